@@ -1,0 +1,109 @@
+#include "platform/text_stream.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t STREAM_BUFFER_SIZE = 64 * 1024;
+
+struct StreamState {
+    int descriptor;
+    bool flush_each_call;
+    bool failed = false;
+    std::vector<char> pending;
+};
+
+void flush_all_at_exit();
+
+StreamState& state_of(TextStream stream)
+{
+    static bool registered = (std::atexit(flush_all_at_exit), true);
+    (void)registered;
+    static StreamState output{STDOUT_FILENO, false, false, {}};
+    static StreamState error{STDERR_FILENO, true, false, {}};
+    return stream == TextStream::standard_output ? output : error;
+}
+
+bool write_pending(StreamState& state)
+{
+    std::size_t done = 0;
+    while (done < state.pending.size() && !state.failed) {
+        ssize_t result = ::write(state.descriptor, state.pending.data() + done, state.pending.size() - done);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            state.failed = true;
+        else
+            done += static_cast<std::size_t>(result);
+    }
+    state.pending.clear();
+    return !state.failed;
+}
+
+void flush_all_at_exit()
+{
+    stream_flush(TextStream::standard_output);
+    stream_flush(TextStream::standard_error);
+}
+
+} // namespace
+
+void stream_write(TextStream stream, const char* bytes, std::size_t count)
+{
+    StreamState& state = state_of(stream);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] == '\n')
+            state.pending.push_back('\r');
+        state.pending.push_back(bytes[i]);
+    }
+    if (state.flush_each_call || state.pending.size() >= STREAM_BUFFER_SIZE)
+        write_pending(state);
+}
+
+void stream_puts(TextStream stream, const char* text) { stream_write(stream, text, std::strlen(text)); }
+
+void stream_printf(TextStream stream, const char* format, ...)
+{
+    char small[512];
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    int length = std::vsnprintf(small, sizeof small, format, arguments);
+    va_end(arguments);
+    if (length < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<std::size_t>(length) < sizeof small) {
+        stream_write(stream, small, static_cast<std::size_t>(length));
+    } else {
+        std::vector<char> large(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(large.data(), large.size(), format, again);
+        stream_write(stream, large.data(), static_cast<std::size_t>(length));
+    }
+    va_end(again);
+}
+
+bool stream_flush(TextStream stream) { return write_pending(state_of(stream)); }
+
+void set_stream_descriptor(TextStream stream, int descriptor)
+{
+    StreamState& state = state_of(stream);
+    write_pending(state);
+    state.descriptor = descriptor;
+    state.failed = false;
+}
+
+void dos_exit(int status)
+{
+    flush_all_at_exit();
+    std::exit(status);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Standard output and standard error as DOS text streams: every line feed goes
+// out as CR LF, every other byte unchanged (text is code page 437). Output is
+// buffered and written in large pieces; standard error is flushed after each
+// call so that a bell or a message is seen when it is sent.
+
+#include <cstddef>
+
+enum class TextStream { standard_output, standard_error };
+
+void stream_write(TextStream stream, const char* bytes, std::size_t count);
+void stream_puts(TextStream stream, const char* text);
+void stream_printf(TextStream stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Writes out what is buffered. False when any write of the stream has failed
+// since the program started (the failure is remembered).
+bool stream_flush(TextStream stream);
+
+// Sends a stream to another host descriptor (tests); flushes first.
+void set_stream_descriptor(TextStream stream, int descriptor);
+
+// The program's end: flushes both streams and exits with the status, as the
+// DOS runtime's exit did.
+[[noreturn]] void dos_exit(int status);
