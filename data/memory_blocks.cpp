@@ -1,0 +1,23 @@
+#include "data/memory_blocks.hpp"
+
+#include "platform/far_heap.hpp"
+
+namespace {
+
+void ignore_alloc_failure(std::uint32_t) {}
+
+} // namespace
+
+void (*on_alloc_failure)(std::uint32_t size) = ignore_alloc_failure;
+
+Block mem_alloc(std::uint32_t size)
+{
+    if (size == 0)
+        return nullptr;
+    auto block = static_cast<Block>(far_alloc(size));
+    if (block == nullptr && on_alloc_failure != nullptr)
+        on_alloc_failure(size);
+    return block;
+}
+
+void mem_free(Block block) { far_free(block); }
