@@ -1,0 +1,30 @@
+#pragma once
+// The records of the five data files of a data set. Every file is a plain
+// array of fixed-size records; integers are signed 32-bit little-endian and
+// text fields end at their first NUL or at the end of the field.
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::int32_t OVERRIDE_ENTRY_SIZE = 12;   // .evl
+inline constexpr std::int32_t PLACE_NAME_SIZE = 22;       // geocode.alp
+inline constexpr std::int32_t JURISDICTION_CODE_SIZE = 3; // geocode.sta
+inline constexpr std::int32_t JURISDICTION_COUNT = 63;    // jurisdiction numbers 0 to 62
+inline constexpr std::int32_t STATE_MILEAGE_SIZE = JURISDICTION_COUNT * 4; // .esm
+inline constexpr std::int32_t EDIT_NOTE_SIZE = 64;        // .ert
+inline constexpr std::int32_t LAST_PLACE_NUMBER = 159998;
+
+struct OverrideEntry {
+    std::int32_t origin;        // place numbers, from 1
+    std::int32_t destination;
+    std::int32_t record_number; // of the route's StateMileage and EditNote, from 1
+};
+
+struct StateMileage {
+    std::int32_t mileage[JURISDICTION_COUNT]; // tenths of a mile, by jurisdiction number
+};
+
+std::int32_t read_little_endian_32(const std::uint8_t* bytes);
+// The entry at index (from 0) of an override list held in memory.
+OverrideEntry override_entry_at(const std::uint8_t* override_list, std::int32_t index);
+StateMileage decode_state_mileage(const std::uint8_t* record);

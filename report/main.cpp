@@ -1,0 +1,15 @@
+// kartovia-overrides: prints the mileage overrides of one routing type.
+
+#include "platform/text_stream.hpp"
+#include "report/override_report.hpp"
+
+int main(int argc, char* argv[])
+{
+    int status = run_override_report(argc, argv);
+    // A report that did not reach its destination is not a success.
+    if (!stream_flush(TextStream::standard_output)) {
+        stream_puts(TextStream::standard_error, "kartovia-overrides: error writing the report\n");
+        status = 1;
+    }
+    return status;
+}
