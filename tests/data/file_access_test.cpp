@@ -1,0 +1,238 @@
+#include "data/file_access.hpp"
+#include "platform/dos_file.hpp"
+#include "platform/dos_path.hpp"
+#include "platform/far_heap.hpp"
+#include "tests/temp_directory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HookLog {
+    std::vector<std::pair<std::int16_t, std::string>> opens;
+    std::vector<std::uint32_t> alloc_failures;
+    std::vector<std::int32_t> read_sizes;
+};
+HookLog hook_log;
+
+void record_open(std::int16_t handle, const char* path) { hook_log.opens.emplace_back(handle, path); }
+void record_alloc_failure(std::uint32_t size) { hook_log.alloc_failures.push_back(size); }
+
+class FileAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hook_log = HookLog{};
+        set_drive_root(drive.path().string());
+        data_dir[0] = '\0';
+        on_file_open = record_open;
+        on_alloc_failure = record_alloc_failure;
+        saved_capacity = far_heap_capacity();
+        set_dos_fault_hook([](DosOperation operation, std::int16_t, std::int32_t requested) {
+            if (operation == DosOperation::read)
+                hook_log.read_sizes.push_back(requested);
+            return requested;
+        });
+    }
+    void TearDown() override
+    {
+        set_dos_fault_hook(nullptr);
+        set_far_heap_capacity(saved_capacity);
+        on_file_open = [](std::int16_t, const char*) {};
+        on_alloc_failure = [](std::uint32_t) {};
+    }
+
+    TempDirectory drive;
+    std::uint32_t saved_capacity = 0;
+};
+
+std::string pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
+TEST(MergePathTest, JoinsTheGivenParts)
+{
+    struct Case {
+        const char *drive, *directory, *name, *extension, *expected;
+    };
+    const Case cases[] = {
+        {"", "", "geocode", ".sta", "geocode.sta"},
+        {"C", "DATA", "X", "evl", "C:DATA\\X.evl"},
+        {"cdrive", "DATA/", "X", ".evl", "c:DATA/X.evl"},
+        {nullptr, "DATA\\", "X", nullptr, "DATA\\X"},
+        {nullptr, nullptr, "name", "", "name"},
+        {"", "", nullptr, "ext", ".ext"},
+    };
+    for (const Case& c : cases) {
+        char path[MERGED_PATH_SIZE];
+        EXPECT_TRUE(merge_path(path, c.drive, c.directory, c.name, c.extension));
+        EXPECT_STREQ(path, c.expected);
+    }
+}
+
+TEST(MergePathTest, RefusesAPathLongerThanItsBuffer)
+{
+    char path[MERGED_PATH_SIZE];
+    std::string directory(60, 'd');
+    EXPECT_FALSE(merge_path(path, "", directory.c_str(), "name", ".ext"));
+    EXPECT_STREQ(path, "");
+    std::string exact(62, 'n'); // 62 characters and a point: 63, the most that fits
+    EXPECT_TRUE(merge_path(path, "", "", exact.c_str(), "."));
+}
+
+TEST_F(FileAccessTest, LoadFileReadsInPiecesOf4096)
+{
+    drive.write("big.dat", pattern(10000));
+    std::int32_t size = 0;
+    Block block = load_file("", "", "big", ".dat", size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(size, 10000);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 10000), pattern(10000));
+    EXPECT_EQ(hook_log.read_sizes, (std::vector<std::int32_t>{4096, 4096, 1808}));
+    ASSERT_EQ(hook_log.opens.size(), 1u);
+    EXPECT_GE(hook_log.opens[0].first, 0);
+    EXPECT_EQ(hook_log.opens[0].second, "big.dat");
+    mem_free(block);
+}
+
+TEST_F(FileAccessTest, LoadFileOfMissingOrEmptyFileGivesNoBlock)
+{
+    drive.write("empty.dat", "");
+    std::int32_t size = 99;
+    EXPECT_EQ(load_file("", "", "missing", ".dat", size), nullptr);
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(load_file("", "", "empty", ".dat", size), nullptr);
+    EXPECT_EQ(size, 0);
+    ASSERT_EQ(hook_log.opens.size(), 2u);
+    EXPECT_EQ(hook_log.opens[0], std::make_pair(std::int16_t{-1}, std::string("missing.dat")));
+    EXPECT_TRUE(hook_log.alloc_failures.empty());
+    EXPECT_TRUE(hook_log.read_sizes.empty());
+}
+
+TEST_F(FileAccessTest, LoadFileTooLargeForMemoryCallsTheFailureHook)
+{
+    drive.write("big.dat", pattern(5000));
+    set_far_heap_capacity(4999);
+    std::int32_t size = 0;
+    EXPECT_EQ(load_file("", "", "big", ".dat", size), nullptr);
+    EXPECT_EQ(size, 5000);
+    EXPECT_EQ(hook_log.alloc_failures, (std::vector<std::uint32_t>{5000}));
+    EXPECT_TRUE(hook_log.read_sizes.empty());
+}
+
+TEST_F(FileAccessTest, LoadFileThatStopsEarlyKeepsTheBlockWithAZeroTail)
+{
+    drive.write("big.dat", pattern(6000));
+    set_dos_fault_hook([](DosOperation operation, std::int16_t, std::int32_t requested) {
+        static int reads = 0;
+        if (operation != DosOperation::read)
+            return requested;
+        return ++reads == 1 ? requested : -1;
+    });
+    std::int32_t size = 0;
+    Block block = load_file("", "", "big", ".dat", size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(size, 6000);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4096), pattern(4096));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block) + 4096, 1904), std::string(1904, '\0'));
+    mem_free(block);
+}
+
+TEST_F(FileAccessTest, LoadRecordGivesOnlyWholeRecords)
+{
+    drive.write("notes.ert", pattern(64 * 3 - 1));
+    std::uint32_t free_before = far_free_bytes();
+    Block first = load_record("", "", "notes", ".ert", 0, 64);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(first), 64), pattern(64));
+    mem_free(first);
+    EXPECT_EQ(load_record("", "", "notes", ".ert", 128, 64), nullptr) << "one byte short";
+    EXPECT_EQ(load_record("", "", "notes", ".ert", 4096, 64), nullptr) << "wholly past the end";
+    EXPECT_EQ(load_record("", "", "notes", ".ert", 0, 0), nullptr);
+    EXPECT_EQ(load_record("", "", "notes", ".ert", -64, 64), nullptr) << "before the start";
+    EXPECT_EQ(load_record("", "", "notes", ".ert", 0, 65536), nullptr) << "more than one read moves";
+    EXPECT_EQ(load_record("", "", "absent", ".ert", 0, 64), nullptr);
+    EXPECT_EQ(far_free_bytes(), free_before) << "no block is left allocated";
+    EXPECT_EQ(hook_log.opens.size(), 7u) << "every call reports its open";
+    EXPECT_EQ(hook_log.opens.back().first, -1);
+}
+
+TEST_F(FileAccessTest, LoadRangeReadsExactlyTheRangeFromAnOpenHandle)
+{
+    drive.write("big.dat", pattern(9000));
+    std::int16_t handle = dos_open("big.dat", DOS_READ_ONLY | DOS_BINARY);
+    ASSERT_GE(handle, 0);
+    Block block = load_range(handle, 100, 8900);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 8900), pattern(9000).substr(100));
+    EXPECT_EQ(hook_log.read_sizes, (std::vector<std::int32_t>{4096, 4096, 708}));
+    mem_free(block);
+    std::uint32_t free_before = far_free_bytes();
+    EXPECT_EQ(load_range(handle, 100, 8901), nullptr);
+    EXPECT_EQ(far_free_bytes(), free_before);
+    hook_log.read_sizes.clear();
+    EXPECT_EQ(load_range(handle, 0, 0), nullptr);
+    EXPECT_TRUE(hook_log.read_sizes.empty());
+    dos_close(handle);
+}
+
+TEST_F(FileAccessTest, ReadAtReadsOnceAtTheOffset)
+{
+    drive.write("names.alp", std::string("Albany\r\n\0\0Boston\0\0\0\0", 20));
+    std::int16_t handle = dos_open("names.alp", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0);
+    char buffer[32] = {};
+    EXPECT_EQ(read_at(handle, 0, buffer, 10), 9) << "text mode drops the carriage return";
+    EXPECT_EQ(std::string(buffer, 9), std::string("Albany\n\0\0", 9));
+    EXPECT_EQ(read_at(handle, 10, buffer, 10), 10);
+    EXPECT_STREQ(buffer, "Boston");
+    EXPECT_EQ(read_at(handle, 15, buffer, 10), 5) << "the end of the file";
+    EXPECT_EQ(read_at(handle, 100, buffer, 10), 0);
+    EXPECT_EQ(read_at(handle, 0, buffer, 0), 0);
+    EXPECT_EQ(read_at(-1, 0, buffer, 10), -1);
+    dos_close(handle);
+}
+
+TEST_F(FileAccessTest, OpenInDataDirPutsTheSeparatorAlways)
+{
+    drive.write("geocode.alp", "root");
+    drive.write("sub/geocode.alp", "sub");
+    char buffer[8] = {};
+    std::int16_t handle = open_in_data_dir("geocode.alp", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(read_at(handle, 0, buffer, 7), 4);
+    EXPECT_STREQ(buffer, "root");
+    dos_close(handle);
+    std::strcpy(data_dir, "SUB");
+    std::memset(buffer, 0, sizeof buffer);
+    handle = open_in_data_dir("GEOCODE.ALP", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(read_at(handle, 0, buffer, 7), 3);
+    EXPECT_STREQ(buffer, "sub");
+    dos_close(handle);
+    EXPECT_TRUE(hook_log.opens.empty()) << "open_in_data_dir reports no open";
+    EXPECT_EQ(open_in_data_dir("absent", DOS_READ_ONLY), -1);
+}
+
+TEST_F(FileAccessTest, MemAllocOfZeroIsNoneWithoutTheHook)
+{
+    EXPECT_EQ(mem_alloc(0), nullptr);
+    mem_free(nullptr);
+    EXPECT_TRUE(hook_log.alloc_failures.empty());
+    set_far_heap_capacity(far_heap_capacity() - far_free_bytes() + 10);
+    Block block = mem_alloc(10);
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(mem_alloc(1), nullptr);
+    EXPECT_EQ(hook_log.alloc_failures, (std::vector<std::uint32_t>{1}));
+    mem_free(block);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Runs a program as a real process in a working directory and collects what
+// it wrote and how it ended.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    std::string standard_output;
+    std::string standard_error;
+    int exit_status = -1; // the exit code, or -1 when the process did not exit normally
+};
+
+inline std::string read_whole_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Standard input is empty (/dev/null).
+inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& working_directory)
+{
+    std::filesystem::path capture = std::filesystem::temp_directory_path() /
+                                    ("kartovia-capture-" + std::to_string(getpid()));
+    std::filesystem::path out_path = capture.string() + ".out";
+    std::filesystem::path err_path = capture.string() + ".err";
+    ProcessResult result;
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            chdir(working_directory.c_str()) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.exit_status = WEXITSTATUS(status);
+    result.standard_output = read_whole_file(out_path);
+    result.standard_error = read_whole_file(err_path);
+    std::filesystem::remove(out_path);
+    std::filesystem::remove(err_path);
+    return result;
+}
