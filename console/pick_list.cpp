@@ -1,0 +1,235 @@
+#include "console/pick_list.hpp"
+
+#include "console/boxes.hpp"
+#include "console/cell_output.hpp"
+#include "console/rectangles.hpp"
+#include "console/screen_cells.hpp"
+#include "console/video.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+std::int16_t pick_row_base = 2;
+std::int16_t pick_box_type = 1;
+std::int16_t pick_column_slot = 4;
+std::int16_t pick_row_offset = 4;
+std::int16_t pick_background = 0;
+std::int16_t pick_foreground = 0;
+
+std::uint8_t pick_save_area[PICK_SAVE_AREA_SIZE];
+
+namespace {
+
+constexpr int MAX_ITEM_WIDTH = 74;
+// A box is pulled left so that left + width stays at most this, which keeps
+// its right border (left + width + 4) at column 78 or before.
+constexpr int RIGHT_LIMIT = 74;
+constexpr int MAX_SHOWN_CHARACTERS = 60;
+
+constexpr std::int16_t POINTER_GLYPH = 16; // right-pointing triangle
+constexpr std::int16_t BLANK = 32;
+constexpr std::int16_t BLACK = 0;
+
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESC = 27;
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_UP = -72;
+constexpr int KEY_DOWN = -80;
+
+constexpr int NO_DIGIT = -1;
+
+struct BoxGeometry {
+    int top;
+    int left;
+    int bottom;
+    int right;
+};
+
+BoxGeometry box_geometry(int count, int width)
+{
+    BoxGeometry box{};
+    box.top = pick_row_base + pick_row_offset + 1;
+    box.left = pick_column_slot * 10 + 9;
+    if (box.left + width > RIGHT_LIMIT)
+        box.left = RIGHT_LIMIT - width;
+    box.bottom = box.top + count + 1;
+    box.right = box.left + width + 4;
+    return box;
+}
+
+bool box_on_screen(const BoxGeometry& box)
+{
+    return box.top >= 0 && box.left >= 0 && box.bottom < SCREEN_ROWS && box.right < SCREEN_COLUMNS;
+}
+
+std::int16_t narrow(int value) { return static_cast<std::int16_t>(value); }
+
+bool is_blank(std::uint8_t byte) { return (byte >= 9 && byte <= 13) || byte == 32; }
+
+bool is_digit(int code) { return code >= '0' && code <= '9'; }
+
+std::uint8_t fold_letter(std::uint8_t byte)
+{
+    return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
+}
+
+// The items and the state of one open list.
+struct OpenList {
+    const char* items;
+    int count;
+    int width;
+    BoxGeometry box;
+    int current;
+    int highlighted;
+    int digit_memory;
+};
+
+const std::uint8_t* item_bytes(const OpenList& list, int item)
+{
+    return reinterpret_cast<const std::uint8_t*>(list.items) +
+           static_cast<long>(item - 1) * list.width;
+}
+
+void draw_list(const OpenList& list)
+{
+    const BoxGeometry& box = list.box;
+    save_rect(pick_save_area, narrow(box.top), narrow(box.left), narrow(box.bottom),
+              narrow(box.right));
+    clear_window(narrow(box.top), narrow(box.left), narrow(box.bottom), narrow(box.right),
+                 pick_background);
+    draw_box(pick_foreground, pick_background, narrow(box.top), narrow(box.left),
+             narrow(box.bottom), narrow(box.right), pick_box_type);
+    auto shown_length = static_cast<std::size_t>(std::min(list.width, MAX_SHOWN_CHARACTERS));
+    for (int item = 1; item <= list.count; ++item) {
+        char shown[MAX_SHOWN_CHARACTERS + 1];
+        std::memcpy(shown, item_bytes(list, item), shown_length);
+        shown[shown_length] = '\0';
+        put_text(shown, pick_foreground, pick_background, narrow(box.top + item),
+                 narrow(box.left + 2));
+    }
+}
+
+// The item's field and one cell more.
+void paint_row(const OpenList& list, int item, std::int16_t foreground, std::int16_t background)
+{
+    int row = list.box.top + item;
+    fill_attr(foreground, background, narrow(row), narrow(list.box.left + 2), narrow(row),
+              narrow(list.box.left + list.width + 2));
+}
+
+// The bar is repainted only when the current item has changed.
+void move_bar_to_current(OpenList& list)
+{
+    if (list.current == list.highlighted)
+        return;
+    if (list.highlighted > 0)
+        paint_row(list, list.highlighted, pick_foreground, pick_background);
+    paint_row(list, list.current, pick_background, pick_foreground);
+    list.highlighted = list.current;
+}
+
+void put_pointer_cell(const OpenList& list, std::int16_t character)
+{
+    put_cell(character, BLACK, pick_background, narrow(list.box.top + list.current),
+             narrow(list.box.left + 1));
+}
+
+bool item_matches(const OpenList& list, int item, int key)
+{
+    const std::uint8_t* bytes = item_bytes(list, item);
+    int first = 0;
+    while (first < list.width && is_blank(bytes[first]))
+        ++first;
+    // An item of blanks only matches no key.
+    if (first == list.width)
+        return false;
+    if (list.digit_memory != NO_DIGIT && is_digit(key))
+        // Nothing follows the item's last byte, so it cannot start a pair.
+        return bytes[first] == list.digit_memory && first + 1 < list.width &&
+               bytes[first + 1] == key;
+    return fold_letter(bytes[first]) == fold_letter(static_cast<std::uint8_t>(key));
+}
+
+// The item after this one in the circle: the last is followed by the first.
+int next_in_circle(const OpenList& list, int item) { return item % list.count + 1; }
+
+// Looks for the key from the item after the current one round to the current
+// one. True when exactly one item matches: the list then closes on it at once.
+bool search(OpenList& list, int key)
+{
+    int examined = 0;
+    int item = list.current;
+    int first_match = 0;
+    while (examined < list.count && first_match == 0) {
+        item = next_in_circle(list, item);
+        ++examined;
+        if (item_matches(list, item, key))
+            first_match = item;
+    }
+    if (first_match == 0)
+        return false;
+    bool another_match = false;
+    while (examined < list.count && !another_match) {
+        item = next_in_circle(list, item);
+        ++examined;
+        another_match = item_matches(list, item, key);
+    }
+    list.current = first_match;
+    if (!another_match)
+        return true;
+    list.digit_memory = is_digit(key) ? key : NO_DIGIT;
+    return false;
+}
+
+// The key loop: the chosen item, or -1 after Esc.
+int run_list(OpenList& list)
+{
+    for (;;) {
+        move_bar_to_current(list);
+        put_pointer_cell(list, POINTER_GLYPH);
+        // Key codes are examined as signed bytes.
+        int key = static_cast<std::int8_t>(read_key());
+        put_pointer_cell(list, BLANK);
+        switch (key) {
+        case KEY_ENTER:
+            return list.current;
+        case KEY_ESC:
+            return -1;
+        case KEY_BACKSPACE:
+        case KEY_UP:
+            if (list.current > 1)
+                --list.current;
+            list.digit_memory = NO_DIGIT;
+            break;
+        case KEY_SPACE:
+        case KEY_DOWN:
+            if (list.current < list.count)
+                ++list.current;
+            list.digit_memory = NO_DIGIT;
+            break;
+        default:
+            if (search(list, key))
+                return list.current;
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
+                            std::int16_t width)
+{
+    if (count < 1 || initial < 1 || initial > count || width < 1 || width > MAX_ITEM_WIDTH)
+        return -1;
+    BoxGeometry box = box_geometry(count, width);
+    // A box off the screen would also overrun pick_save_area with its saved rectangle.
+    if (!box_on_screen(box))
+        return -1;
+    OpenList list{items, count, width, box, initial, 0, NO_DIGIT};
+    draw_list(list);
+    int chosen = run_list(list);
+    restore_rect(pick_save_area);
+    return narrow(chosen);
+}

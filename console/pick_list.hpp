@@ -1,0 +1,33 @@
+#pragma once
+// The modal pop-up list: a framed box of fixed-width items over the screen,
+// a bar moved with Up and Down (Backspace and Space too) or sent to an item
+// by typing its first character, Enter to accept and Esc to cancel. The
+// screen under the box is saved first and put back before the list returns.
+//
+// Box: top row pick_row_base + pick_row_offset + 1, left column
+// pick_column_slot * 10 + 9, pulled left to 74 - width when it would pass
+// that, bottom row top + count + 1, right column left + width + 4. Item k
+// stands on row top + k from column left + 2, showing at most 60 bytes and
+// nothing from its first NUL byte on.
+
+#include <cstddef>
+#include <cstdint>
+
+// Read afresh at every call; the two colours start at 0, so a caller sets them.
+extern std::int16_t pick_row_base;
+extern std::int16_t pick_box_type;
+extern std::int16_t pick_column_slot;
+extern std::int16_t pick_row_offset;
+extern std::int16_t pick_background;
+extern std::int16_t pick_foreground;
+
+// Holds one saved rectangle of any size up to the whole screen.
+inline constexpr std::size_t PICK_SAVE_AREA_SIZE = 4004;
+extern std::uint8_t pick_save_area[PICK_SAVE_AREA_SIZE];
+
+// items holds count items of width bytes each, numbered from 1. The chosen
+// item's number, or -1 after Esc. Also -1, with nothing drawn, when count is
+// below 1, initial lies outside 1 to count, width outside 1 to 74, or the
+// settings put any part of the box off the 25 x 80 screen.
+std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
+                            std::int16_t width);

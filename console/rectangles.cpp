@@ -1,0 +1,44 @@
+#include "console/rectangles.hpp"
+
+#include "console/screen_cells.hpp"
+
+void fill_attr(std::int16_t foreground, std::int16_t background, std::int16_t top,
+               std::int16_t left, std::int16_t bottom, std::int16_t right)
+{
+    auto attribute = static_cast<std::uint8_t>(foreground + background * 16);
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            write_cell_attribute(row, column, attribute);
+}
+
+void save_rect(std::uint8_t* buffer, std::int16_t top, std::int16_t left, std::int16_t bottom,
+               std::int16_t right)
+{
+    buffer[0] = static_cast<std::uint8_t>(top);
+    buffer[1] = static_cast<std::uint8_t>(left);
+    buffer[2] = static_cast<std::uint8_t>(bottom);
+    buffer[3] = static_cast<std::uint8_t>(right);
+    std::uint8_t* next = buffer + SAVED_RECT_HEADER_SIZE;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            Cell cell = read_cell(row, column);
+            *next++ = cell.character;
+            *next++ = cell.attribute;
+        }
+    }
+}
+
+void restore_rect(const std::uint8_t* buffer)
+{
+    int top = static_cast<std::int8_t>(buffer[0]);
+    int left = static_cast<std::int8_t>(buffer[1]);
+    int bottom = static_cast<std::int8_t>(buffer[2]);
+    int right = static_cast<std::int8_t>(buffer[3]);
+    const std::uint8_t* next = buffer + SAVED_RECT_HEADER_SIZE;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            write_cell(row, column, {next[0], next[1]});
+            next += 2;
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#include "console/screen_cells.hpp"
+
+#include "console/video.hpp"
+#include "platform/pc_machine.hpp"
+
+#include <cstddef>
+#include <span>
+
+namespace {
+
+constexpr std::size_t BYTES_PER_ROW = 160;
+constexpr std::size_t BYTES_PER_CELL = 2;
+
+// The character byte of the cell in video memory, or nullptr when the cell
+// is off the screen or has no memory behind it.
+std::uint8_t* cell_bytes(int row, int column)
+{
+    if (!cell_on_screen(row, column))
+        return nullptr;
+    std::span<std::uint8_t> screen = pc_video_memory(video_segment);
+    std::size_t offset = static_cast<std::size_t>(row) * BYTES_PER_ROW +
+                         static_cast<std::size_t>(column) * BYTES_PER_CELL;
+    if (offset + BYTES_PER_CELL > screen.size())
+        return nullptr;
+    return screen.data() + offset;
+}
+
+} // namespace
+
+bool cell_on_screen(int row, int column)
+{
+    return row >= 0 && row < SCREEN_ROWS && column >= 0 && column < SCREEN_COLUMNS;
+}
+
+Cell read_cell(int row, int column)
+{
+    const std::uint8_t* bytes = cell_bytes(row, column);
+    return bytes != nullptr ? Cell{bytes[0], bytes[1]} : BLANK_CELL;
+}
+
+void write_cell(int row, int column, Cell cell)
+{
+    std::uint8_t* bytes = cell_bytes(row, column);
+    if (bytes == nullptr)
+        return;
+    bytes[0] = cell.character;
+    bytes[1] = cell.attribute;
+}
+
+void write_cell_attribute(int row, int column, std::uint8_t attribute)
+{
+    std::uint8_t* bytes = cell_bytes(row, column);
+    if (bytes != nullptr)
+        bytes[1] = attribute;
+}

@@ -1,0 +1,122 @@
+#include "platform/pc_machine.hpp"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr std::uint8_t BLANK_CHARACTER = 0x20;
+constexpr std::uint8_t LIGHT_GREY_ON_BLACK = 0x07;
+// The colour adapter's cursor: the two scan lines under the character.
+constexpr CursorState POWER_ON_CURSOR{0, 0, 6, 7};
+constexpr std::uint8_t CURSOR_OFF_BIT = 0x20;
+constexpr std::uint8_t SCREEN_ROWS = 25;
+constexpr std::uint8_t SCREEN_COLUMNS = 80;
+
+using TextScreen = std::array<std::uint8_t, TEXT_SCREEN_BYTES>;
+
+struct PcState {
+    TextScreen colour_screen;
+    TextScreen monochrome_screen;
+    std::uint16_t equipment_word;
+    CursorState cursor;
+    std::function<KeyStroke()> key_source;
+    std::function<void()> key_wait_observer;
+};
+
+void blank(TextScreen& screen)
+{
+    for (std::size_t offset = 0; offset < screen.size(); offset += 2) {
+        screen[offset] = BLANK_CHARACTER;
+        screen[offset + 1] = LIGHT_GREY_ON_BLACK;
+    }
+}
+
+void power_on(PcState& state)
+{
+    blank(state.colour_screen);
+    blank(state.monochrome_screen);
+    state.equipment_word = EQUIPMENT_COLOUR_80X25;
+    state.cursor = POWER_ON_CURSOR;
+    state.key_source = nullptr;
+    state.key_wait_observer = nullptr;
+}
+
+PcState& pc()
+{
+    static PcState state = [] {
+        PcState fresh;
+        power_on(fresh);
+        return fresh;
+    }();
+    return state;
+}
+
+} // namespace
+
+void reset_pc() { power_on(pc()); }
+
+std::span<std::uint8_t> pc_video_memory(std::uint16_t segment)
+{
+    if (segment == COLOUR_TEXT_SEGMENT)
+        return pc().colour_screen;
+    if (segment == MONOCHROME_TEXT_SEGMENT)
+        return pc().monochrome_screen;
+    return {};
+}
+
+std::uint16_t pc_displayed_segment()
+{
+    return (pc().equipment_word & EQUIPMENT_VIDEO_BITS) == EQUIPMENT_MONOCHROME_80X25
+               ? MONOCHROME_TEXT_SEGMENT
+               : COLOUR_TEXT_SEGMENT;
+}
+
+std::uint16_t pc_equipment_word() { return pc().equipment_word; }
+
+void set_pc_equipment_word(std::uint16_t word) { pc().equipment_word = word; }
+
+CursorState pc_cursor() { return pc().cursor; }
+
+void set_pc_cursor_position(std::uint8_t row, std::uint8_t column)
+{
+    pc().cursor.row = row;
+    pc().cursor.column = column;
+}
+
+void set_pc_cursor_shape(std::uint8_t start_line, std::uint8_t end_line)
+{
+    pc().cursor.start_line = start_line;
+    pc().cursor.end_line = end_line;
+}
+
+bool pc_cursor_visible()
+{
+    const CursorState& cursor = pc().cursor;
+    return (cursor.start_line & CURSOR_OFF_BIT) == 0 && cursor.row < SCREEN_ROWS &&
+           cursor.column < SCREEN_COLUMNS;
+}
+
+void set_key_source(std::function<KeyStroke()> source) { pc().key_source = std::move(source); }
+
+void set_key_wait_observer(std::function<void()> observer)
+{
+    pc().key_wait_observer = std::move(observer);
+}
+
+KeyStroke pc_wait_for_key()
+{
+    // Called through copies: an observer or a source may replace itself.
+    std::function<void()> observer = pc().key_wait_observer;
+    if (observer)
+        observer();
+    std::function<KeyStroke()> source = pc().key_source;
+    if (!source) {
+        // Nothing could ever press a key: waiting would hang for good.
+        std::fputs("keyboard: a key was awaited, but no key source is attached\n", stderr);
+        std::abort();
+    }
+    return source();
+}

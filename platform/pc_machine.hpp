@@ -1,0 +1,60 @@
+#pragma once
+// The emulated PC behind the BIOS stand-in: the text video memory of the
+// colour and the monochrome adapter, the equipment word, the cursor of display
+// page 0 and the keyboard. The BIOS services of bios.hpp change this state;
+// presenters and tests read it here.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+inline constexpr std::uint16_t COLOUR_TEXT_SEGMENT = 0xB800;
+inline constexpr std::uint16_t MONOCHROME_TEXT_SEGMENT = 0xB000;
+// One 80 x 25 screen of character and attribute bytes.
+inline constexpr std::size_t TEXT_SCREEN_BYTES = 4000;
+
+// Bits 4-5 of the equipment word give the initial video mode.
+inline constexpr std::uint16_t EQUIPMENT_VIDEO_BITS = 0x0030;
+inline constexpr std::uint16_t EQUIPMENT_COLOUR_80X25 = 0x0020;
+inline constexpr std::uint16_t EQUIPMENT_MONOCHROME_80X25 = 0x0030;
+
+// Power-on state: both screens blank (spaces in light grey on black), the
+// equipment word 80 x 25 colour, the cursor home in the start shape 6-7, no
+// key source and no key-wait observer.
+void reset_pc();
+
+// The text memory at a segment: TEXT_SCREEN_BYTES bytes for the two adapter
+// segments, empty for any other segment.
+std::span<std::uint8_t> pc_video_memory(std::uint16_t segment);
+// The segment that the display shows: monochrome when the equipment word says so.
+std::uint16_t pc_displayed_segment();
+
+std::uint16_t pc_equipment_word();
+void set_pc_equipment_word(std::uint16_t word);
+
+struct CursorState {
+    std::uint8_t row;
+    std::uint8_t column;
+    std::uint8_t start_line;
+    std::uint8_t end_line;
+};
+// The cursor of display page 0.
+CursorState pc_cursor();
+void set_pc_cursor_position(std::uint8_t row, std::uint8_t column);
+void set_pc_cursor_shape(std::uint8_t start_line, std::uint8_t end_line);
+// False when bit 5 of the start line switches the cursor off or it stands off the screen.
+bool pc_cursor_visible();
+
+// One key as the keyboard delivers it; extended keys have character 0.
+struct KeyStroke {
+    std::uint8_t character;
+    std::uint8_t scan_code;
+};
+// Where waits for a key take their keys from. Without a source, a wait stops
+// the program with a message rather than hang.
+void set_key_source(std::function<KeyStroke()> source);
+// Called each time the program is about to wait for a key, before the source is asked.
+void set_key_wait_observer(std::function<void()> observer);
+// Tells the observer, then takes the next key from the source.
+KeyStroke pc_wait_for_key();
