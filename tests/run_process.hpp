@@ -25,9 +25,11 @@ inline std::string read_whole_file(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Standard input is empty (/dev/null).
+// Standard input is empty (/dev/null). Standard output is captured, or goes
+// to output_path when one is given (standard_output then stays empty).
 inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
-                                 const std::filesystem::path& working_directory)
+                                 const std::filesystem::path& working_directory,
+                                 const char* output_path = nullptr)
 {
     std::filesystem::path capture = std::filesystem::temp_directory_path() /
                                     ("kartovia-capture-" + std::to_string(getpid()));
@@ -37,7 +39,7 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out = open(output_path != nullptr ? output_path : out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             chdir(working_directory.c_str()) != 0)

@@ -255,6 +255,14 @@ TEST(ReportCommandTest, LargeTotalsAndCountsHaveNoSmallLimit)
     EXPECT_EQ(result.exit_status, 0);
 }
 
+TEST(ReportCommandTest, ReportThatCannotBeWrittenFails)
+{
+    std::filesystem::path sample = std::filesystem::path(KARTOVIA_SOURCE_DIR) / "examples" / "data";
+    ProcessResult result = run_process(KARTOVIA_OVERRIDES, {"s"}, sample, "/dev/full");
+    EXPECT_EQ(result.standard_error, "kartovia-overrides: error writing the report\r\n");
+    EXPECT_EQ(result.exit_status, 1);
+}
+
 TEST(ReportCommandTest, SampleDataSetReportsAsShipped)
 {
     std::filesystem::path sample = std::filesystem::path(KARTOVIA_SOURCE_DIR) / "examples" / "data";
