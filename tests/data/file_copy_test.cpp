@@ -1,0 +1,315 @@
+#include "data/file_copy.hpp"
+
+#include "data/file_access.hpp"
+#include "data/memory_blocks.hpp"
+#include "platform/dos_file.hpp"
+#include "platform/dos_path.hpp"
+#include "platform/far_heap.hpp"
+#include "platform/text_stream.hpp"
+#include "tests/temp_directory.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char DISK_FULL_MESSAGE[] = "\r\nERROR: Disk Full Execution Terminated";
+
+// Bytes that differ from piece to piece, so a piece out of place shows.
+std::string pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 4096) % 251);
+    return bytes;
+}
+
+// Compares file contents without printing kilobytes of bytes on a failure.
+::testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    std::size_t common = std::min(actual.size(), expected.size());
+    std::size_t at = static_cast<std::size_t>(
+        std::mismatch(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(common), expected.begin())
+            .first -
+        actual.begin());
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected; they part at offset " << at;
+}
+
+// What the DOS layer was asked to do during a copy.
+struct Traffic {
+    std::vector<std::int32_t> reads;  // counts asked
+    std::vector<std::int32_t> writes; // counts asked
+    std::vector<std::int16_t> closed;
+    int opens = 0;
+    std::vector<std::int16_t> opened_destinations; // as on_file_open saw them
+    std::vector<std::string> destination_paths;
+    std::vector<std::uint32_t> failed_allocations;
+};
+
+Traffic traffic;
+
+void record_file_open(std::int16_t handle, const char* path)
+{
+    traffic.opened_destinations.push_back(handle);
+    traffic.destination_paths.emplace_back(path != nullptr ? path : "");
+}
+
+void record_alloc_failure(std::uint32_t size) { traffic.failed_allocations.push_back(size); }
+
+std::int32_t record_operation(DosOperation operation, std::int16_t handle, std::int32_t requested)
+{
+    switch (operation) {
+    case DosOperation::open: ++traffic.opens; break;
+    case DosOperation::read: traffic.reads.push_back(requested); break;
+    case DosOperation::write: traffic.writes.push_back(requested); break;
+    case DosOperation::close: traffic.closed.push_back(handle); break;
+    default: break;
+    }
+    return requested;
+}
+
+class FileCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The child of a death test must share this test's directory.
+        GTEST_FLAG_SET(death_test_style, "fast");
+        set_drive_root(drive.path().string());
+        traffic = Traffic{};
+        set_dos_fault_hook(record_operation);
+        saved_file_open = on_file_open;
+        saved_alloc_failure = on_alloc_failure;
+        on_file_open = record_file_open;
+        on_alloc_failure = record_alloc_failure;
+        free_at_start = far_free_bytes();
+        capacity_at_start = far_heap_capacity();
+    }
+    void TearDown() override
+    {
+        set_dos_fault_hook(nullptr);
+        on_file_open = saved_file_open;
+        on_alloc_failure = saved_alloc_failure;
+        set_far_heap_capacity(capacity_at_start);
+        EXPECT_EQ(far_free_bytes(), free_at_start) << "the buffer was not given back";
+    }
+
+    // In a death test's child: standard output goes to a file of the drive.
+    void capture_standard_output()
+    {
+        std::string path = (drive.path() / "stdout.txt").string();
+        int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (descriptor < 0)
+            std::_Exit(99);
+        set_stream_descriptor(TextStream::standard_output, descriptor);
+    }
+
+    TempDirectory drive;
+    std::uint32_t free_at_start = 0;
+    std::uint32_t capacity_at_start = 0;
+    void (*saved_file_open)(std::int16_t, const char*) = nullptr;
+    void (*saved_alloc_failure)(std::uint32_t) = nullptr;
+};
+
+TEST_F(FileCopyTest, CopiesInPiecesOfAtMost4096Bytes)
+{
+    struct Case {
+        std::size_t size;
+        std::vector<std::int32_t> pieces;
+    };
+    const Case cases[] = {
+        {1, {1}},
+        {4096, {4096}},
+        {4097, {4096, 1}},
+        {10000, {4096, 4096, 1808}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string bytes = pattern(c.size);
+        drive.write("source.bin", bytes);
+        std::filesystem::remove(drive.path() / "copy.bin");
+        traffic = Traffic{};
+
+        EXPECT_EQ(copy_file("source.bin", "copy.bin"), static_cast<std::int32_t>(c.size));
+        EXPECT_TRUE(same_bytes(drive.read("copy.bin"), bytes));
+        EXPECT_EQ(traffic.reads, c.pieces);
+        EXPECT_EQ(traffic.writes, c.pieces);
+        ASSERT_EQ(traffic.opened_destinations.size(), 1u);
+        std::int16_t destination = traffic.opened_destinations[0];
+        EXPECT_GE(destination, 0);
+        EXPECT_EQ(traffic.destination_paths[0], "copy.bin");
+        ASSERT_EQ(traffic.closed.size(), 2u) << "both files are closed";
+        EXPECT_NE(traffic.closed[0], traffic.closed[1]);
+        EXPECT_EQ(traffic.closed[1], destination);
+    }
+}
+
+TEST_F(FileCopyTest, ShortReadIsNoShortfall)
+{
+    std::string bytes = pattern(5000);
+    drive.write("source.bin", bytes);
+    set_dos_fault_hook([](DosOperation operation, std::int16_t handle, std::int32_t requested) {
+        record_operation(operation, handle, requested);
+        return operation == DosOperation::read && traffic.reads.size() == 1 ? 100 : requested;
+    });
+    EXPECT_EQ(copy_file("source.bin", "copy.bin"), 5000);
+    EXPECT_TRUE(same_bytes(drive.read("copy.bin"), bytes));
+    EXPECT_EQ(traffic.reads, (std::vector<std::int32_t>{4096, 4096, 804}));
+}
+
+TEST_F(FileCopyTest, EmptySourceCreatesAnEmptyDestinationOrLeavesOneAsItWas)
+{
+    drive.write("empty.bin", "");
+    EXPECT_EQ(copy_file("empty.bin", "new.bin"), 0);
+    ASSERT_TRUE(drive.exists("new.bin"));
+    EXPECT_EQ(drive.read("new.bin"), "");
+    auto permissions = std::filesystem::status(drive.path() / "new.bin").permissions();
+    EXPECT_NE(permissions & std::filesystem::perms::owner_write, std::filesystem::perms::none)
+        << "a created destination is not read-only";
+
+    drive.write("kept.bin", "earlier content");
+    EXPECT_EQ(copy_file("empty.bin", "kept.bin"), 0);
+    EXPECT_EQ(drive.read("kept.bin"), "earlier content");
+    EXPECT_TRUE(traffic.reads.empty());
+    EXPECT_TRUE(traffic.writes.empty());
+}
+
+TEST_F(FileCopyTest, AppendsOntoAnExistingDestination)
+{
+    std::string bytes = pattern(5000);
+    drive.write("source.bin", bytes);
+    drive.write("log.bin", "head\r\n");
+    EXPECT_EQ(copy_file("source.bin", "LOG.BIN"), 5000);
+    EXPECT_TRUE(same_bytes(drive.read("log.bin"), "head\r\n" + bytes));
+    EXPECT_FALSE(drive.exists("LOG.BIN")) << "the existing file is found under another case";
+}
+
+TEST_F(FileCopyTest, CopyingOntoACopyOrOntoItselfDoublesIt)
+{
+    std::string bytes = pattern(6000);
+    drive.write("source.bin", bytes);
+    drive.write("twin.bin", bytes);
+    EXPECT_EQ(copy_file("source.bin", "twin.bin"), 6000);
+    EXPECT_TRUE(same_bytes(drive.read("twin.bin"), bytes + bytes));
+
+    // The length is taken once, so the copy ends although its own writes
+    // keep the source growing.
+    EXPECT_EQ(copy_file("source.bin", "source.bin"), 6000);
+    EXPECT_TRUE(same_bytes(drive.read("source.bin"), bytes + bytes));
+}
+
+TEST_F(FileCopyTest, MissingSourceGivesZeroAndCreatesNothing)
+{
+    EXPECT_EQ(copy_file("missing.bin", "copy.bin"), 0);
+    EXPECT_EQ(copy_file(nullptr, "copy.bin"), 0);
+    EXPECT_FALSE(drive.exists("copy.bin"));
+    EXPECT_TRUE(traffic.opened_destinations.empty());
+}
+
+TEST_F(FileCopyTest, WithoutItsBufferCopyOpensNothing)
+{
+    drive.write("source.bin", "abc");
+    set_far_heap_capacity(far_heap_capacity() - far_free_bytes() + COPY_BUFFER_SIZE - 1);
+    EXPECT_EQ(copy_file("source.bin", "copy.bin"), 0);
+    EXPECT_EQ(traffic.failed_allocations, (std::vector<std::uint32_t>{4096}));
+    EXPECT_EQ(traffic.opens, 0);
+    EXPECT_TRUE(traffic.opened_destinations.empty());
+    EXPECT_FALSE(drive.exists("copy.bin"));
+
+    set_far_heap_capacity(far_heap_capacity() - far_free_bytes() + COPY_BUFFER_SIZE);
+    EXPECT_EQ(copy_file("source.bin", "copy.bin"), 3) << "exactly the buffer is enough";
+}
+
+TEST_F(FileCopyTest, UncreatableDestinationWithEmptySourceGivesZero)
+{
+    drive.write("empty.bin", "");
+    EXPECT_EQ(copy_file("empty.bin", "nodir/copy.bin"), 0);
+    EXPECT_EQ(traffic.opened_destinations, (std::vector<std::int16_t>{-1}));
+    EXPECT_FALSE(drive.exists("nodir"));
+}
+
+TEST_F(FileCopyTest, FullDeviceStopsWithMessageAndStatus25AfterFlushingOutput)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this host";
+    drive.write("source.bin", pattern(5000));
+    std::filesystem::create_symlink("/dev/full", drive.path() / "full");
+    EXPECT_EXIT(
+        {
+            capture_standard_output();
+            stream_printf(TextStream::standard_output, "before the copy\n");
+            copy_file("source.bin", "full");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(25), "");
+    EXPECT_EQ(drive.read("stdout.txt"), std::string("before the copy\r\n") + DISK_FULL_MESSAGE);
+}
+
+// A fault on the Nth call of one operation; the calls before it go through.
+struct Fault {
+    const char* what;
+    DosOperation operation;
+    int call;             // 1 for the first call
+    std::int32_t outcome; // the count let through, or -1 for a failure
+    std::size_t kept;     // bytes the destination holds after the stop
+};
+
+TEST_F(FileCopyTest, EveryShortfallStopsAndKeepsWhatWasWritten)
+{
+    const std::string bytes = pattern(10000);
+    const Fault faults[] = {
+        {"short write", DosOperation::write, 2, 1000, 5096},
+        {"one-byte write", DosOperation::write, 1, 1, 1},
+        {"write that takes nothing", DosOperation::write, 2, 0, 4096},
+        {"write error", DosOperation::write, 3, -1, 8192},
+        {"read error", DosOperation::read, 2, -1, 4096},
+        {"source ends early", DosOperation::read, 3, 0, 8192},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        drive.write("source.bin", bytes);
+        drive.write("copy.bin", "old");
+        EXPECT_EXIT(
+            {
+                capture_standard_output();
+                int calls = 0;
+                set_dos_fault_hook([&](DosOperation operation, std::int16_t, std::int32_t requested) {
+                    if (operation != fault.operation || ++calls != fault.call)
+                        return requested;
+                    return fault.outcome;
+                });
+                copy_file("source.bin", "copy.bin");
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(25), "");
+        EXPECT_EQ(drive.read("stdout.txt"), DISK_FULL_MESSAGE);
+        EXPECT_TRUE(same_bytes(drive.read("copy.bin"), "old" + bytes.substr(0, fault.kept)))
+            << "the destination holds exactly what was written, in place";
+    }
+}
+
+TEST_F(FileCopyTest, UncreatableDestinationStopsANonEmptyCopy)
+{
+    drive.write("source.bin", "abc");
+    EXPECT_EXIT(
+        {
+            capture_standard_output();
+            copy_file("source.bin", "nodir/copy.bin");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(25), "");
+    EXPECT_EQ(drive.read("stdout.txt"), DISK_FULL_MESSAGE);
+    EXPECT_FALSE(drive.exists("nodir"));
+}
+
+} // namespace
