@@ -1,0 +1,293 @@
+#include "console/pick_list.hpp"
+#include "tests/console/console_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t NORMAL = 0x17;  // light grey on blue
+constexpr std::uint8_t BAR = 0x71;     // blue on light grey
+constexpr std::uint8_t POINTER = 0x10; // black on blue
+constexpr std::uint8_t BLANKED = 0x10;  // the box is blanked in the background on black
+constexpr std::uint8_t POINTER_GLYPH = 16;
+
+// Items laid end to end, each padded with NUL bytes to the width.
+std::vector<char> items_of(const std::vector<std::string>& texts, std::size_t width)
+{
+    std::vector<char> items;
+    for (const std::string& text : texts) {
+        std::string item = text.substr(0, width);
+        item.resize(width, '\0');
+        items.insert(items.end(), item.begin(), item.end());
+    }
+    return items;
+}
+
+class PickListTest : public ConsoleTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        pick_foreground = 7;
+        pick_background = 1;
+        fill_screen_with_pattern();
+        set_cursor(20, 3);
+        before = displayed_screen();
+        cursor_before = pc_cursor();
+    }
+
+    // Calls the list and checks that it left the screen and the cursor as they were.
+    std::int16_t pick(const std::vector<char>& items, std::int16_t initial, std::int16_t count,
+                      std::int16_t width)
+    {
+        std::int16_t result = pick_from_list(items.data(), initial, count, width);
+        EXPECT_EQ(displayed_screen(), before) << "the screen under the list is given back";
+        CursorState cursor = pc_cursor();
+        EXPECT_EQ(cursor.row, cursor_before.row);
+        EXPECT_EQ(cursor.column, cursor_before.column);
+        EXPECT_EQ(cursor.start_line, cursor_before.start_line);
+        return result;
+    }
+
+    // The item under the bar at each wait for a key, from the bar's colour in
+    // the item's first column, checking the pointer glyph stands beside it alone.
+    std::vector<int> bar_items(int top, int left, int count) const
+    {
+        std::vector<int> items;
+        for (const KeyWait& wait : waits) {
+            int bar = 0;
+            for (int item = 1; item <= count; ++item) {
+                int row = top + item;
+                bool barred = attr_of(wait.screen, row, left + 2) == BAR;
+                if (barred)
+                    bar = bar == 0 ? item : -1;
+                EXPECT_EQ(char_of(wait.screen, row, left + 1), barred ? POINTER_GLYPH : ' ') << "item " << item;
+                EXPECT_EQ(attr_of(wait.screen, row, left + 1), POINTER) << "item " << item;
+            }
+            items.push_back(bar);
+        }
+        return items;
+    }
+
+    Screen before;
+    CursorState cursor_before;
+};
+
+TEST_F(PickListTest, TheInitialSettingsPlaceFiveItemsOfWidthTwentyOnRowsSevenToThirteen)
+{
+    std::vector<char> items = items_of({"Item one", "Item two", "Item three", "Item four", "Item five"}, 20);
+    script_keys({KEY_ENTER});
+    EXPECT_EQ(pick(items, 1, 5, 20), 1);
+    ASSERT_EQ(waits.size(), 1u);
+    const Screen& shown = waits[0].screen;
+
+    EXPECT_EQ(text_of(shown, 7, 49, 25), "\xDA" + std::string(23, '\xC4') + "\xBF");
+    EXPECT_EQ(text_of(shown, 13, 49, 25), "\xC0" + std::string(23, '\xC4') + "\xD9");
+    const char* texts[] = {"Item one", "Item two", "Item three", "Item four", "Item five"};
+    for (int item = 1; item <= 5; ++item) {
+        int row = 7 + item;
+        std::string text = texts[item - 1];
+        EXPECT_EQ(text_of(shown, row, 49, 1), "\xB3");
+        EXPECT_EQ(text_of(shown, row, 51, 22), text + std::string(22 - text.size(), ' '));
+        EXPECT_EQ(text_of(shown, row, 73, 1), "\xB3");
+        for (int column = 51; column <= 72; ++column) {
+            bool text_cell = column < 51 + static_cast<int>(text.size());
+            std::uint8_t off_bar = text_cell ? NORMAL : BLANKED;
+            EXPECT_EQ(attr_of(shown, row, column), item == 1 && column <= 71 ? BAR : off_bar)
+                << row << "," << column;
+        }
+    }
+    EXPECT_EQ(char_of(shown, 8, 50), POINTER_GLYPH);
+    EXPECT_EQ(attr_of(shown, 7, 49), NORMAL);
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 80; ++column)
+            if (row < 7 || row > 13 || column < 49 || column > 73) {
+                ASSERT_EQ(char_of(shown, row, column), char_of(before, row, column)) << row << "," << column;
+            }
+}
+
+TEST_F(PickListTest, TheSettingsPlaceTheBoxAndPullAWideOneLeft)
+{
+    struct Case {
+        std::int16_t row_base, row_offset, column_slot, width, count;
+        int top, left;
+    };
+    const Case cases[] = {
+        {2, 4, 4, 30, 3, 7, 44}, // right border in column 78
+        {0, 0, 0, 10, 2, 1, 9},
+        {0, -1, 0, 1, 1, 0, 9},  // top row 0
+        {2, 4, 4, 74, 1, 7, 0},  // the widest item
+        {2, 4, 6, 5, 16, 7, 69}, // bottom row 24
+    };
+    for (const Case& c : cases) {
+        pick_row_base = c.row_base;
+        pick_row_offset = c.row_offset;
+        pick_column_slot = c.column_slot;
+        waits.clear();
+        std::vector<char> items = items_of(std::vector<std::string>(c.count, "x"), c.width);
+        script_keys({KEY_ESC});
+        EXPECT_EQ(pick(items, 1, c.count, c.width), -1);
+        ASSERT_EQ(waits.size(), 1u);
+        const Screen& shown = waits[0].screen;
+        int bottom = c.top + c.count + 1;
+        int right = c.left + c.width + 4;
+        EXPECT_EQ(char_of(shown, c.top, c.left), 0xDA) << c.width;
+        EXPECT_EQ(char_of(shown, c.top, right), 0xBF) << c.width;
+        EXPECT_EQ(char_of(shown, bottom, right), 0xD9) << c.width;
+        EXPECT_EQ(char_of(shown, bottom, c.left), 0xC0) << c.width;
+        EXPECT_EQ(char_of(shown, c.top + 1, c.left + 1), POINTER_GLYPH) << c.width;
+        EXPECT_EQ(char_of(shown, c.top + 1, c.left + 2), 'x') << c.width;
+    }
+}
+
+TEST_F(PickListTest, ItemsShowAtMostSixtyCharactersAndNothingFromANulByteOn)
+{
+    std::string long_text;
+    for (int i = 0; i < 70; ++i)
+        long_text += static_cast<char>('A' + i % 26);
+    std::vector<char> items = items_of({long_text, std::string("AB\0CD", 5)}, 70);
+    script_keys({KEY_ESC});
+    pick(items, 1, 2, 70);
+    ASSERT_EQ(waits.size(), 1u);
+    const Screen& shown = waits[0].screen;
+    // Pulled left to column 4: the field runs from column 6, the border stands in column 78.
+    EXPECT_EQ(text_of(shown, 8, 6, 72), long_text.substr(0, 60) + std::string(12, ' '));
+    EXPECT_EQ(text_of(shown, 9, 6, 72), "AB" + std::string(70, ' '));
+    EXPECT_EQ(char_of(shown, 8, 78), 0xB3);
+    EXPECT_EQ(attr_of(shown, 8, 76), BAR);
+    EXPECT_EQ(attr_of(shown, 8, 77), BLANKED);
+}
+
+TEST_F(PickListTest, TheBarMovesWithTheKeysAndStopsAtBothEnds)
+{
+    std::vector<char> items = items_of({"one", "two", "three"}, 10);
+    script_keys({KEY_UP, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_BACKSPACE, KEY_SPACE, KEY_ENTER});
+    EXPECT_EQ(pick(items, 1, 3, 10), 3);
+    EXPECT_EQ(bar_items(7, 49, 3), (std::vector<int>{1, 1, 2, 3, 3, 2, 3}));
+}
+
+TEST_F(PickListTest, EnterGivesTheCurrentItemAndEscMinusOne)
+{
+    struct Case {
+        std::vector<KeyStroke> keys;
+        std::int16_t result;
+    };
+    const Case cases[] = {
+        {{KEY_ENTER}, 2},
+        {{KEY_DOWN, KEY_ENTER}, 3},
+        {{KEY_ESC}, -1},
+        {{KEY_DOWN, KEY_ESC}, -1},
+    };
+    std::vector<char> items = items_of({"one", "two", "three", "four"}, 10);
+    for (const Case& c : cases) {
+        for (KeyStroke key : c.keys)
+            script_keys({key});
+        EXPECT_EQ(pick(items, 2, 4, 10), c.result);
+    }
+}
+
+TEST_F(PickListTest, ALetterStepsThroughTheItemsItBeginsAndAUniqueOneClosesTheList)
+{
+    std::vector<char> items = items_of({"Albany", "Boston", "bangor", "Chicago"}, 8);
+    script_keys({typed('b'), typed('b'), typed('c')});
+    EXPECT_EQ(pick(items, 1, 4, 8), 4);
+    EXPECT_EQ(bar_items(7, 49, 4), (std::vector<int>{1, 2, 3}));
+
+    waits.clear();
+    script_keys({typed('a')});
+    EXPECT_EQ(pick(items, 1, 4, 8), 1) << "the current item's own letter, no other item's";
+    EXPECT_EQ(waits.size(), 1u);
+}
+
+TEST_F(PickListTest, LeadingBlanksOfAnItemAreSkipped)
+{
+    std::vector<char> items = items_of({"Albany", "  Denver", "Dallas"}, 10);
+    script_keys({typed('d'), typed('D'), KEY_ESC});
+    EXPECT_EQ(pick(items, 1, 3, 10), -1);
+    EXPECT_EQ(bar_items(7, 49, 3), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(PickListTest, DigitsPairWithTheRememberedDigit)
+{
+    struct Case {
+        std::vector<KeyStroke> keys;
+        std::int16_t result;
+        std::vector<int> bars;
+    };
+    const Case cases[] = {
+        {{typed('1'), typed('5')}, 3, {1, 2}},
+        {{typed('1'), typed('2')}, 2, {1, 2}},
+        {{typed('2'), typed('5')}, 5, {1, 4}},
+        // A key that matches nothing leaves the bar and the memory.
+        {{typed('1'), typed('z'), typed('5')}, 3, {1, 2, 2}},
+        // Down forgets the digit: 5 alone begins no item.
+        {{typed('1'), KEY_DOWN, typed('5'), KEY_ENTER}, 3, {1, 2, 3, 3}},
+    };
+    std::vector<char> items = items_of({"10 ten", "12 twelve", "15 fifteen", "21", "25"}, 12);
+    for (const Case& c : cases) {
+        waits.clear();
+        for (KeyStroke key : c.keys)
+            script_keys({key});
+        EXPECT_EQ(pick(items, 1, 5, 12), c.result);
+        EXPECT_EQ(bar_items(7, 49, 5), c.bars);
+    }
+}
+
+TEST_F(PickListTest, ALetterAfterADigitUsesTheSingleCharacterRuleAndClearsTheMemory)
+{
+    std::vector<char> items = items_of({"10", "12", "Apple", "Avocado", "15"}, 8);
+    // Were the 1 still remembered, the 5 would pick item 5 at once.
+    script_keys({typed('1'), typed('a'), typed('5'), KEY_ENTER});
+    EXPECT_EQ(pick(items, 1, 5, 8), 3);
+    EXPECT_EQ(bar_items(7, 49, 5), (std::vector<int>{1, 2, 3, 3}));
+}
+
+TEST_F(PickListTest, OtherExtendedKeysAreSearchKeysByTheirLowByte)
+{
+    // Left arrow, -75, reduces to the byte 181.
+    std::vector<char> items = items_of({"Albany", "\xB5 one", "Boston", "\xB5 two"}, 8);
+    script_keys({KEY_F1, KEY_LEFT, KEY_LEFT, KEY_ENTER});
+    EXPECT_EQ(pick(items, 1, 4, 8), 4);
+    EXPECT_EQ(bar_items(7, 49, 4), (std::vector<int>{1, 1, 2, 4}));
+}
+
+TEST_F(PickListTest, TheSearchReadsNothingPastTheLastItem)
+{
+    // The last item's first non-blank byte is the array's last byte: it cannot start a pair.
+    std::vector<char> items = {'1', 'x', '1', '2', ' ', '1'};
+    script_keys({typed('1'), typed('2')});
+    EXPECT_EQ(pick(items, 1, 3, 2), 2);
+    EXPECT_EQ(bar_items(7, 49, 3), (std::vector<int>{1, 2}));
+}
+
+TEST_F(PickListTest, ArgumentsOutsideTheLimitsGiveMinusOneAndDrawNothing)
+{
+    struct Case {
+        std::int16_t initial, count, width, row_base, column_slot;
+    };
+    const Case cases[] = {
+        {1, 0, 10, 2, 4},  {1, -3, 10, 2, 4},   // no items
+        {0, 3, 10, 2, 4},  {4, 3, 10, 2, 4},    // initial outside the items
+        {1, 3, 0, 2, 4},   {1, 3, 75, 2, 4},    // width outside 1 to 74
+        {1, 17, 10, 2, 4},                      // bottom row 25
+        {1, 3, 10, 20, 4},                      // bottom row past the screen
+        {1, 3, 10, -8, 4},                      // top row -1
+        {1, 3, 10, 2, -1},                      // left column -1
+        {1, 3, 10, 32767, 4}, {1, 3, 10, 2, -32768},
+    };
+    std::vector<char> items(80 * 25, 'x');
+    std::vector<std::uint8_t> save_area_before(pick_save_area, pick_save_area + PICK_SAVE_AREA_SIZE);
+    for (const Case& c : cases) {
+        pick_row_base = c.row_base;
+        pick_column_slot = c.column_slot;
+        EXPECT_EQ(pick(items, c.initial, c.count, c.width), -1)
+            << c.initial << " of " << c.count << ", width " << c.width;
+    }
+    EXPECT_TRUE(waits.empty());
+    EXPECT_TRUE(std::equal(save_area_before.begin(), save_area_before.end(), pick_save_area));
+}
+
+} // namespace
