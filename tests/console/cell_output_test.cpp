@@ -119,9 +119,10 @@ TEST_F(CellOutputTest, PutBlockTakesTheBufferRowAfterRowEvenWhereCellsAreCut)
     EXPECT_EQ(text_of(displayed_screen(), 6, 9, 5), ".DEF.");
     EXPECT_EQ(attr_at(6, 12), 0x17);
 
-    // The third column of each row is off the screen, yet its byte is consumed.
+    // The third column of each row and the third row are off the screen, yet
+    // their bytes are consumed.
     fill_screen('.', 0x07);
-    put_block("ABCDEF", 7, 1, 23, 78, 25, 80);
+    put_block("ABCDEFGHI", 7, 1, 23, 78, 25, 80);
     EXPECT_EQ(text_of(displayed_screen(), 23, 78, 2), "AB");
     EXPECT_EQ(text_of(displayed_screen(), 24, 78, 2), "DE");
 
