@@ -17,6 +17,9 @@ void show_block(const char* text, std::int16_t row, std::int16_t column, std::in
     auto last_row = static_cast<std::int16_t>(row + count - 1);
     clear_window(last_row, column, last_row, static_cast<std::int16_t>(column + width - 1),
                  background);
+    // A line of no bytes is never written, and its start is never computed.
+    if (width < 1)
+        return;
     for (int line = 0; line < count; ++line)
         put_text_n(text + static_cast<long>(line) * width, width, foreground_of(), background,
                    static_cast<std::int16_t>(row + line), column);

@@ -36,7 +36,10 @@ struct RegisterBlock {
 
 private:
     static std::uint8_t low_byte(std::uint16_t word) { return static_cast<std::uint8_t>(word); }
-    static std::uint8_t high_byte(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
+    static std::uint8_t high_byte(std::uint16_t word)
+    {
+        return static_cast<std::uint8_t>(word >> 8);
+    }
     static std::uint16_t with_low_byte(std::uint16_t word, std::uint8_t value)
     {
         return static_cast<std::uint16_t>((word & 0xFF00) | value);
@@ -59,7 +62,7 @@ inline constexpr std::uint8_t VIDEO_SET_MODE = 0x00;         // AL = mode
 inline constexpr std::uint8_t VIDEO_SET_CURSOR_SHAPE = 0x01; // CH = start line, CL = end line
 inline constexpr std::uint8_t VIDEO_SET_CURSOR = 0x02;       // BH = page, DH = row, DL = column
 inline constexpr std::uint8_t VIDEO_READ_CURSOR = 0x03;      // BH = page; gives DH, DL, CH, CL
-inline constexpr std::uint8_t VIDEO_SCROLL_DOWN = 0x07;      // AL = 0, BH = attribute, CH CL to DH DL
+inline constexpr std::uint8_t VIDEO_SCROLL_DOWN = 0x07;      // AL = 0 blanks, BH = attribute, CX-DX
 inline constexpr std::uint8_t KEYBOARD_READ_KEY = 0x00;      // gives AL = character, AH = scan code
 
 // 80 x 25 text in 16 colours.

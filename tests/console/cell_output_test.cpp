@@ -87,7 +87,8 @@ TEST_F(CellOutputTest, PutTextIsCutAtTheEdgesAndDropsAFinalNewline)
     for (const Case& c : cases) {
         fill_screen('.', 0x07);
         put_text(c.text.c_str(), 14, 1, c.row, c.column);
-        EXPECT_EQ(row_text(2), c.row_after) << "\"" << c.text << "\" at " << c.row << "," << c.column;
+        EXPECT_EQ(row_text(2), c.row_after)
+            << "\"" << c.text << "\" at " << c.row << "," << c.column;
         EXPECT_EQ(row_text(1), dots(80));
         EXPECT_EQ(row_text(3), dots(80));
     }

@@ -125,8 +125,14 @@ protected:
         }
     }
 
-    static std::uint8_t char_at(int row, int column) { return char_of(displayed_screen(), row, column); }
-    static std::uint8_t attr_at(int row, int column) { return attr_of(displayed_screen(), row, column); }
+    static std::uint8_t char_at(int row, int column)
+    {
+        return char_of(displayed_screen(), row, column);
+    }
+    static std::uint8_t attr_at(int row, int column)
+    {
+        return attr_of(displayed_screen(), row, column);
+    }
 
     std::vector<KeyWait> waits;
 

@@ -64,7 +64,8 @@ protected:
                 bool barred = attr_of(wait.screen, row, left + 2) == BAR;
                 if (barred)
                     bar = bar == 0 ? item : -1;
-                EXPECT_EQ(char_of(wait.screen, row, left + 1), barred ? POINTER_GLYPH : ' ') << "item " << item;
+                EXPECT_EQ(char_of(wait.screen, row, left + 1), barred ? POINTER_GLYPH : ' ')
+                    << "item " << item;
                 EXPECT_EQ(attr_of(wait.screen, row, left + 1), POINTER) << "item " << item;
             }
             items.push_back(bar);
@@ -78,7 +79,9 @@ protected:
 
 TEST_F(PickListTest, TheInitialSettingsPlaceFiveItemsOfWidthTwentyOnRowsSevenToThirteen)
 {
-    std::vector<char> items = items_of({"Item one", "Item two", "Item three", "Item four", "Item five"}, 20);
+    const std::vector<std::string> texts = {"Item one", "Item two", "Item three", "Item four",
+                                            "Item five"};
+    std::vector<char> items = items_of(texts, 20);
     script_keys({KEY_ENTER});
     EXPECT_EQ(pick(items, 1, 5, 20), 1);
     ASSERT_EQ(waits.size(), 1u);
@@ -86,7 +89,6 @@ TEST_F(PickListTest, TheInitialSettingsPlaceFiveItemsOfWidthTwentyOnRowsSevenToT
 
     EXPECT_EQ(text_of(shown, 7, 49, 25), "\xDA" + std::string(23, '\xC4') + "\xBF");
     EXPECT_EQ(text_of(shown, 13, 49, 25), "\xC0" + std::string(23, '\xC4') + "\xD9");
-    const char* texts[] = {"Item one", "Item two", "Item three", "Item four", "Item five"};
     for (int item = 1; item <= 5; ++item) {
         int row = 7 + item;
         std::string text = texts[item - 1];
@@ -105,7 +107,8 @@ TEST_F(PickListTest, TheInitialSettingsPlaceFiveItemsOfWidthTwentyOnRowsSevenToT
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 80; ++column)
             if (row < 7 || row > 13 || column < 49 || column > 73) {
-                ASSERT_EQ(char_of(shown, row, column), char_of(before, row, column)) << row << "," << column;
+                ASSERT_EQ(char_of(shown, row, column), char_of(before, row, column))
+                    << row << "," << column;
             }
 }
 
@@ -279,7 +282,8 @@ TEST_F(PickListTest, ArgumentsOutsideTheLimitsGiveMinusOneAndDrawNothing)
         {1, 3, 10, 32767, 4}, {1, 3, 10, 2, -32768},
     };
     std::vector<char> items(80 * 25, 'x');
-    std::vector<std::uint8_t> save_area_before(pick_save_area, pick_save_area + PICK_SAVE_AREA_SIZE);
+    std::vector<std::uint8_t> save_area_before(
+        pick_save_area, pick_save_area + PICK_SAVE_AREA_SIZE);
     for (const Case& c : cases) {
         pick_row_base = c.row_base;
         pick_column_slot = c.column_slot;

@@ -18,7 +18,10 @@ protected:
     }
 
     // A buffer with a sentinel tail that shows how far save_rect wrote.
-    static std::vector<std::uint8_t> buffer_of(std::size_t size) { return std::vector<std::uint8_t>(size, 0xEE); }
+    static std::vector<std::uint8_t> buffer_of(std::size_t size)
+    {
+        return std::vector<std::uint8_t>(size, 0xEE);
+    }
 };
 
 TEST_F(RectanglesTest, SaveDrawAndRestoreGiveBackTheRectangleCellForCell)
@@ -35,8 +38,10 @@ TEST_F(RectanglesTest, SaveDrawAndRestoreGiveBackTheRectangleCellForCell)
         for (int column = 0; column < 80; ++column) {
             bool inside = row >= 3 && row <= 10 && column >= 5 && column <= 30;
             const Screen& expected = inside ? original : drawn;
-            ASSERT_EQ(char_of(restored, row, column), char_of(expected, row, column)) << row << "," << column;
-            ASSERT_EQ(attr_of(restored, row, column), attr_of(expected, row, column)) << row << "," << column;
+            ASSERT_EQ(char_of(restored, row, column), char_of(expected, row, column))
+                << row << "," << column;
+            ASSERT_EQ(attr_of(restored, row, column), attr_of(expected, row, column))
+                << row << "," << column;
         }
     }
 }
@@ -46,7 +51,8 @@ TEST_F(RectanglesTest, SavedRectHoldsTheHeaderThenEachCellsCharacterAndAttribute
     std::vector<std::uint8_t> buffer = buffer_of(16);
     save_rect(buffer.data(), 7, 9, 7, 9);
     Screen screen = displayed_screen();
-    const std::vector<std::uint8_t> one_cell = {7, 9, 7, 9, char_of(screen, 7, 9), attr_of(screen, 7, 9)};
+    const std::vector<std::uint8_t> one_cell = {7, 9, 7, 9, char_of(screen, 7, 9),
+                                                attr_of(screen, 7, 9)};
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 6), one_cell);
     EXPECT_EQ(buffer[6], 0xEE) << "six bytes for one cell";
 
@@ -91,7 +97,8 @@ TEST_F(RectanglesTest, FillAttrSumsTheColoursAndKeepsTheCharacters)
         for (int row = 0; row < 25; ++row) {
             for (int column = 0; column < 80; ++column) {
                 ASSERT_EQ(char_of(after, row, column), char_of(before, row, column));
-                ASSERT_EQ(attr_of(after, row, column), row == 4 ? c.attribute : attr_of(before, row, column))
+                ASSERT_EQ(attr_of(after, row, column),
+                    row == 4 ? c.attribute : attr_of(before, row, column))
                     << c.foreground << " on " << c.background << " at " << row << "," << column;
             }
         }
@@ -107,6 +114,12 @@ TEST_F(RectanglesTest, RectanglesReachingOffTheScreenTouchOnlyItsCells)
         for (int column = 0; column < 80; ++column)
             ASSERT_EQ(attr_of(after, row, column),
                       row >= 23 && column >= 78 ? 0x70 : attr_of(before, row, column));
+
+    fill_attr(0, 2, -32768, -32768, 32767, 32767);
+    Screen whole = displayed_screen();
+    for (std::size_t offset = 1; offset < whole.size(); offset += 2)
+        ASSERT_EQ(whole[offset], 0x20);
+    fill_attr(0, 7, 23, 78, 26, 82);
 
     // Rows 24-25 by columns 78-80: the off-screen cells are saved as blanks,
     // in their places in the layout.

@@ -58,12 +58,19 @@ TEST_F(TextBlocksTest, TheRefFormTakesItsForegroundThroughThePointerAndTheGlobal
     EXPECT_EQ(attr_at(7, 29), 0x20);
 }
 
-TEST_F(TextBlocksTest, AnEmptyBlockWritesNoLineButStillBlanksTheRowAboveIt)
+TEST_F(TextBlocksTest, AnEmptyBlockWritesNoLineButStillHandsItsLastRowToTheBlanking)
 {
     EXPECT_EQ(put_text_block(THREE_LINES.data(), 5, 20, 0, 10, 7, 1), 1);
     Screen screen = displayed_screen();
     EXPECT_EQ(text_of(screen, 4, 19, 12), "x          x");
     EXPECT_EQ(text_of(screen, 5, 0, 80), std::string(80, 'x'));
+
+    // No line of no bytes, and a window running backwards blanks nothing.
+    fill_screen('x', 0x4E);
+    Screen before = displayed_screen();
+    EXPECT_EQ(put_text_block(THREE_LINES.data(), 5, 20, 3, 0, 7, 1), 1);
+    EXPECT_EQ(put_text_block(THREE_LINES.data(), 5, 20, 3, -4, 7, 1), 1);
+    EXPECT_EQ(displayed_screen(), before);
 }
 
 } // namespace

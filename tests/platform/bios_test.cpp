@@ -89,7 +89,8 @@ TEST_F(BiosTest, ACallReturnsAxAndLeavesTheRegistersItDoesNotAnswerIn)
     EXPECT_EQ(software_interrupt(EQUIPMENT_INTERRUPT, registers), 0x4431);
     RegisterBlock expected{0x4431, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 1, 0x0202};
     auto words = [](const RegisterBlock& r) {
-        return std::vector<std::uint16_t>{r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.carry_flag, r.flags};
+        return std::vector<std::uint16_t>{r.ax, r.bx, r.cx, r.dx,
+                                          r.si, r.di, r.carry_flag, r.flags};
     };
     EXPECT_EQ(words(registers), words(expected));
 
@@ -158,7 +159,8 @@ TEST_F(BiosTest, TheCursorIsVisibleOnlyOnTheScreenAndWithBitFiveOfTheStartLineCl
     for (const Case& c : cases) {
         set_pc_cursor_position(c.row, c.column);
         set_pc_cursor_shape(c.start_line, 7);
-        EXPECT_EQ(pc_cursor_visible(), c.visible) << int(c.row) << "," << int(c.column) << " " << int(c.start_line);
+        EXPECT_EQ(pc_cursor_visible(), c.visible)
+            << int(c.row) << "," << int(c.column) << " " << int(c.start_line);
     }
 }
 
