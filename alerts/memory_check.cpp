@@ -1,0 +1,132 @@
+#include "alerts/memory_check.hpp"
+
+#include "alerts/alert.hpp"
+#include "console/cell_output.hpp"
+#include "console/video.hpp"
+#include "data/line_buffer.hpp"
+#include "platform/far_heap.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+void ignore_memory_shortage(std::int16_t) {}
+
+// Both figures of the screen count K as 1,000 bytes.
+constexpr std::uint32_t BYTES_PER_K = 1000;
+
+constexpr std::int16_t BRIGHT_WHITE = 15;
+constexpr std::int16_t BLACK = 0;
+// clear_screen's colour for attribute 7, light grey on black.
+constexpr std::int16_t LIGHT_GREY_ON_BLACK = -7;
+
+// The banner: a double-lined box, 79 characters wide, whose middle line holds
+// the owner's notice, the product name and its version.
+constexpr std::size_t BANNER_WIDTH = 79;
+using BannerLine = std::array<char, BANNER_WIDTH + 1>;
+
+constexpr std::string_view OWNER_NOTICE = "(C) KARTOVIA Corp.";
+constexpr std::string_view PRODUCT_NAME = "KARTOVIA";
+constexpr std::string_view PRODUCT_VERSION = "Version 6.00";
+constexpr std::size_t OWNER_NOTICE_COLUMN = 2;
+constexpr std::size_t PRODUCT_NAME_COLUMN = 40;
+constexpr std::size_t PRODUCT_VERSION_COLUMN = 65;
+static_assert(OWNER_NOTICE.size() == 18, "the notice fills banner columns 2 to 19");
+static_assert(PRODUCT_VERSION_COLUMN + PRODUCT_VERSION.size() == BANNER_WIDTH - 2,
+              "one blank between the version and the right edge");
+
+// Code page 437 double-line box characters.
+constexpr char TOP_LEFT = '\xC9';
+constexpr char TOP_RIGHT = '\xBB';
+constexpr char BOTTOM_LEFT = '\xC8';
+constexpr char BOTTOM_RIGHT = '\xBC';
+constexpr char HORIZONTAL = '\xCD';
+constexpr char VERTICAL = '\xBA';
+
+constexpr BannerLine banner_line(char left, char inside, char right)
+{
+    BannerLine line{};
+    line[0] = left;
+    for (std::size_t i = 1; i < BANNER_WIDTH - 1; ++i)
+        line[i] = inside;
+    line[BANNER_WIDTH - 1] = right;
+    line[BANNER_WIDTH] = '\0';
+    return line;
+}
+
+constexpr void place(BannerLine& line, std::size_t column, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        line[column + i] = text[i];
+}
+
+constexpr BannerLine banner_middle_line()
+{
+    BannerLine line = banner_line(VERTICAL, ' ', VERTICAL);
+    place(line, OWNER_NOTICE_COLUMN, OWNER_NOTICE);
+    place(line, PRODUCT_NAME_COLUMN, PRODUCT_NAME);
+    place(line, PRODUCT_VERSION_COLUMN, PRODUCT_VERSION);
+    return line;
+}
+
+constexpr BannerLine BANNER_TOP = banner_line(TOP_LEFT, HORIZONTAL, TOP_RIGHT);
+constexpr BannerLine BANNER_MIDDLE = banner_middle_line();
+constexpr BannerLine BANNER_BOTTOM = banner_line(BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT);
+
+struct PlacedText {
+    const char* text;
+    std::int16_t row;
+    std::int16_t column;
+};
+
+void show(const PlacedText& line) { put_text(line.text, BRIGHT_WHITE, BLACK, line.row, line.column); }
+
+// Composes a figure's line in line_buffer and shows it from there.
+void show_figure(const char* format, std::uint32_t figure, std::int16_t row, std::int16_t column)
+{
+    std::snprintf(line_buffer, LINE_BUFFER_SIZE, format, static_cast<unsigned long>(figure));
+    show({line_buffer, row, column});
+}
+
+void show_shortage_screen(std::uint32_t free_bytes, std::uint32_t allowance)
+{
+    video_init();
+    clear_screen(LIGHT_GREY_ON_BLACK);
+    // Column 0 stays blank: each banner line fills columns 1 to 79.
+    show({BANNER_TOP.data(), 2, 1});
+    show({BANNER_MIDDLE.data(), 3, 1});
+    show({BANNER_BOTTOM.data(), 4, 1});
+    set_cursor(6, 1);
+    show({"ERROR: There is not enough memory to run KARTOVIA", 7, 13});
+    // The 480 K is fixed text, never reconciled with the figures below it.
+    show({"       There must be 480 K available in RAM   ", 9, 13});
+    // free is below REQUIRED_FREE_MEMORY here, so neither figure can wrap.
+    show_figure("You have %lu K available in RAM", (free_bytes + allowance) / BYTES_PER_K, 11, 21);
+    show_figure("You need an additional %lu K to properly run KARTOVIA",
+                (REQUIRED_FREE_MEMORY - free_bytes) / BYTES_PER_K, 13, 12);
+    show({"Please remove any other memory resident programs", 17, 15});
+    show({"and try running KARTOVIA again", 19, 21});
+}
+
+} // namespace
+
+void (*on_memory_shortage)(std::int16_t code) = ignore_memory_shortage;
+
+std::uint32_t free_far_memory() { return far_free_bytes(); }
+
+std::int16_t check_memory(std::int16_t allowance_flag)
+{
+    std::uint32_t allowance = allowance_flag != 0 ? RAM_ALLOWANCE - RAM_ALLOWANCE_REDUCTION : RAM_ALLOWANCE;
+    std::uint32_t free_bytes = free_far_memory();
+    if (free_bytes >= REQUIRED_FREE_MEMORY)
+        return 1;
+    show_shortage_screen(free_bytes, allowance);
+    alert_beep();
+    prompt_any_key();
+    clear_screen(LIGHT_GREY_ON_BLACK);
+    on_memory_shortage(MEMORY_SHORTAGE_CODE);
+    return 1;
+}

@@ -1,0 +1,111 @@
+#include "alerts/alert.hpp"
+#include "tests/alerts/alerts_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string PROMPT_LINE =
+    std::string(25, ' ') + "Hit any key to continue..." + std::string(27, ' ');
+
+using AlertTest = AlertsTest;
+
+TEST_F(AlertTest, TheSettingsChooseBetweenSilenceTheBellAndATimedTone)
+{
+    struct Case {
+        std::uint16_t duration;
+        std::uint16_t frequency;
+        std::vector<TimerCall> timer_calls;
+        std::string standard_error;
+    };
+    const Case cases[] = {
+        // The start values: no sound and no output.
+        {0, 0, {}, ""},
+        // The duration is looked at first: 0 silences any frequency.
+        {0, 440, {}, ""},
+        // No frequency: the console's bell, one byte, and no wait.
+        {100, 0, {}, "\x07"},
+        {100, 440, {waited(1), sounded(440), waited(100), silenced()}, ""},
+        {65535, 65535, {waited(1), sounded(65535), waited(65535), silenced()}, ""},
+        // The lowest frequency whose timer divisor fits 16 bits.
+        {100, 19, {waited(1), sounded(19), waited(100), silenced()}, ""},
+        // Below it the speaker stays silent but the alert takes as long.
+        {100, 18, {waited(1), waited(100), silenced()}, ""},
+        {250, 1, {waited(1), waited(250), silenced()}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "duration " << c.duration << ", frequency " << c.frequency);
+        timer_calls.clear();
+        beep_duration = c.duration;
+        beep_frequency = c.frequency;
+        EXPECT_EQ(alert_beep(), 1);
+        EXPECT_EQ(timer_calls, c.timer_calls);
+        EXPECT_EQ(standard_error.take(), c.standard_error);
+        EXPECT_EQ(standard_output.take(), "");
+        // The settings are the caller's: the alert only reads them.
+        EXPECT_EQ(beep_duration, c.duration);
+        EXPECT_EQ(beep_frequency, c.frequency);
+    }
+}
+
+class PromptTest : public AlertsTest {
+protected:
+    void SetUp() override
+    {
+        AlertsTest::SetUp();
+        set_pc_cursor_shape(11, 12);
+        video_init();
+        hide_cursor();
+        set_pc_cursor_position(9, 30);
+        fill_screen_with_pattern();
+    }
+};
+
+TEST_F(PromptTest, ShowsTheLineOutOfTheCursorsWayUntilAnyKeyThenPutsTheCursorHome)
+{
+    const KeyStroke keys[] = {KEY_ENTER, KEY_ESC, typed('q'), KEY_SPACE, KEY_F1, KEY_UP, {0xB8, 0x48}};
+    for (const KeyStroke& key : keys) {
+        SCOPED_TRACE(testing::Message() << "key " << int{key.character} << "/" << int{key.scan_code});
+        fill_screen_with_pattern();
+        Screen expected = displayed_screen();
+        for (std::size_t i = 0; i < PROMPT_LINE.size(); ++i) {
+            std::size_t offset = 24 * 160 + (1 + i) * 2;
+            expected[offset] = static_cast<std::uint8_t>(PROMPT_LINE[i]);
+            expected[offset + 1] = 0x0F;
+        }
+        std::size_t waits_before = waits.size();
+        script_keys({key});
+
+        EXPECT_EQ(prompt_any_key(), 1);
+
+        ASSERT_EQ(waits.size(), waits_before + 1) << "one key ends the prompt";
+        const KeyWait& wait = waits.back();
+        for (int row = 0; row < 25; ++row)
+            for (int column = 0; column < 80; ++column) {
+                EXPECT_EQ(char_of(wait.screen, row, column), char_of(expected, row, column))
+                    << row << "," << column;
+                EXPECT_EQ(attr_of(wait.screen, row, column), attr_of(expected, row, column))
+                    << row << "," << column;
+            }
+        // Parked off the screen, so no cursor shows while the prompt waits.
+        EXPECT_EQ(wait.cursor.row, 255);
+        EXPECT_EQ(wait.cursor.column, 255);
+
+        // Afterwards the line is still there and the cursor is back, visible in its saved shape.
+        EXPECT_EQ(displayed_screen(), expected);
+        CursorState cursor = pc_cursor();
+        EXPECT_EQ(cursor.row, 0);
+        EXPECT_EQ(cursor.column, 0);
+        EXPECT_EQ(cursor.start_line, 11);
+        EXPECT_EQ(cursor.end_line, 12);
+        EXPECT_TRUE(pc_cursor_visible());
+    }
+    EXPECT_TRUE(timer_calls.empty());
+    EXPECT_EQ(standard_error.take(), "");
+    EXPECT_EQ(standard_output.take(), "");
+}
+
+} // namespace
