@@ -82,14 +82,13 @@ struct PlacedText {
     std::int16_t column;
 };
 
-void show(const PlacedText& line) { put_text(line.text, BRIGHT_WHITE, BLACK, line.row, line.column); }
-
-// Composes a figure's line in line_buffer and shows it from there.
-void show_figure(const char* format, std::uint32_t figure, std::int16_t row, std::int16_t column)
+void show(const PlacedText& line)
 {
-    std::snprintf(line_buffer, LINE_BUFFER_SIZE, format, static_cast<unsigned long>(figure));
-    show({line_buffer, row, column});
+    put_text(line.text, BRIGHT_WHITE, BLACK, line.row, line.column);
 }
+
+// The figures as the %lu conversion takes them.
+unsigned long in_k(std::uint32_t bytes) { return static_cast<unsigned long>(bytes / BYTES_PER_K); }
 
 void show_shortage_screen(std::uint32_t free_bytes, std::uint32_t allowance)
 {
@@ -103,10 +102,14 @@ void show_shortage_screen(std::uint32_t free_bytes, std::uint32_t allowance)
     show({"ERROR: There is not enough memory to run KARTOVIA", 7, 13});
     // The 480 K is fixed text, never reconciled with the figures below it.
     show({"       There must be 480 K available in RAM   ", 9, 13});
-    // free is below REQUIRED_FREE_MEMORY here, so neither figure can wrap.
-    show_figure("You have %lu K available in RAM", (free_bytes + allowance) / BYTES_PER_K, 11, 21);
-    show_figure("You need an additional %lu K to properly run KARTOVIA",
-                (REQUIRED_FREE_MEMORY - free_bytes) / BYTES_PER_K, 13, 12);
+    // free_bytes is below REQUIRED_FREE_MEMORY here, so neither figure can wrap.
+    std::snprintf(line_buffer, LINE_BUFFER_SIZE, "You have %lu K available in RAM",
+                  in_k(free_bytes + allowance));
+    show({line_buffer, 11, 21});
+    std::snprintf(line_buffer, LINE_BUFFER_SIZE,
+                  "You need an additional %lu K to properly run KARTOVIA",
+                  in_k(REQUIRED_FREE_MEMORY - free_bytes));
+    show({line_buffer, 13, 12});
     show({"Please remove any other memory resident programs", 17, 15});
     show({"and try running KARTOVIA again", 19, 21});
 }
@@ -119,7 +122,8 @@ std::uint32_t free_far_memory() { return far_free_bytes(); }
 
 std::int16_t check_memory(std::int16_t allowance_flag)
 {
-    std::uint32_t allowance = allowance_flag != 0 ? RAM_ALLOWANCE - RAM_ALLOWANCE_REDUCTION : RAM_ALLOWANCE;
+    std::uint32_t allowance =
+        allowance_flag != 0 ? RAM_ALLOWANCE - RAM_ALLOWANCE_REDUCTION : RAM_ALLOWANCE;
     std::uint32_t free_bytes = free_far_memory();
     if (free_bytes >= REQUIRED_FREE_MEMORY)
         return 1;

@@ -37,7 +37,8 @@ TEST_F(AlertTest, TheSettingsChooseBetweenSilenceTheBellAndATimedTone)
         {250, 1, {waited(1), waited(250), silenced()}, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "duration " << c.duration << ", frequency " << c.frequency);
+        SCOPED_TRACE(testing::Message()
+                     << "duration " << c.duration << ", frequency " << c.frequency);
         timer_calls.clear();
         beep_duration = c.duration;
         beep_frequency = c.frequency;
@@ -66,9 +67,11 @@ protected:
 
 TEST_F(PromptTest, ShowsTheLineOutOfTheCursorsWayUntilAnyKeyThenPutsTheCursorHome)
 {
-    const KeyStroke keys[] = {KEY_ENTER, KEY_ESC, typed('q'), KEY_SPACE, KEY_F1, KEY_UP, {0xB8, 0x48}};
+    const KeyStroke keys[] = {KEY_ENTER, KEY_ESC, typed('q'), KEY_SPACE,
+                              KEY_F1,    KEY_UP,  {0xB8, 0x48}};
     for (const KeyStroke& key : keys) {
-        SCOPED_TRACE(testing::Message() << "key " << int{key.character} << "/" << int{key.scan_code});
+        SCOPED_TRACE(testing::Message()
+                     << "key " << int{key.character} << "/" << int{key.scan_code});
         fill_screen_with_pattern();
         Screen expected = displayed_screen();
         for (std::size_t i = 0; i < PROMPT_LINE.size(); ++i) {

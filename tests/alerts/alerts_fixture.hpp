@@ -69,9 +69,13 @@ public:
         int descriptor = ::fileno(file_);
         std::string bytes;
         char piece[256];
-        ssize_t count;
-        while ((count = ::pread(descriptor, piece, sizeof piece, static_cast<off_t>(bytes.size()))) > 0)
+        for (;;) {
+            auto offset = static_cast<off_t>(bytes.size());
+            ssize_t count = ::pread(descriptor, piece, sizeof piece, offset);
+            if (count <= 0)
+                break;
             bytes.append(piece, static_cast<std::size_t>(count));
+        }
         EXPECT_EQ(::ftruncate(descriptor, 0), 0);
         EXPECT_EQ(::lseek(descriptor, 0, SEEK_SET), 0);
         return bytes;

@@ -43,7 +43,8 @@ Screen shortage_screen(unsigned available_k, unsigned additional_k)
         {7, 13, "ERROR: There is not enough memory to run KARTOVIA"},
         {9, 13, "       There must be 480 K available in RAM   "},
         {11, 21, "You have " + std::to_string(available_k) + " K available in RAM"},
-        {13, 12, "You need an additional " + std::to_string(additional_k) + " K to properly run KARTOVIA"},
+        {13, 12,
+         "You need an additional " + std::to_string(additional_k) + " K to properly run KARTOVIA"},
         {17, 15, "Please remove any other memory resident programs"},
         {19, 21, "and try running KARTOVIA again"},
         {24, 1, PROMPT_LINE},
@@ -62,8 +63,10 @@ void expect_same_cells(const Screen& shown, const Screen& expected)
 {
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 80; ++column) {
-            EXPECT_EQ(char_of(shown, row, column), char_of(expected, row, column)) << row << "," << column;
-            EXPECT_EQ(attr_of(shown, row, column), attr_of(expected, row, column)) << row << "," << column;
+            EXPECT_EQ(char_of(shown, row, column), char_of(expected, row, column))
+                << row << "," << column;
+            EXPECT_EQ(attr_of(shown, row, column), attr_of(expected, row, column))
+                << row << "," << column;
         }
 }
 
@@ -75,7 +78,10 @@ struct ShortageCall {
 };
 std::vector<ShortageCall> shortage_calls;
 
-void record_shortage(std::int16_t code) { shortage_calls.push_back({code, displayed_screen(), pc_cursor()}); }
+void record_shortage(std::int16_t code)
+{
+    shortage_calls.push_back({code, displayed_screen(), pc_cursor()});
+}
 
 class MemoryCheckTest : public AlertsTest {
 protected:
@@ -133,7 +139,8 @@ TEST_F(MemoryCheckTest, ShowsTheShortageScreenWithItsFiguresWhileItWaitsForTheKe
     ASSERT_EQ(BANNER_MIDDLE.size(), 79u);
     ASSERT_EQ(BANNER_BOTTOM.size(), 79u);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.free_bytes << " bytes free, flag " << c.allowance_flag);
+        SCOPED_TRACE(testing::Message()
+                     << c.free_bytes << " bytes free, flag " << c.allowance_flag);
         restore_toolkit_start_values();
         fill_screen_with_pattern();
         set_free_far_memory(c.free_bytes);
@@ -221,7 +228,8 @@ TEST_F(MemoryCheckTest, TheAlertSoundsOnceTheTextsAreShownAndBeforeThePrompt)
 
     check_memory(1);
 
-    EXPECT_EQ(timer_calls, (std::vector<TimerCall>{waited(1), sounded(880), waited(50), silenced()}));
+    EXPECT_EQ(timer_calls,
+              (std::vector<TimerCall>{waited(1), sounded(880), waited(50), silenced()}));
     ASSERT_FALSE(timer_moments.empty());
     // The screen as it stood when the alert began: all texts, no prompt yet.
     Screen without_prompt = shortage_screen(439, 0);

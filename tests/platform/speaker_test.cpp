@@ -14,7 +14,9 @@ class SpeakerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        set_speaker({[this](std::uint16_t divisor) { calls.push_back("sound " + std::to_string(divisor)); },
+        set_speaker({[this](std::uint16_t divisor) {
+                         calls.push_back("sound " + std::to_string(divisor));
+                     },
                      [this] { calls.push_back("silence"); }});
     }
     void TearDown() override { reset_speaker_and_clock(); }
@@ -48,21 +50,25 @@ TEST_F(SpeakerTest, ATonesDivisorIsTheTimerClockOverTheFrequencyWhenItFitsSixtee
 
 TEST_F(SpeakerTest, TheObserverHearsOfEachWaitAndItsLengthBeforeTheClockRuns)
 {
-    set_clock([this](std::uint16_t milliseconds) { calls.push_back("clock " + std::to_string(milliseconds)); });
-    set_time_wait_observer(
-        [this](std::uint16_t milliseconds) { calls.push_back("observed " + std::to_string(milliseconds)); });
+    set_clock([this](std::uint16_t milliseconds) {
+        calls.push_back("clock " + std::to_string(milliseconds));
+    });
+    set_time_wait_observer([this](std::uint16_t milliseconds) {
+        calls.push_back("observed " + std::to_string(milliseconds));
+    });
     wait_milliseconds(1);
     start_tone(440);
     wait_milliseconds(65535);
     stop_tone();
-    EXPECT_EQ(calls, (std::vector<std::string>{"observed 1", "clock 1", "sound 2711", "observed 65535",
-                                               "clock 65535", "silence"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"observed 1", "clock 1", "sound 2711",
+                                               "observed 65535", "clock 65535", "silence"}));
 }
 
 TEST_F(SpeakerTest, TheRealClockWaitsAtLeastAsLongAsAsked)
 {
     std::vector<std::uint16_t> observed;
-    set_time_wait_observer([&observed](std::uint16_t milliseconds) { observed.push_back(milliseconds); });
+    set_time_wait_observer(
+        [&observed](std::uint16_t milliseconds) { observed.push_back(milliseconds); });
     auto start = std::chrono::steady_clock::now();
     wait_milliseconds(20);
     auto waited = std::chrono::steady_clock::now() - start;
