@@ -1,6 +1,5 @@
 #include "platform/speaker.hpp"
 
-#include <fcntl.h>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -21,22 +20,13 @@ bool is_virtual_console(int descriptor)
     return ::ioctl(descriptor, KDGKBTYPE, &keyboard_type) == 0;
 }
 
-// The descriptor of a virtual console whose tone control the host's speaker
-// uses, or NO_CONSOLE. Looked for once, at the first tone: standard error when
-// the program runs on a console, else the foreground console if it may be opened.
+// The descriptor of the virtual console whose tone control the host's speaker
+// uses, or NO_CONSOLE. Only a program that runs on a console sounds it: one on
+// a terminal window or a remote session stays silent rather than sound the
+// machine's speaker for someone else. Looked for once, at the first tone.
 int host_console()
 {
-    static const int console = [] {
-        if (is_virtual_console(STDERR_FILENO))
-            return STDERR_FILENO;
-        int descriptor = ::open("/dev/tty0", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (descriptor < 0)
-            return NO_CONSOLE;
-        if (is_virtual_console(descriptor))
-            return descriptor;
-        ::close(descriptor);
-        return NO_CONSOLE;
-    }();
+    static const int console = is_virtual_console(STDERR_FILENO) ? STDERR_FILENO : NO_CONSOLE;
     return console;
 }
 

@@ -3,8 +3,8 @@
 //
 // A tone is timer channel 2 counting down a divisor of the timer's input
 // clock, gated to the speaker until it is stopped. Here the host's speaker is
-// the Linux console's own tone control, used only where standard error or
-// /dev/tty0 is a virtual console; anywhere else tones are silent. Waits
+// the Linux console's own tone control, used only where standard error is a
+// virtual console; anywhere else tones are silent. Waits
 // really wait. Tests and presenters can put their own speaker and clock in.
 
 #include <cstdint>
