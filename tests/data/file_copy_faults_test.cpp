@@ -1,0 +1,241 @@
+// copy_file under faults of the DOS file layer: each call that a copy makes
+// through the seam (the two opens, the length query, every read and write,
+// the two closes) is failed, or cut short, one at a time, in a child process
+// since a shortfall ends the program. What the child prints, how it ends,
+// what copy_file returned and what the destination holds afterwards are
+// compared with a plain account of the copy: it stops with the disk-full
+// message and status 25 exactly when fewer bytes reached the destination
+// than the source held, and the destination then holds its old content
+// followed by exactly the bytes that the writes took, in order.
+
+#include "data/file_copy.hpp"
+
+#include "platform/dos_file.hpp"
+#include "platform/dos_path.hpp"
+#include "platform/text_stream.hpp"
+#include "tests/run_process.hpp"
+#include "tests/temp_directory.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string DISK_FULL_MESSAGE = "\r\nERROR: Disk Full Execution Terminated";
+constexpr int DISK_FULL_STATUS = 25;
+
+struct SeamCall {
+    DosOperation operation;
+    std::int32_t requested;
+};
+
+struct CallFault {
+    int call = 0;              // from 1; 0 for none
+    std::int32_t outcome = -1; // -1 fails the call, else the most a read or write may move
+};
+
+struct CopyOutcome {
+    int exit_status = 0;                    // DISK_FULL_STATUS after the stop, else 0
+    std::string standard_output;
+    std::int32_t returned = 0;              // when copy_file returned
+    std::optional<std::string> destination; // nothing when no destination exists
+};
+
+// What the copy gives, counting its calls through the seam as dos_file.cpp
+// does: a call on a handle that is not open never reaches the seam.
+CopyOutcome expected_copy(const std::string& source, const std::optional<std::string>& old_destination,
+                          CallFault fault, std::vector<SeamCall>* calls = nullptr)
+{
+    int counted = 0;
+    auto seam = [&](DosOperation operation, std::int32_t requested) {
+        if (calls != nullptr)
+            calls->push_back({operation, requested});
+        return ++counted == fault.call ? fault.outcome : requested;
+    };
+    CopyOutcome outcome;
+    outcome.destination = old_destination;
+    if (seam(DosOperation::open, 0) < 0)
+        return outcome;
+    std::int32_t length = seam(DosOperation::length, 0) < 0 ? -1 : static_cast<std::int32_t>(source.size());
+    bool destination_open = seam(DosOperation::open, 0) >= 0;
+    if (destination_open && !outcome.destination)
+        outcome.destination = "";
+
+    std::int32_t copied = 0;
+    std::size_t position = 0;
+    while (copied < length) {
+        auto asked = static_cast<std::int32_t>(std::min<std::int32_t>(COPY_BUFFER_SIZE, length - copied));
+        std::int32_t allowed = seam(DosOperation::read, asked);
+        if (allowed < 0)
+            break;
+        std::size_t read = std::min({static_cast<std::size_t>(asked), static_cast<std::size_t>(allowed),
+                                     source.size() - position});
+        if (read == 0)
+            break;
+        std::string piece = source.substr(position, read);
+        position += read;
+        if (!destination_open)
+            break;
+        allowed = seam(DosOperation::write, static_cast<std::int32_t>(read));
+        if (allowed <= 0)
+            break;
+        std::size_t written = std::min(read, static_cast<std::size_t>(allowed));
+        *outcome.destination += piece.substr(0, written);
+        copied += static_cast<std::int32_t>(written);
+        if (written < read)
+            break;
+    }
+    if (copied < length) {
+        outcome.exit_status = DISK_FULL_STATUS;
+        outcome.standard_output = DISK_FULL_MESSAGE;
+        return outcome;
+    }
+    seam(DosOperation::close, 0);
+    if (destination_open)
+        seam(DosOperation::close, 0);
+    outcome.returned = copied;
+    return outcome;
+}
+
+// Bytes that differ from piece to piece, so that a piece out of place shows.
+std::string pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 4096) % 251);
+    return bytes;
+}
+
+class FileCopyFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override { set_drive_root(drive.path().string()); }
+    void TearDown() override { set_dos_fault_hook(nullptr); }
+
+    void lay_out(const std::string& source, const std::optional<std::string>& old_destination) const
+    {
+        drive.write("source.bin", source);
+        std::filesystem::remove(drive.path() / "copy.bin");
+        if (old_destination)
+            drive.write("copy.bin", *old_destination);
+    }
+
+    // The copy in a child process with the fault in place.
+    CopyOutcome real_copy(CallFault fault) const
+    {
+        std::string output_path = (drive.path() / "stdout.txt").string();
+        std::string result_path = (drive.path() / "returned.txt").string();
+        std::filesystem::remove(result_path);
+        pid_t child = fork();
+        if (child == 0) {
+            int descriptor = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (descriptor < 0)
+                _exit(99);
+            set_stream_descriptor(TextStream::standard_output, descriptor);
+            int counted = 0;
+            set_dos_fault_hook([&](DosOperation, std::int16_t, std::int32_t requested) {
+                return ++counted == fault.call ? fault.outcome : requested;
+            });
+            std::int32_t returned = copy_file("source.bin", "copy.bin");
+            set_dos_fault_hook(nullptr);
+            std::string text = std::to_string(returned);
+            int result = ::open(result_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (result < 0 || ::write(result, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                _exit(98);
+            ::close(result);
+            dos_exit(0);
+        }
+        CopyOutcome outcome;
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            outcome.exit_status = -1;
+        else
+            outcome.exit_status = WEXITSTATUS(status);
+        outcome.standard_output = read_whole_file(output_path);
+        if (std::filesystem::exists(result_path))
+            outcome.returned = std::stoi(read_whole_file(result_path));
+        if (std::filesystem::exists(drive.path() / "copy.bin"))
+            outcome.destination = drive.read("copy.bin");
+        return outcome;
+    }
+
+    TempDirectory drive;
+};
+
+void expect_same(const CopyOutcome& real, const CopyOutcome& expected)
+{
+    EXPECT_EQ(real.exit_status, expected.exit_status);
+    EXPECT_EQ(real.standard_output, expected.standard_output);
+    EXPECT_EQ(real.returned, expected.returned);
+    ASSERT_EQ(real.destination.has_value(), expected.destination.has_value());
+    if (real.destination && *real.destination != *expected.destination) {
+        std::size_t common = std::min(real.destination->size(), expected.destination->size());
+        auto at = std::mismatch(real.destination->begin(), real.destination->begin() + static_cast<std::ptrdiff_t>(common),
+                                expected.destination->begin())
+                      .first -
+                  real.destination->begin();
+        ADD_FAILURE() << "the destination holds " << real.destination->size() << " bytes where "
+                      << expected.destination->size() << " were expected; they part at offset " << at;
+    }
+}
+
+TEST_F(FileCopyFaultsTest, EveryCallFailedOrCutShort)
+{
+    for (std::size_t size : {0, 1, 4096, 4097, 10000}) {
+        for (const std::optional<std::string>& old_destination : {std::optional<std::string>{}, std::optional<std::string>{"old"}}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes onto " << (old_destination ? "a file" : "nothing"));
+            const std::string source = pattern(size);
+            std::vector<SeamCall> calls;
+            expected_copy(source, old_destination, {}, &calls);
+            for (std::size_t index = 0; index < calls.size(); ++index) {
+                const SeamCall& call = calls[index];
+                std::vector<std::int32_t> outcomes = {-1};
+                if (call.operation == DosOperation::read || call.operation == DosOperation::write) {
+                    outcomes.push_back(0);
+                    if (call.requested > 2)
+                        outcomes.push_back(call.requested / 2);
+                    if (call.requested > 1)
+                        outcomes.push_back(call.requested - 1);
+                }
+                for (std::int32_t outcome : outcomes) {
+                    CallFault fault{static_cast<int>(index) + 1, outcome};
+                    SCOPED_TRACE(testing::Message() << "call " << fault.call << " gets " << outcome);
+                    lay_out(source, old_destination);
+                    expect_same(real_copy(fault), expected_copy(source, old_destination, fault));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FileCopyFaultsTest, CleanCopyMakesTheCallsOfTheAccount)
+{
+    const std::string source = pattern(10000);
+    lay_out(source, std::string("old"));
+    std::vector<SeamCall> expected;
+    expected_copy(source, std::string("old"), {}, &expected);
+    std::vector<SeamCall> real;
+    set_dos_fault_hook([&](DosOperation operation, std::int16_t, std::int32_t requested) {
+        real.push_back({operation, requested});
+        return requested;
+    });
+    EXPECT_EQ(copy_file("source.bin", "copy.bin"), 10000);
+    set_dos_fault_hook(nullptr);
+    ASSERT_EQ(real.size(), expected.size());
+    for (std::size_t i = 0; i < real.size(); ++i) {
+        EXPECT_EQ(real[i].operation, expected[i].operation) << "call " << i + 1;
+        EXPECT_EQ(real[i].requested, expected[i].requested) << "call " << i + 1;
+    }
+    EXPECT_EQ(drive.read("copy.bin"), "old" + source);
+}
+
+} // namespace
