@@ -1,0 +1,145 @@
+#include "platform/pc_keys.hpp"
+
+#include "platform/code_page_437.hpp"
+#include "platform/utf8.hpp"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+namespace {
+
+constexpr std::uint8_t NO_CHARACTER = 0;
+constexpr char32_t CONTROL_BACKSPACE = 8;
+constexpr char32_t CONTROL_TAB = 9;
+constexpr char32_t CONTROL_ENTER = 13;
+constexpr char32_t CONTROL_ESCAPE = 27;
+constexpr char32_t DELETE_CHARACTER = 127;
+// Ctrl with the key of character c gives c - 64 (Ctrl+A is 1).
+constexpr char32_t CONTROL_OFFSET = 64;
+
+struct NamedKey {
+    TerminalKey key;
+    KeyStroke stroke;
+    std::string_view name;
+};
+
+constexpr std::array<NamedKey, 24> NAMED_KEYS{{
+    {TerminalKey::enter, {13, 0x1C}, "Enter"},
+    {TerminalKey::escape, {27, 0x01}, "Esc"},
+    {TerminalKey::backspace, {8, 0x0E}, "Backspace"},
+    {TerminalKey::tab, {9, 0x0F}, "Tab"},
+    {TerminalKey::up, {NO_CHARACTER, 0x48}, "Up"},
+    {TerminalKey::down, {NO_CHARACTER, 0x50}, "Down"},
+    {TerminalKey::left, {NO_CHARACTER, 0x4B}, "Left"},
+    {TerminalKey::right, {NO_CHARACTER, 0x4D}, "Right"},
+    {TerminalKey::home, {NO_CHARACTER, 0x47}, "Home"},
+    {TerminalKey::end, {NO_CHARACTER, 0x4F}, "End"},
+    {TerminalKey::page_up, {NO_CHARACTER, 0x49}, "PgUp"},
+    {TerminalKey::page_down, {NO_CHARACTER, 0x51}, "PgDn"},
+    {TerminalKey::insert, {NO_CHARACTER, 0x52}, "Insert"},
+    {TerminalKey::delete_key, {NO_CHARACTER, 0x53}, "Delete"},
+    {TerminalKey::f1, {NO_CHARACTER, 0x3B}, "F1"},
+    {TerminalKey::f2, {NO_CHARACTER, 0x3C}, "F2"},
+    {TerminalKey::f3, {NO_CHARACTER, 0x3D}, "F3"},
+    {TerminalKey::f4, {NO_CHARACTER, 0x3E}, "F4"},
+    {TerminalKey::f5, {NO_CHARACTER, 0x3F}, "F5"},
+    {TerminalKey::f6, {NO_CHARACTER, 0x40}, "F6"},
+    {TerminalKey::f7, {NO_CHARACTER, 0x41}, "F7"},
+    {TerminalKey::f8, {NO_CHARACTER, 0x42}, "F8"},
+    {TerminalKey::f9, {NO_CHARACTER, 0x43}, "F9"},
+    {TerminalKey::f10, {NO_CHARACTER, 0x44}, "F10"},
+}};
+
+// Scan codes of the printable ASCII characters 32-126 on the US layout; a
+// shifted character shares its key's code with the unshifted one.
+constexpr std::array<std::uint8_t, 95> PRINTABLE_SCAN_CODES{
+    // space ! " # $ % & ' ( ) * + , - . /
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    // 0 1 2 3 4 5 6 7 8 9 : ; < = > ?
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    // @ A B C D E F G H I J K L M N O
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    // P Q R S T U V W X Y Z [ \ ] ^ _
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    // ` a b c d e f g h i j k l m n o
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    // p q r s t u v w x y z { | } ~
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
+};
+
+constexpr char32_t FIRST_PRINTABLE = 32;
+constexpr char32_t LAST_PRINTABLE = 126;
+
+std::uint8_t scan_code_of_printable(char32_t character)
+{
+    return PRINTABLE_SCAN_CODES[character - FIRST_PRINTABLE];
+}
+
+bool same_name(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+KeyStroke pc_key_of(TerminalKey key)
+{
+    for (const NamedKey& named : NAMED_KEYS) {
+        if (named.key == key)
+            return named.stroke;
+    }
+    return {NO_CHARACTER, 0};
+}
+
+std::optional<KeyStroke> pc_key_of_character(char32_t character)
+{
+    switch (character) {
+    case CONTROL_ENTER:
+        return pc_key_of(TerminalKey::enter);
+    case CONTROL_ESCAPE:
+        return pc_key_of(TerminalKey::escape);
+    case CONTROL_BACKSPACE:
+    case DELETE_CHARACTER:
+        return pc_key_of(TerminalKey::backspace);
+    case CONTROL_TAB:
+        return pc_key_of(TerminalKey::tab);
+    default:
+        break;
+    }
+    if (character >= FIRST_PRINTABLE && character <= LAST_PRINTABLE)
+        return KeyStroke{static_cast<std::uint8_t>(character), scan_code_of_printable(character)};
+    if (character < FIRST_PRINTABLE) {
+        // Ctrl with a key: Ctrl+@ comes out as character 0 and the scan code
+        // of the 2 key, which read_key takes for an extended key, as on the PC.
+        char32_t key_character = character + CONTROL_OFFSET;
+        return KeyStroke{static_cast<std::uint8_t>(character), scan_code_of_printable(key_character)};
+    }
+    std::optional<std::uint8_t> code = cp437_code_of(character);
+    if (!code)
+        return std::nullopt;
+    return KeyStroke{*code, 0};
+}
+
+std::optional<KeyStroke> pc_key_named(std::string_view name)
+{
+    if (same_name(name, "Space"))
+        return pc_key_of_character(' ');
+    if (same_name(name, "Comma"))
+        return pc_key_of_character(',');
+    for (const NamedKey& named : NAMED_KEYS) {
+        if (same_name(name, named.name))
+            return named.stroke;
+    }
+    std::optional<DecodedCodePoint> decoded = utf8_decode_first(name);
+    if (!decoded || decoded->length != name.size())
+        return std::nullopt;
+    return pc_key_of_character(decoded->code_point);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The host's terminal as the emulated PC's display and keyboard.
+//
+// The terminal is the controlling terminal (/dev/tty), so standard output
+// stays free for a program's results even while the screen is shown. It is
+// taken over only when a program first needs it, and given back exactly as it
+// was found: at release, at exit, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and
+// SIGABRT (each ends the terminal session, then takes its normal course).
+
+#include "platform/pc_machine.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The smallest terminal that holds the whole text screen.
+inline constexpr int TERMINAL_MINIMUM_ROWS = 25;
+inline constexpr int TERMINAL_MINIMUM_COLUMNS = 80;
+// How long a lone Esc byte is waited on before it counts as the Esc key
+// rather than the start of a key's escape sequence.
+inline constexpr int TERMINAL_ESCAPE_DELAY_MS = 25;
+
+// Takes the terminal over. Before anything is sent to it, checks that there is
+// a terminal, that its type is known and that it has at least 80 x 25 cells;
+// when one of these fails, nothing is drawn and the result says why. An empty
+// result means the terminal is taken (or already was).
+std::string take_terminal();
+bool terminal_taken();
+// Gives the terminal back as it was found; nothing when it is not taken.
+void release_terminal();
+
+// Shows the emulated display on the taken terminal: each cell's glyph in its
+// colours, and the cursor where the BIOS has it, hidden when its shape or
+// position hides it. Only cells that changed are sent.
+void present_on_terminal();
+
+// Waits for a key on the taken terminal that the PC keyboard has, ignoring
+// any other; a resize shows the screen again. Nothing when the terminal can
+// no longer be read.
+std::optional<KeyStroke> read_terminal_key();
+
+// A key as the terminal library reports it: a key code (an arrow, a function
+// key) or a typed character. Nothing for a key that the PC keyboard lacks.
+std::optional<KeyStroke> pc_key_of_terminal_input(bool is_key_code, std::uint32_t value);

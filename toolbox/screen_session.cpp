@@ -1,0 +1,106 @@
+#include "toolbox/screen_session.hpp"
+
+#include "platform/screen_text.hpp"
+#include "platform/speaker.hpp"
+#include "platform/terminal.hpp"
+#include "toolbox/tool_arguments.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+namespace {
+
+struct ScreenSession {
+    bool scripted = false;
+    std::deque<KeyStroke> keys;
+    std::FILE* dump = nullptr;
+    std::string dump_path;
+    int key_waits = 0;
+};
+
+ScreenSession session;
+
+// The terminal is given back first, so that the message is seen on it.
+[[noreturn]] void stop(const std::string& message)
+{
+    release_terminal();
+    fail(message);
+}
+
+void write_dump(const std::string& heading)
+{
+    if (session.dump == nullptr)
+        return;
+    std::string text = heading + "\n" + screen_text(pc_video_memory(pc_displayed_segment()));
+    // Flushed each time, so that a script sees every screen even when the
+    // program is stopped while it waits.
+    if (std::fwrite(text.data(), 1, text.size(), session.dump) != text.size() ||
+        std::fflush(session.dump) != 0)
+        stop("cannot write the screen dump " + session.dump_path + ": " + std::strerror(errno));
+}
+
+void show_on_terminal()
+{
+    if (!terminal_taken()) {
+        std::string problem = take_terminal();
+        if (!problem.empty())
+            stop("this command needs a terminal of at least 80 x 25 cells, or --keys: " + problem);
+    }
+    present_on_terminal();
+}
+
+void before_key_wait()
+{
+    ++session.key_waits;
+    write_dump("--- key " + std::to_string(session.key_waits) + " ---");
+    if (!session.scripted)
+        show_on_terminal();
+}
+
+KeyStroke next_scripted_key()
+{
+    if (session.keys.empty())
+        stop("the keys of --keys ran out: key " + std::to_string(session.key_waits) +
+             " was waited for");
+    KeyStroke key = session.keys.front();
+    session.keys.pop_front();
+    return key;
+}
+
+KeyStroke next_terminal_key()
+{
+    std::optional<KeyStroke> key = read_terminal_key();
+    if (!key)
+        stop("the terminal can no longer be read");
+    return *key;
+}
+
+} // namespace
+
+void start_screen_session(const ScreenSettings& settings)
+{
+    session.scripted = settings.scripted_keys.has_value();
+    if (session.scripted)
+        session.keys.assign(settings.scripted_keys->begin(), settings.scripted_keys->end());
+    session.dump_path = settings.dump_path;
+    if (!session.dump_path.empty()) {
+        session.dump = std::fopen(session.dump_path.c_str(), "wb");
+        if (session.dump == nullptr)
+            fail("cannot write the screen dump " + session.dump_path + ": " + std::strerror(errno));
+    }
+    set_key_wait_observer(before_key_wait);
+    set_key_source(session.scripted ? next_scripted_key : next_terminal_key);
+    if (!session.scripted)
+        set_time_wait_observer([](std::uint16_t) { show_on_terminal(); });
+}
+
+void end_screen_session()
+{
+    write_dump("--- end ---");
+    if (session.dump != nullptr)
+        std::fclose(session.dump);
+    session.dump = nullptr;
+    release_terminal();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The emulated PC's keyboard and display for a command that uses the screen:
+// the real terminal, or keys from a list, and a screen dump for scripts.
+
+#include "platform/pc_machine.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScreenSettings {
+    // Keys typed in place of the terminal's; without them the terminal is
+    // used, and taken over only when the program first waits.
+    std::optional<std::vector<KeyStroke>> scripted_keys;
+    // Where each screen that waits for a key is written; empty for none.
+    std::string dump_path;
+};
+
+// Attaches the keyboard and the display, and opens the dump. Ends the
+// program with a message when the dump cannot be written.
+void start_screen_session(const ScreenSettings& settings);
+// Writes the screen as the command left it to the dump and gives the
+// terminal back.
+void end_screen_session();
