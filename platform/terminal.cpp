@@ -34,6 +34,8 @@ struct TerminalSession {
     FILE* input = nullptr;
     // Colours the cell pairs are built for: 16, 8, or 0 for none.
     int palette = 0;
+    // The colour pair of black on black; the others follow it.
+    int first_pair = 1;
 };
 
 TerminalSession session;
@@ -150,33 +152,41 @@ std::string check_terminal(int descriptor, const char* type)
     del_curterm(cur_term);
     if (size.row_count < TERMINAL_MINIMUM_ROWS || size.column_count < TERMINAL_MINIMUM_COLUMNS)
         return "the terminal has " + std::to_string(size.column_count) + " x " + std::to_string(size.row_count) +
-               " cells, and at least " + std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " +
+               " cells; " + std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " +
                std::to_string(TERMINAL_MINIMUM_ROWS) + " are needed";
     return {};
 }
 
-int pair_number(int foreground, int background, int palette) { return background * palette + foreground; }
+int pair_number(int foreground, int background)
+{
+    return session.first_pair + background * session.palette + foreground;
+}
 
-// Pair 0 cannot be redefined, so it is made black on black, the one
-// combination that the numbering gives it.
+// Pair 0 stands for the terminal's own default colours and cannot be
+// redefined, so the pairs start at 1 where the terminal has room for all of
+// them. Where it has room for one pair too few, black on black takes pair 0
+// and the terminal library is told that its default colours are those.
 void set_up_colours()
 {
     session.palette = 0;
     if (!has_colors() || start_color() != OK)
         return;
     int palette = COLORS >= FULL_PALETTE ? FULL_PALETTE : COLORS >= BASIC_PALETTE ? BASIC_PALETTE : 0;
-    if (palette == 0 || COLOR_PAIRS < palette * palette)
+    int pairs_needed = palette * palette;
+    if (palette == 0 || COLOR_PAIRS < pairs_needed)
         return;
-    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    session.palette = palette;
+    session.first_pair = COLOR_PAIRS > pairs_needed ? 1 : 0;
+    if (session.first_pair == 0)
+        assume_default_colors(COLOR_BLACK, COLOR_BLACK);
     for (int background = 0; background < palette; ++background) {
         for (int foreground = 0; foreground < palette; ++foreground) {
-            int pair = pair_number(foreground, background, palette);
+            int pair = pair_number(foreground, background);
             if (pair != 0)
                 init_pair(static_cast<short>(pair), static_cast<short>(foreground),
                           static_cast<short>(background));
         }
     }
-    session.palette = palette;
 }
 
 cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
@@ -189,7 +199,7 @@ cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
         look |= A_REVERSE;
     short pair = 0;
     if (colours.foreground >= 0)
-        pair = static_cast<short>(pair_number(colours.foreground, colours.background, session.palette));
+        pair = static_cast<short>(pair_number(colours.foreground, colours.background));
     std::array<wchar_t, 2> text{static_cast<wchar_t>(cp437_glyph(character)), L'\0'};
     cchar_t cell{};
     setcchar(&cell, text.data(), look, pair, nullptr);
@@ -216,7 +226,7 @@ std::string take_terminal()
     if (descriptor < 0 || !isatty(descriptor)) {
         if (descriptor >= 0)
             ::close(descriptor);
-        return "there is no terminal to show the screen on";
+        return "there is no terminal (--keys runs without one)";
     }
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') {

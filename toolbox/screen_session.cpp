@@ -46,7 +46,7 @@ void show_on_terminal()
     if (!terminal_taken()) {
         std::string problem = take_terminal();
         if (!problem.empty())
-            stop("this command needs a terminal of at least 80 x 25 cells, or --keys: " + problem);
+            stop("cannot show the screen: " + problem);
     }
     present_on_terminal();
 }

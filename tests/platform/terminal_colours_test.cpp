@@ -1,0 +1,91 @@
+#include "platform/terminal_colours.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Terminal colour numbers.
+enum : std::int16_t { BLACK, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE, BRIGHT = 8 };
+
+struct PcColour {
+    const char* name;
+    std::int16_t terminal; // its colour among sixteen
+};
+// The PC's sixteen text colours in their order.
+const std::vector<PcColour> PC_COLOURS{
+    {"black", BLACK},
+    {"blue", BLUE},
+    {"green", GREEN},
+    {"cyan", CYAN},
+    {"red", RED},
+    {"magenta", MAGENTA},
+    {"brown", YELLOW},
+    {"light grey", WHITE},
+    {"dark grey", BRIGHT + BLACK},
+    {"light blue", BRIGHT + BLUE},
+    {"light green", BRIGHT + GREEN},
+    {"light cyan", BRIGHT + CYAN},
+    {"light red", BRIGHT + RED},
+    {"light magenta", BRIGHT + MAGENTA},
+    {"yellow", BRIGHT + YELLOW},
+    {"white", BRIGHT + WHITE},
+};
+
+TEST(TerminalColoursTest, WithSixteenColoursEveryPcColourHasItsOwnAsForegroundAndBackground)
+{
+    for (int pc = 0; pc < 16; ++pc) {
+        const PcColour& colour = PC_COLOURS[static_cast<std::size_t>(pc)];
+        TerminalColours as_foreground = terminal_colours_of(static_cast<std::uint8_t>(pc), 16);
+        TerminalColours as_background = terminal_colours_of(static_cast<std::uint8_t>(pc << 4), 256);
+        EXPECT_EQ(as_foreground.foreground, colour.terminal) << colour.name;
+        EXPECT_EQ(as_foreground.background, BLACK) << colour.name;
+        EXPECT_EQ(as_background.background, colour.terminal) << colour.name;
+        EXPECT_EQ(as_background.foreground, BLACK) << colour.name;
+        EXPECT_FALSE(as_foreground.bold || as_foreground.reverse || as_background.bold || as_background.reverse)
+            << colour.name;
+    }
+}
+
+TEST(TerminalColoursTest, WithEightColoursBrightForegroundsAreBoldAndBrightBackgroundsTheirDarkForm)
+{
+    struct Case {
+        std::uint8_t attribute;
+        TerminalColours expected;
+    };
+    const std::vector<Case> cases{
+        {0x1F, {WHITE, BLUE, true, false}},  // white on blue
+        {0x9E, {YELLOW, BLUE, true, false}}, // yellow on light blue
+        {0x70, {BLACK, WHITE, false, false}},
+        {0x87, {WHITE, BLACK, false, false}}, // light grey on dark grey
+        {0x46, {YELLOW, RED, false, false}},  // brown on red
+    };
+    for (const Case& c : cases) {
+        TerminalColours shown = terminal_colours_of(c.attribute, 8);
+        EXPECT_EQ(shown.foreground, c.expected.foreground) << int{c.attribute};
+        EXPECT_EQ(shown.background, c.expected.background) << int{c.attribute};
+        EXPECT_EQ(shown.bold, c.expected.bold) << int{c.attribute};
+        EXPECT_FALSE(shown.reverse) << int{c.attribute};
+    }
+}
+
+TEST(TerminalColoursTest, WithoutColoursABackgroundReversesAndABrightForegroundIsBold)
+{
+    struct Case {
+        std::uint8_t attribute;
+        bool bold;
+        bool reverse;
+    };
+    for (const Case& c : {Case{0x07, false, false}, Case{0x0F, true, false}, Case{0x70, false, true},
+                          Case{0x1F, true, true}}) {
+        TerminalColours shown = terminal_colours_of(c.attribute, 2);
+        EXPECT_EQ(shown.foreground, -1);
+        EXPECT_EQ(shown.background, -1);
+        EXPECT_EQ(shown.bold, c.bold) << int{c.attribute};
+        EXPECT_EQ(shown.reverse, c.reverse) << int{c.attribute};
+    }
+}
+
+} // namespace
