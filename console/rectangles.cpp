@@ -3,6 +3,7 @@
 #include "console/screen_cells.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 void fill_attr(std::int16_t foreground, std::int16_t background, std::int16_t top,
                std::int16_t left, std::int16_t bottom, std::int16_t right)
@@ -24,6 +25,16 @@ void save_rect(std::uint8_t* buffer, std::int16_t top, std::int16_t left, std::i
     buffer[1] = static_cast<std::uint8_t>(left);
     buffer[2] = static_cast<std::uint8_t>(bottom);
     buffer[3] = static_cast<std::uint8_t>(right);
+    // Corners beyond a signed byte can wrap so that a rectangle of no cells
+    // reads back as one with cells, which restore_rect would then fetch from
+    // beyond the header; such a header is stored as rows 127 down to -128.
+    bool has_cells = top <= bottom && left <= right;
+    auto header = [buffer](int i) { return static_cast<std::int8_t>(buffer[i]); };
+    bool reads_back_with_cells = header(0) <= header(2) && header(1) <= header(3);
+    if (!has_cells && reads_back_with_cells) {
+        buffer[0] = static_cast<std::uint8_t>(INT8_MAX);
+        buffer[2] = static_cast<std::uint8_t>(INT8_MIN);
+    }
     std::uint8_t* next = buffer + SAVED_RECT_HEADER_SIZE;
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {

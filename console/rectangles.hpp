@@ -6,7 +6,7 @@
 // signed bytes), then come the cells row by row, each its character byte and
 // its attribute byte. The buffer holds 4 + 2 * rows * columns bytes; the
 // caller sizes it. A cell off the screen is saved as a blank and restored
-// nowhere.
+// nowhere. A rectangle of no cells always reads back as one of no cells.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "platform/text_stream.hpp"
 #include "report/data_set_records.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -80,13 +81,15 @@ Block load_data_set_record(const char* extension, std::int32_t record_number, st
     return load_record("", data_dir, data_set_name, extension, offset, record_size);
 }
 
-// Appends place number n's name to line_buffer. The name buffer is cleared
-// first so that a short or empty read leaves no earlier name's bytes behind.
+// Appends place number n's name to line_buffer: the bytes the read
+// delivered, and nothing after them. A text-mode read that drops a carriage
+// return or stops at a Ctrl-Z delivers fewer bytes than it took from the
+// file and leaves the bytes it did not deliver in the buffer.
 void append_place_name(std::int32_t place_number)
 {
     char name[NAME_BUFFER_SIZE] = {};
-    read_at(place_index, (place_number - 1) * PLACE_NAME_SIZE, name, PLACE_NAME_SIZE);
-    name[PLACE_NAME_SIZE] = '\0';
+    std::int32_t count = read_at(place_index, (place_number - 1) * PLACE_NAME_SIZE, name, PLACE_NAME_SIZE);
+    name[std::clamp(count, 0, PLACE_NAME_SIZE)] = '\0';
     std::strncat(line_buffer, name, sizeof line_buffer - std::strlen(line_buffer) - 1);
 }
 
