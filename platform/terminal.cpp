@@ -149,7 +149,12 @@ std::string check_terminal(int descriptor, const char* type)
     if (setupterm(type, descriptor, &status) != OK)
         return std::string("the terminal type \"") + type + "\" is not known";
     TerminalSize size = size_of_terminal(descriptor);
+    // A terminal that cannot move its cursor (a "dumb" one) cannot show a screen.
+    const char* move_sequence = tigetstr("cup");
+    bool addressable = move_sequence != nullptr && move_sequence != reinterpret_cast<const char*>(-1);
     del_curterm(cur_term);
+    if (!addressable)
+        return std::string("the terminal type \"") + type + "\" cannot place the cursor";
     if (size.row_count < TERMINAL_MINIMUM_ROWS || size.column_count < TERMINAL_MINIMUM_COLUMNS)
         return "the terminal has " + std::to_string(size.column_count) + " x " + std::to_string(size.row_count) +
                " cells; " + std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " +
@@ -325,6 +330,7 @@ std::optional<KeyStroke> read_terminal_key()
         return std::nullopt;
     for (;;) {
         wint_t value = 0;
+        errno = 0;
         int status = get_wch(&value);
         if (status == ERR) {
             if (errno == EINTR)

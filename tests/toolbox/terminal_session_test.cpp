@@ -139,14 +139,15 @@ protected:
     // modes again, and stays open until the server is killed. Its trap keeps
     // the shell itself alive through a Ctrl+C, which the tool still gets with
     // its normal effect.
-    void start(int columns, int rows, const std::string& tool_arguments)
+    void start(int columns, int rows, const std::string& tool_arguments,
+               const std::string& terminal_type = "xterm-256color")
     {
         // A server of its own each time: a socket is not reused while a
         // killed server may still be going away.
         static int servers = 0;
         socket = "kartovia-test-" + std::to_string(getpid()) + "-" + std::to_string(++servers);
         std::string command = "trap : INT; stty -g > modes-before.txt; echo MARKER-BEFORE; read go; "
-                              "TERM=xterm-256color LC_ALL=C.UTF-8 '" +
+                              "TERM='" + terminal_type + "' LC_ALL=C.UTF-8 '" +
                               TOOLS_PROGRAM + "' " + tool_arguments +
                               "; echo \"exit=$?\"; stty -g > modes-after.txt; exec sleep 600";
         ProcessResult result = run_tmux({"new-session", "-d", "-x", std::to_string(columns), "-y",
@@ -295,6 +296,8 @@ TEST_F(TerminalSessionTest, MemcheckShowsTheShortageScreenUntilAKeyIsPressed)
     EXPECT_EQ(lines[11], std::string(21, ' ') + "You have 390 K available in RAM");
     EXPECT_EQ(lines[13], std::string(12, ' ') + "You need an additional 70 K to properly run KARTOVIA");
     EXPECT_EQ(cell(11, 21).foreground, 15) << "bright white";
+    EXPECT_EQ(run_tmux({"display-message", "-p", "#{cursor_flag}"}).standard_output, "0\n")
+        << "the prompt parks the cursor off the screen, which hides it";
 
     send_keys({"q"});
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
@@ -321,6 +324,29 @@ TEST_F(TerminalSessionTest, ATerminalSmallerThan80By25GetsAMessageAndNothingIsDr
                               std::to_string(size.first) + " x " + std::to_string(size.second) +
                               " cells; 80 x 25 are needed";
         EXPECT_NE(capture(false, true).find(message), std::string::npos) << capture(false, true);
+        expect_terminal_as_found(screen, "kartovia-tools: ");
+        run_tmux({"kill-server"});
+        started = false;
+    }
+}
+
+TEST_F(TerminalSessionTest, ATerminalTypeThatIsUnknownOrCannotPlaceTheCursorGetsAMessage)
+{
+    struct Case {
+        std::string type;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"no-such-terminal", "the terminal type \"no-such-terminal\" is not known"},
+        {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
+        {"", "the terminal type is not set (TERM is empty)"},
+    };
+    for (const Case& c : cases) {
+        start(80, 25, "memcheck --free 0", c.type);
+        std::string screen;
+        ASSERT_TRUE(wait_for_text("exit=1", screen)) << screen;
+        EXPECT_NE(capture(false, true).find("kartovia-tools: cannot show the screen: " + c.message), std::string::npos)
+            << capture(false, true);
         expect_terminal_as_found(screen, "kartovia-tools: ");
         run_tmux({"kill-server"});
         started = false;
