@@ -33,6 +33,15 @@ TEST_F(KmTest, AnArgumentThatIsNotAWholeNumberOfMilesIsAUsageErrorWithNoOutput)
     EXPECT_NE(none.standard_error.find("give at least one number"), std::string::npos);
 }
 
+TEST_F(KmTest, AResultThatCannotBeWrittenIsAFailure)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    ProcessResult result = run_process(TOOLS_PROGRAM, {"km", "10"}, directory.path(), "/dev/full");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_error, "kartovia-tools: the output could not be written\r\n");
+}
+
 using CopyTest = ToolboxTest;
 
 TEST_F(CopyTest, CopiesANewDestinationAndPrintsTheTotal)
