@@ -12,7 +12,7 @@
 #include <string>
 
 inline constexpr std::int32_t BENCH_PLACES = 159998;
-inline constexpr std::int32_t FULL_SIZE_OVERRIDES = 5461;     // the most a 16-bit count of 12-byte entries held
+inline constexpr std::int32_t FULL_SIZE_OVERRIDES = 5461; // the most a 16-bit count of 12-byte entries held
 inline constexpr std::int32_t SCALE_OVERRIDES = 100000;
 
 namespace bench_data {
@@ -62,7 +62,8 @@ inline std::string code_of(int j)
 // Names of 8 to 22 characters, a few filling the whole field.
 inline std::string place_index(std::int32_t places)
 {
-    static const char* const STEMS[] = {"Springfield", "Lake", "Fort", "Mount", "New", "Port", "Saint", "Grand Rapids"};
+    static const char* const STEMS[] = {"Springfield", "Lake", "Fort",  "Mount",
+                                        "New",         "Port", "Saint", "Grand Rapids"};
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(places) * 22);
     char name[64];
@@ -116,7 +117,8 @@ inline void write_bench_data_set(const std::filesystem::path& directory, std::in
             put_32(mileages, tenths);
 
         std::string note = "Override " + std::to_string(i + 1) + ": ";
-        note += sequence.below(4) == 0 ? "customer contract rate, border crossing at the bridge" : "road closed";
+        note +=
+            sequence.below(4) == 0 ? "customer contract rate, border crossing at the bridge" : "road closed";
         if (sequence.below(16) == 0)
             note.resize(64, '*'); // a note of the whole field, with no terminator
         notes += fixed_field(note, 64);

@@ -131,7 +131,8 @@ void BM_route_line(benchmark::State& state)
         std::strncat(line_buffer, "  to  ", sizeof line_buffer - std::strlen(line_buffer) - 1);
         std::strncat(line_buffer, destination, sizeof line_buffer - std::strlen(line_buffer) - 1);
         std::size_t used = std::strlen(line_buffer);
-        std::snprintf(line_buffer + used, sizeof line_buffer - used, " %5lld.%lld miles", total / 10, total % 10);
+        std::snprintf(line_buffer + used, sizeof line_buffer - used, " %5lld.%lld miles", total / 10,
+                      total % 10);
         stream_puts(TextStream::standard_output, line_buffer);
         stream_puts(TextStream::standard_output, "\n");
         benchmark::DoNotOptimize(line_buffer);
@@ -147,8 +148,8 @@ void BM_jurisdiction_line(benchmark::State& state)
     set_stream_descriptor(TextStream::standard_output, null_output());
     std::int32_t tenths = 12345;
     for (auto _ : state) {
-        std::snprintf(line_buffer, sizeof line_buffer, "      %3s:%5ld.%ld\n", "PEI", static_cast<long>(tenths / 10),
-                      static_cast<long>(tenths % 10));
+        std::snprintf(line_buffer, sizeof line_buffer, "      %3s:%5ld.%ld\n", "PEI",
+                      static_cast<long>(tenths / 10), static_cast<long>(tenths % 10));
         stream_puts(TextStream::standard_output, line_buffer);
         benchmark::DoNotOptimize(line_buffer);
     }

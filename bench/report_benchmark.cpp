@@ -37,8 +37,8 @@ double now()
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
-Measure run(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
-            const std::string& output_path)
+Measure run(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& directory, const std::string& output_path)
 {
     Measure measure;
     double start = now();
@@ -90,7 +90,8 @@ long count_of(const std::string& text, const std::string& what)
 int main(int argc, char* argv[])
 {
     if (argc != 6 && argc != 7) {
-        std::fputs("usage: report-benchmark REPORT FLOOR SET_DIRECTORY OUTPUT_DIRECTORY ROUTES [RUNS]\n", stderr);
+        std::fputs("usage: report-benchmark REPORT FLOOR SET_DIRECTORY OUTPUT_DIRECTORY ROUTES [RUNS]\n",
+                   stderr);
         return 2;
     }
     // Absolute, since each run starts in the set's directory.
@@ -121,18 +122,22 @@ int main(int argc, char* argv[])
     long reported = count_of(printed, " miles\r\n");
     bool same_output = printed == contents(floor_output);
     double report_median = median(report_times), floor_median = median(floor_times);
-    std::printf("  report: %.4f s median of %d (fastest %.4f s), %.0f routes/s, peak RSS %.2f MiB\n", report_median,
-                runs, *std::min_element(report_times.begin(), report_times.end()),
+    std::printf("  report: %.4f s median of %d (fastest %.4f s), %.0f routes/s, peak RSS %.2f MiB\n",
+                report_median, runs, *std::min_element(report_times.begin(), report_times.end()),
                 static_cast<double>(reported) / report_median, static_cast<double>(report_peak) / 1024.0);
     std::printf("  floor:  %.4f s median of %d (fastest %.4f s), peak RSS %.2f MiB\n", floor_median, runs,
-                *std::min_element(floor_times.begin(), floor_times.end()), static_cast<double>(floor_peak) / 1024.0);
+                *std::min_element(floor_times.begin(), floor_times.end()),
+                static_cast<double>(floor_peak) / 1024.0);
     std::printf("  report / floor: %.3f; %ld routes, %zu bytes of report, the floor's bytes %s\n",
-                report_median / floor_median, reported, printed.size(), same_output ? "the same" : "DIFFERENT");
-    std::printf("  figures: ratio=%.3f report_peak_kib=%ld floor_peak_kib=%ld\n", report_median / floor_median,
-                report_peak, floor_peak);
+                report_median / floor_median, reported, printed.size(),
+                same_output ? "the same" : "DIFFERENT");
+    std::printf("  figures: ratio=%.3f report_peak_kib=%ld floor_peak_kib=%ld\n",
+                report_median / floor_median, report_peak, floor_peak);
     if (!same_output || reported != routes || !all_ended_well) {
         std::fprintf(stderr, "report-benchmark: %s\n",
-                     !all_ended_well ? "a run failed" : !same_output ? "the floor's output differs" : "routes missing");
+                     !all_ended_well ? "a run failed"
+                     : !same_output  ? "the floor's output differs"
+                                     : "routes missing");
         return 1;
     }
     return 0;

@@ -119,7 +119,8 @@ void load_record(const char* asked, const char* stored, off_t offset, void* reco
 
 std::int32_t at_32(const unsigned char* bytes)
 {
-    std::uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    std::uint32_t value =
+        bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
     return static_cast<std::int32_t>(value);
 }
 
@@ -150,7 +151,8 @@ int main()
     for (std::size_t i = 0; i + 12 <= list.size(); i += 12) {
         std::int32_t record_number = at_32(entries + i + 8);
         unsigned char mileage[JURISDICTIONS * 4];
-        load_record("MORSHO.esm", "MORSHO.ESM", static_cast<off_t>(record_number - 1) * 252, mileage, sizeof mileage);
+        load_record("MORSHO.esm", "MORSHO.ESM", static_cast<off_t>(record_number - 1) * 252, mileage,
+                    sizeof mileage);
 
         char line[160];
         char* end = put_name(line, place_index, at_32(entries + i));

@@ -47,8 +47,14 @@ struct ScreenAccount {
     // Where the BIOS blanks: the screen on display.
     ScreenBytes& displayed() { return monochrome_adapter ? monochrome : colour; }
 
-    static bool on_screen(int row, int column) { return row >= 0 && row < ROWS && column >= 0 && column < COLUMNS; }
-    static std::size_t offset(int row, int column) { return static_cast<std::size_t>(row * 160 + column * 2); }
+    static bool on_screen(int row, int column)
+    {
+        return row >= 0 && row < ROWS && column >= 0 && column < COLUMNS;
+    }
+    static std::size_t offset(int row, int column)
+    {
+        return static_cast<std::size_t>(row * 160 + column * 2);
+    }
 
     std::uint8_t character(int row, int column)
     {
@@ -72,10 +78,12 @@ struct ScreenAccount {
     void put_cell(int character, int foreground, int background, std::int16_t row, std::int16_t column)
     {
         write(row, column, static_cast<std::uint8_t>(character),
-              static_cast<std::uint8_t>(static_cast<std::uint8_t>(background * 16) | static_cast<std::uint8_t>(foreground)));
+              static_cast<std::uint8_t>(static_cast<std::uint8_t>(background * 16) |
+                                        static_cast<std::uint8_t>(foreground)));
     }
 
-    void put_run(const char* text, long count, int foreground, int background, std::int16_t row, std::int16_t column)
+    void put_run(const char* text, long count, int foreground, int background, std::int16_t row,
+                 std::int16_t column)
     {
         count = std::min<long>(count, COLUMNS - column);
         if (count < 1)
@@ -83,10 +91,12 @@ struct ScreenAccount {
         if (text[count - 1] == '\n')
             --count;
         for (long i = 0; i < count; ++i)
-            put_cell(static_cast<unsigned char>(text[i]), foreground, background, row, static_cast<std::int16_t>(column + i));
+            put_cell(static_cast<unsigned char>(text[i]), foreground, background, row,
+                     static_cast<std::int16_t>(column + i));
     }
 
-    void clear_window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t colour_value)
+    void clear_window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+                      std::int16_t colour_value)
     {
         int attribute_value = colour_value < 0 ? -colour_value : colour_value * 16;
         int last_row = std::min<int>(static_cast<std::uint8_t>(bottom), ROWS - 1);
@@ -136,7 +146,8 @@ std::unique_ptr<char[]> take_text(FuzzInput& input, long length)
     std::unique_ptr<char[]> text(new char[static_cast<std::size_t>(std::max(length, 0L))]);
     std::string bytes = input.take_bytes(static_cast<std::size_t>(std::max(length, 0L)));
     for (long i = 0; i < length; ++i)
-        text[static_cast<std::size_t>(i)] = i < static_cast<long>(bytes.size()) ? bytes[static_cast<std::size_t>(i)] : 'x';
+        text[static_cast<std::size_t>(i)] =
+            i < static_cast<long>(bytes.size()) ? bytes[static_cast<std::size_t>(i)] : 'x';
     return text;
 }
 
@@ -183,8 +194,8 @@ void call_put_block(FuzzInput& input, ScreenAccount& account)
     long next = 0;
     for (int row = top; cells > 0 && row <= bottom; ++row)
         for (int column = left; column <= right; ++column)
-            account.put_cell(static_cast<unsigned char>(buffer[static_cast<std::size_t>(next++)]), foreground, background,
-                             static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
+            account.put_cell(static_cast<unsigned char>(buffer[static_cast<std::size_t>(next++)]), foreground,
+                             background, static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
 }
 
 void call_fill_attr(FuzzInput& input, ScreenAccount& account)
@@ -214,7 +225,8 @@ void call_save_and_restore(FuzzInput& input, ScreenAccount& account)
     // as one of no cells, so one whose bytes would not is stored as rows 127
     // down to -128.
     std::vector<std::uint8_t> expected = {static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(left),
-                                          static_cast<std::uint8_t>(bottom), static_cast<std::uint8_t>(right)};
+                                          static_cast<std::uint8_t>(bottom),
+                                          static_cast<std::uint8_t>(right)};
     auto signed_at = [&](std::size_t i) { return static_cast<std::int8_t>(expected[i]); };
     if (cells == 0 && signed_at(0) <= signed_at(2) && signed_at(1) <= signed_at(3)) {
         expected[0] = 127;
@@ -231,12 +243,14 @@ void call_save_and_restore(FuzzInput& input, ScreenAccount& account)
     fill_attr(scribble, scribble, top, left, bottom, right);
     for (int row = std::max<int>(top, 0); row <= std::min<int>(bottom, ROWS - 1); ++row)
         for (int column = std::max<int>(left, 0); column <= std::min<int>(right, COLUMNS - 1); ++column)
-            account.write(row, column, account.character(row, column), static_cast<std::uint8_t>(scribble * 17));
+            account.write(row, column, account.character(row, column),
+                          static_cast<std::uint8_t>(scribble * 17));
 
     restore_rect(buffer.data());
     const std::uint8_t* next = buffer.data() + 4;
     for (int row = static_cast<std::int8_t>(buffer[0]); row <= static_cast<std::int8_t>(buffer[2]); ++row)
-        for (int column = static_cast<std::int8_t>(buffer[1]); column <= static_cast<std::int8_t>(buffer[3]); ++column) {
+        for (int column = static_cast<std::int8_t>(buffer[1]); column <= static_cast<std::int8_t>(buffer[3]);
+             ++column) {
             account.write(row, column, next[0], next[1]);
             next += 2;
         }
@@ -255,7 +269,8 @@ void call_draw_box(FuzzInput& input, ScreenAccount& account)
     const int twofold[6] = {0xC9, 0xBB, 0xBC, 0xC8, 0xCD, 0xBA};
     const int* frame = type == 1 ? single : twofold;
     auto put = [&](int character, int row, int column) {
-        account.put_cell(character, foreground, background, static_cast<std::int16_t>(row), static_cast<std::int16_t>(column));
+        account.put_cell(character, foreground, background, static_cast<std::int16_t>(row),
+                         static_cast<std::int16_t>(column));
     };
     put(frame[0], top, left);
     put(frame[1], top, right);
@@ -287,19 +302,21 @@ void call_text_block(FuzzInput& input, ScreenAccount& account, bool by_reference
         put_text_block(text.get(), row, column, count, width, foreground, background);
     }
     auto last_row = static_cast<std::int16_t>(row + count - 1);
-    account.clear_window(last_row, column, last_row, static_cast<std::int16_t>(column + width - 1), background);
+    account.clear_window(last_row, column, last_row, static_cast<std::int16_t>(column + width - 1),
+                         background);
     if (width < 1)
         return;
     for (long line = 0; line < count; ++line)
-        account.put_run(text.get() + line * width, width, foreground, background, static_cast<std::int16_t>(row + line),
-                        column);
+        account.put_run(text.get() + line * width, width, foreground, background,
+                        static_cast<std::int16_t>(row + line), column);
 }
 
 void call_one(FuzzInput& input, ScreenAccount& account)
 {
     switch (input.take_u8() % 12) {
     case 0: {
-        std::int16_t character = input.take_i16(), foreground = take_colour(input), background = take_colour(input);
+        std::int16_t character = input.take_i16(), foreground = take_colour(input),
+                     background = take_colour(input);
         std::int16_t row = take_position(input), column = take_position(input);
         put_cell(character, foreground, background, row, column);
         account.put_cell(character, foreground, background, row, column);
@@ -368,8 +385,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         call_one(input, account);
         fuzz_require(screens_agree(account), "both screens hold what the calls wrote, and nothing else");
         CursorState now = pc_cursor();
-        fuzz_require(now.row == cursor.row && now.column == cursor.column && now.start_line == cursor.start_line &&
-                         now.end_line == cursor.end_line,
+        fuzz_require(now.row == cursor.row && now.column == cursor.column &&
+                         now.start_line == cursor.start_line && now.end_line == cursor.end_line,
                      "the cursor stays as it was");
     }
     return 0;

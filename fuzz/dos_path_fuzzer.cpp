@@ -45,9 +45,8 @@ char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 
 
 bool equal_folded(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return folded(x) == folded(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return folded(x) == folded(y); });
 }
 
 bool present(const std::string& host_path)
@@ -62,7 +61,8 @@ std::optional<std::string> matching_entry(const std::string& directory, const st
         return component;
     std::vector<std::string> matches;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
         std::string name = entry->path().filename().string();
         if (equal_folded(name, component))
             matches.push_back(name);

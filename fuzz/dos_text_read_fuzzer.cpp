@@ -66,7 +66,8 @@ void check_read(std::int16_t handle, TextFileAccount& account, std::uint16_t cou
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[count]);
     std::int32_t got = dos_read(handle, buffer.get(), count);
     std::string expected = account.read(count);
-    fuzz_require(got == static_cast<std::int32_t>(expected.size()), "a text read returns the count of text mode");
+    fuzz_require(got == static_cast<std::int32_t>(expected.size()),
+                 "a text read returns the count of text mode");
     fuzz_require(got <= count, "a text read moves no more than it was asked");
     fuzz_require(std::memcmp(buffer.get(), expected.data(), expected.size()) == 0,
                  "a text read delivers the bytes of text mode");
@@ -89,15 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (input.take_u8() % 4) {
         case 0: {
             std::int32_t offset = input.take_i32();
-            fuzz_require(dos_seek(handle, offset) == account.seek(offset), "a seek gives its offset, or -1 before the start");
+            fuzz_require(dos_seek(handle, offset) == account.seek(offset),
+                         "a seek gives its offset, or -1 before the start");
             break;
         }
-        case 1:
-            check_read(handle, account, input.take_u16());
-            break;
-        case 2:
-            check_read(handle, account, input.take_u8());
-            break;
+        case 1: check_read(handle, account, input.take_u16()); break;
+        case 2: check_read(handle, account, input.take_u8()); break;
         default:
             fuzz_require(dos_file_length(handle) == static_cast<std::int32_t>(bytes.size()),
                          "the length is the file's, whatever was read");

@@ -61,7 +61,10 @@ struct Box {
     int left;
     int bottom;
     int right;
-    bool holds(int row, int column) const { return row >= top && row <= bottom && column >= left && column <= right; }
+    bool holds(int row, int column) const
+    {
+        return row >= top && row <= bottom && column >= left && column <= right;
+    }
 };
 
 // Where the box stands by the list's settings, so that cells outside it can be watched.
@@ -125,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<char[]> items(new char[static_cast<std::size_t>(item_bytes)]);
     std::string given = input.take_bytes(static_cast<std::size_t>(item_bytes));
     for (long i = 0; i < item_bytes; ++i)
-        items[static_cast<std::size_t>(i)] = i < static_cast<long>(given.size()) ? given[static_cast<std::size_t>(i)] : 'a';
+        items[static_cast<std::size_t>(i)] =
+            i < static_cast<long>(given.size()) ? given[static_cast<std::size_t>(i)] : 'a';
 
     const ScreenBytes colour_before = screen_of(COLOUR_TEXT_SEGMENT);
     const ScreenBytes monochrome_before = screen_of(MONOCHROME_TEXT_SEGMENT);
@@ -135,7 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int last_code = 0;
     set_key_wait_observer([&] {
         ++waits;
-        fuzz_require(same_outside(screen_of(video_segment), video_segment == COLOUR_TEXT_SEGMENT ? colour_before : monochrome_before, box),
+        fuzz_require(same_outside(screen_of(video_segment),
+                                  video_segment == COLOUR_TEXT_SEGMENT ? colour_before : monochrome_before,
+                                  box),
                      "while the list is open nothing outside its box changes");
     });
     set_key_source([&] {
@@ -159,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_require(chosen == -1, "a list that waited for no key was refused");
     else
         fuzz_require((chosen == -1) == (last_code == ESC), "-1 comes from Esc and from nothing else");
-    fuzz_require(screen_of(COLOUR_TEXT_SEGMENT) == colour_before && screen_of(MONOCHROME_TEXT_SEGMENT) == monochrome_before,
+    fuzz_require(screen_of(COLOUR_TEXT_SEGMENT) == colour_before &&
+                     screen_of(MONOCHROME_TEXT_SEGMENT) == monochrome_before,
                  "the screen afterwards is the screen before, cell for cell");
     return 0;
 }

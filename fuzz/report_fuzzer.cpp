@@ -54,7 +54,8 @@ DataSetInput decode(FuzzInput& input)
                                                      &decoded.files.overrides, &decoded.files.mileages,
                                                      &decoded.files.notes};
     for (int i = 0; i < FILE_COUNT; ++i) {
-        std::string bytes = i + 1 < FILE_COUNT ? input.take_bytes(sizes[static_cast<std::size_t>(i)]) : input.take_rest();
+        std::string bytes =
+            i + 1 < FILE_COUNT ? input.take_bytes(sizes[static_cast<std::size_t>(i)]) : input.take_rest();
         if ((layout & (1u << i)) == 0)
             *files[i] = std::move(bytes);
     }
@@ -67,12 +68,18 @@ void lay_out(const std::filesystem::path& directory, const DataSetInput& input)
 {
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         std::filesystem::remove(entry.path());
-    char letter = input.arguments.empty() ? 'S' : static_cast<char>(std::toupper(static_cast<unsigned char>(input.arguments[0][0])));
-    std::string data_set = letter == 'P' ? "MORPRA" : letter == 'N' ? "MORNAT" : letter == 'T' ? "MORTOL" : "MORSHO";
-    std::string names[FILE_COUNT] = {"GEOCODE.ALP", "GEOCODE.STA", data_set + ".EVL", data_set + ".ESM", data_set + ".ERT"};
-    const std::optional<std::string>* files[FILE_COUNT] = {&input.files.place_index, &input.files.jurisdictions,
-                                                           &input.files.overrides, &input.files.mileages,
-                                                           &input.files.notes};
+    char letter = input.arguments.empty()
+                      ? 'S'
+                      : static_cast<char>(std::toupper(static_cast<unsigned char>(input.arguments[0][0])));
+    std::string data_set = letter == 'P'   ? "MORPRA"
+                           : letter == 'N' ? "MORNAT"
+                           : letter == 'T' ? "MORTOL"
+                                           : "MORSHO";
+    std::string names[FILE_COUNT] = {"GEOCODE.ALP", "GEOCODE.STA", data_set + ".EVL", data_set + ".ESM",
+                                     data_set + ".ERT"};
+    const std::optional<std::string>* files[FILE_COUNT] = {&input.files.place_index,
+                                                           &input.files.jurisdictions, &input.files.overrides,
+                                                           &input.files.mileages, &input.files.notes};
     for (int i = 0; i < FILE_COUNT; ++i) {
         if (!*files[i])
             continue;

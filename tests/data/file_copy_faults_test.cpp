@@ -45,7 +45,7 @@ struct CallFault {
 };
 
 struct CopyOutcome {
-    int exit_status = 0;                    // DISK_FULL_STATUS after the stop, else 0
+    int exit_status = 0; // DISK_FULL_STATUS after the stop, else 0
     std::string standard_output;
     std::int32_t returned = 0;              // when copy_file returned
     std::optional<std::string> destination; // nothing when no destination exists
@@ -78,8 +78,8 @@ CopyOutcome expected_copy(const std::string& source, const std::optional<std::st
         std::int32_t allowed = seam(DosOperation::read, asked);
         if (allowed < 0)
             break;
-        std::size_t read = std::min({static_cast<std::size_t>(asked), static_cast<std::size_t>(allowed),
-                                     source.size() - position});
+        std::size_t read = std::min(
+            {static_cast<std::size_t>(asked), static_cast<std::size_t>(allowed), source.size() - position});
         if (read == 0)
             break;
         std::string piece = source.substr(position, read);
@@ -179,7 +179,8 @@ void expect_same(const CopyOutcome& real, const CopyOutcome& expected)
     ASSERT_EQ(real.destination.has_value(), expected.destination.has_value());
     if (real.destination && *real.destination != *expected.destination) {
         std::size_t common = std::min(real.destination->size(), expected.destination->size());
-        auto at = std::mismatch(real.destination->begin(), real.destination->begin() + static_cast<std::ptrdiff_t>(common),
+        auto at = std::mismatch(real.destination->begin(),
+                                real.destination->begin() + static_cast<std::ptrdiff_t>(common),
                                 expected.destination->begin())
                       .first -
                   real.destination->begin();
@@ -191,8 +192,10 @@ void expect_same(const CopyOutcome& real, const CopyOutcome& expected)
 TEST_F(FileCopyFaultsTest, EveryCallFailedOrCutShort)
 {
     for (std::size_t size : {0, 1, 4096, 4097, 10000}) {
-        for (const std::optional<std::string>& old_destination : {std::optional<std::string>{}, std::optional<std::string>{"old"}}) {
-            SCOPED_TRACE(testing::Message() << size << " bytes onto " << (old_destination ? "a file" : "nothing"));
+        for (const std::optional<std::string>& old_destination :
+             {std::optional<std::string>{}, std::optional<std::string>{"old"}}) {
+            SCOPED_TRACE(testing::Message()
+                         << size << " bytes onto " << (old_destination ? "a file" : "nothing"));
             const std::string source = pattern(size);
             std::vector<SeamCall> calls;
             expected_copy(source, old_destination, {}, &calls);

@@ -85,8 +85,10 @@ protected:
     void write_data_set(const ReportFiles& files) const
     {
         const std::pair<const char*, const std::optional<std::string>*> named[] = {
-            {"GEOCODE.ALP", &files.place_index}, {"GEOCODE.STA", &files.jurisdictions},
-            {"MORSHO.EVL", &files.overrides},    {"MORSHO.ESM", &files.mileages},
+            {"GEOCODE.ALP", &files.place_index},
+            {"GEOCODE.STA", &files.jurisdictions},
+            {"MORSHO.EVL", &files.overrides},
+            {"MORSHO.ESM", &files.mileages},
             {"MORSHO.ERT", &files.notes}};
         for (const auto& [name, contents] : named)
             if (*contents)
@@ -144,8 +146,9 @@ protected:
             const ModelCall& call = clean.calls[index];
             for (std::int32_t outcome : outcomes_for(call)) {
                 CallFault fault{static_cast<int>(index) + 1, outcome};
-                SCOPED_TRACE(testing::Message() << "call " << fault.call << " (" << operation_name(call.operation)
-                                                << " of " << call.requested << ") gets " << outcome);
+                SCOPED_TRACE(testing::Message()
+                             << "call " << fault.call << " (" << operation_name(call.operation) << " of "
+                             << call.requested << ") gets " << outcome);
                 ModelRun expected = model_report(files, arguments, fault);
                 RealRun real = run_report(arguments, fault);
                 EXPECT_EQ(real.output, expected.output);
@@ -169,11 +172,11 @@ ReportFiles small_data_set()
     ReportFiles files;
     files.place_index = place_names({"Albany, NY", "Boston, MA", "Bangor, ME"}) + std::string(22, 'W');
     files.jurisdictions = jurisdiction_codes({{0, "NY"}, {1, "MA"}, {2, "PEI"}});
-    files.overrides = override_entry(1, 2, 1) +  // records 1 in both files
-                      override_entry(0, 1, 1) +  // skipped: no calls at all
-                      override_entry(4, 3, 2) +  // record 2 of both
-                      override_entry(2, 3, 0) +  // record 0: no record is looked for
-                      override_entry(1, 4, 3);   // past the end of the mileage file
+    files.overrides = override_entry(1, 2, 1) + // records 1 in both files
+                      override_entry(0, 1, 1) + // skipped: no calls at all
+                      override_entry(4, 3, 2) + // record 2 of both
+                      override_entry(2, 3, 0) + // record 0: no record is looked for
+                      override_entry(1, 4, 3);  // past the end of the mileage file
     files.mileages = state_mileage({{0, 1125}, {1, 534}, {2, -5}}) + state_mileage({{62, 7}, {2, 12345}});
     files.notes = text_field("Bridge closed", 64) + std::string(64, 'N') + text_field("third", 64);
     return files;
@@ -182,8 +185,9 @@ ReportFiles small_data_set()
 TEST_F(ReportFaultsTest, EveryCallFailedOrCutShortGivesWhatItsEffectDefines)
 {
     check_every_fault(small_data_set(), {"s"});
-    EXPECT_EQ(operations_faulted, (std::set<DosOperation>{DosOperation::open, DosOperation::length, DosOperation::seek,
-                                                           DosOperation::read, DosOperation::close}));
+    EXPECT_EQ(operations_faulted,
+              (std::set<DosOperation>{DosOperation::open, DosOperation::length, DosOperation::seek,
+                                      DosOperation::read, DosOperation::close}));
 }
 
 // A few faults spelt out, on a data set of one route, whose calls are: 1 the
@@ -202,8 +206,12 @@ TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
     write_data_set(files);
 
     const std::string file_is = "File is MORSHO.evl\r\n";
+    const std::string route = "Albany, NY  to  Boston, MA   165.9 miles\r\n";
+    const std::string note = "Bridge closed\r\n";
     const std::string lines = "       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
-    const std::string complete = file_is + "Albany, NY  to  Boston, MA   165.9 miles\r\nBridge closed\r\n" + lines;
+    const std::string complete = file_is + route + note + lines;
+    const std::string no_mileage = file_is + "Albany, NY  to  Boston, MA (no mileage record)\r\n" + note + "\r\n";
+    const std::string manual_edit = file_is + route + "Manual Edit\r\n" + lines;
     const std::string unable = file_is + "Unable to open input files\r\n";
     struct Case {
         const char* what;
@@ -214,22 +222,20 @@ TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
     const Case cases[] = {
         {"place index open fails", {1, -1}, unable, 1},
         {"jurisdiction table length fails", {3, -1}, unable, 1},
-        {"jurisdiction table read fails",
-         {4, -1},
-         file_is + "Albany, NY  to  Boston, MA   165.9 miles\r\nBridge closed\r\n         :  112.5\r\n         :   53.4\r\n\r\n",
-         0},
+        {"jurisdiction table read fails", {4, -1}, file_is + route + note + "         :  112.5\r\n"
+                                                   "         :   53.4\r\n\r\n", 0},
         {"override list open fails", {6, -1}, unable, 1},
         {"override list read comes up short", {8, 5}, complete, 0},
         {"override list read fails", {8, -1}, file_is, 0},
-        {"mileage open fails", {10, -1}, file_is + "Albany, NY  to  Boston, MA (no mileage record)\r\nBridge closed\r\n\r\n", 0},
-        {"mileage seek fails", {11, -1}, file_is + "Albany, NY  to  Boston, MA (no mileage record)\r\nBridge closed\r\n\r\n", 0},
-        {"mileage read one byte short", {12, 251}, file_is + "Albany, NY  to  Boston, MA (no mileage record)\r\nBridge closed\r\n\r\n", 0},
+        {"mileage open fails", {10, -1}, no_mileage, 0},
+        {"mileage seek fails", {11, -1}, no_mileage, 0},
+        {"mileage read one byte short", {12, 251}, no_mileage, 0},
         {"mileage close fails", {13, -1}, complete, 0},
-        {"origin name read fails", {15, -1}, file_is + "  to  Boston, MA   165.9 miles\r\nBridge closed\r\n" + lines, 0},
-        {"origin name read short", {15, 3}, file_is + "Alb  to  Boston, MA   165.9 miles\r\nBridge closed\r\n" + lines, 0},
-        {"destination name seek fails", {16, -1}, file_is + "Albany, NY  to     165.9 miles\r\nBridge closed\r\n" + lines, 0},
-        {"note open fails", {18, -1}, file_is + "Albany, NY  to  Boston, MA   165.9 miles\r\nManual Edit\r\n" + lines, 0},
-        {"note read short", {20, 63}, file_is + "Albany, NY  to  Boston, MA   165.9 miles\r\nManual Edit\r\n" + lines, 0},
+        {"origin name read fails", {15, -1}, file_is + "  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
+        {"origin name read short", {15, 3}, file_is + "Alb  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
+        {"destination name seek fails", {16, -1}, file_is + "Albany, NY  to     165.9 miles\r\n" + note + lines, 0},
+        {"note open fails", {18, -1}, manual_edit, 0},
+        {"note read short", {20, 63}, manual_edit, 0},
         {"place index close fails", {22, -1}, complete, -1},
     };
     for (const Case& c : cases) {

@@ -178,10 +178,7 @@ inline std::int32_t little_endian_at(const std::string& bytes, std::size_t at)
     return static_cast<std::int32_t>(value);
 }
 
-inline std::string up_to_nul(const std::string& field)
-{
-    return field.substr(0, field.find('\0'));
-}
+inline std::string up_to_nul(const std::string& field) { return field.substr(0, field.find('\0')); }
 
 // A whole file, binary, read in pieces until a read gives nothing; the bytes
 // never read are zero. Nothing for a missing, empty or unmeasurable file.
@@ -262,14 +259,15 @@ inline std::string with_cr_lf(const std::string& text)
 }
 
 inline std::string route_text(SimulatedDos& dos, const ReportFiles& files, int place_index,
-                              const std::string& jurisdictions, std::int32_t origin,
-                              std::int32_t destination, std::int32_t r)
+                              const std::string& jurisdictions, std::int32_t origin, std::int32_t destination,
+                              std::int32_t r)
 {
     std::optional<std::string> mileage_record = load_one_record(dos, files.mileages, r, MILEAGE_BYTES);
     std::vector<std::int32_t> mileage(JURISDICTIONS, 0);
     if (mileage_record)
         for (int j = 0; j < JURISDICTIONS; ++j)
-            mileage[static_cast<std::size_t>(j)] = little_endian_at(*mileage_record, static_cast<std::size_t>(4 * j));
+            mileage[static_cast<std::size_t>(j)] =
+                little_endian_at(*mileage_record, static_cast<std::size_t>(4 * j));
 
     std::string text = place_name(dos, place_index, origin) + "  to  ";
     text += place_name(dos, place_index, destination);
@@ -289,8 +287,8 @@ inline std::string route_text(SimulatedDos& dos, const ReportFiles& files, int p
     for (int j = 0; j < JURISDICTIONS; ++j) {
         std::int32_t tenths = mileage[static_cast<std::size_t>(j)];
         if (tenths > 0)
-            text += formatted("      %3s:%5ld.%ld\n", code_of(jurisdictions, j).c_str(), static_cast<long>(tenths / 10),
-                              static_cast<long>(tenths % 10));
+            text += formatted("      %3s:%5ld.%ld\n", code_of(jurisdictions, j).c_str(),
+                              static_cast<long>(tenths / 10), static_cast<long>(tenths % 10));
     }
     return text + "\n";
 }
@@ -307,7 +305,8 @@ inline ModelRun model_report(const ReportFiles& files, const std::vector<std::st
         run.output = with_cr_lf(USAGE);
         return run;
     }
-    const std::map<char, std::string> data_sets = {{'S', "MORSHO"}, {'P', "MORPRA"}, {'N', "MORNAT"}, {'T', "MORTOL"}};
+    const std::map<char, std::string> data_sets = {
+        {'S', "MORSHO"}, {'P', "MORPRA"}, {'N', "MORNAT"}, {'T', "MORTOL"}};
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arguments[0].c_str()[0])));
     auto data_set = data_sets.find(letter);
     if (letter == '\0' || data_set == data_sets.end()) {
