@@ -81,6 +81,18 @@ Block load_data_set_record(const char* extension, std::int32_t record_number, st
     return load_record("", data_dir, data_set_name, extension, offset, record_size);
 }
 
+// Both append at the end of the text in line_buffer and never past its end.
+void append_text(const char* text)
+{
+    std::strncat(line_buffer, text, sizeof line_buffer - std::strlen(line_buffer) - 1);
+}
+
+void append_tenths(const char* format, long long quotient, long long remainder)
+{
+    std::size_t used = std::strlen(line_buffer);
+    std::snprintf(line_buffer + used, sizeof line_buffer - used, format, quotient, remainder);
+}
+
 // Appends place number n's name to line_buffer: the bytes the read
 // delivered, and nothing after them. A text-mode read that drops a carriage
 // return or stops at a Ctrl-Z delivers fewer bytes than it took from the
@@ -90,7 +102,7 @@ void append_place_name(std::int32_t place_number)
     char name[NAME_BUFFER_SIZE] = {};
     std::int32_t count = read_at(place_index, (place_number - 1) * PLACE_NAME_SIZE, name, PLACE_NAME_SIZE);
     name[std::clamp(count, 0, PLACE_NAME_SIZE)] = '\0';
-    std::strncat(line_buffer, name, sizeof line_buffer - std::strlen(line_buffer) - 1);
+    append_text(name);
 }
 
 // Jurisdiction j's code: the bytes of the table that exist, up to a NUL.
@@ -106,12 +118,6 @@ void copy_jurisdiction_code(std::int32_t j, char (&code)[NAME_BUFFER_SIZE])
     }
 }
 
-void append_to_line(const char* format, long long quotient, long long remainder)
-{
-    std::size_t used = std::strlen(line_buffer);
-    std::snprintf(line_buffer + used, sizeof line_buffer - used, format, quotient, remainder);
-}
-
 void report_route(const OverrideEntry& entry)
 {
     std::int32_t r = entry.record_number;
@@ -122,16 +128,16 @@ void report_route(const OverrideEntry& entry)
 
     line_buffer[0] = '\0';
     append_place_name(entry.origin);
-    std::strncat(line_buffer, "  to  ", sizeof line_buffer - std::strlen(line_buffer) - 1);
+    append_text("  to  ");
     append_place_name(entry.destination);
     std::int64_t total = 0;
     for (std::int32_t mileage_j : mileage.mileage)
         if (mileage_j > 0)
             total += mileage_j;
     if (mileage_block != nullptr)
-        append_to_line(" %5lld.%lld miles", total / 10, total % 10);
+        append_tenths(" %5lld.%lld miles", total / 10, total % 10);
     else
-        std::strncat(line_buffer, " (no mileage record)", sizeof line_buffer - std::strlen(line_buffer) - 1);
+        append_text(" (no mileage record)");
     print_line(line_buffer);
 
     // Record 0 has no note; the route is a manual edit, whatever came before.
