@@ -5,6 +5,8 @@
 // are the same from run to run; the files are named in capitals, as the
 // product ships them.
 
+#include "tests/report/report_fixture.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -31,20 +33,6 @@ private:
     std::uint32_t state_ = 20240101u;
 };
 
-inline void put_32(std::string& bytes, std::int32_t value)
-{
-    auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((bits >> (8 * i)) & 0xFF);
-}
-
-inline std::string fixed_field(const std::string& text, std::size_t width)
-{
-    std::string field = text.substr(0, width);
-    field.resize(width, '\0');
-    return field;
-}
-
 inline void write_file(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -69,7 +57,7 @@ inline std::string place_index(std::int32_t places)
     char name[64];
     for (std::int32_t n = 1; n <= places; ++n) {
         std::snprintf(name, sizeof name, "%s %d, %s", STEMS[n % 8], n, code_of(n % 63).c_str());
-        bytes += fixed_field(name, 22);
+        bytes += text_field(name, 22);
     }
     return bytes;
 }
@@ -78,7 +66,7 @@ inline std::string jurisdiction_table()
 {
     std::string bytes;
     for (int j = 0; j < 63; ++j)
-        bytes += fixed_field(code_of(j), 3);
+        bytes += text_field(code_of(j), 3);
     return bytes;
 }
 
@@ -102,9 +90,9 @@ inline void write_bench_data_set(const std::filesystem::path& directory, std::in
     Sequence sequence;
     std::string list, mileages, notes;
     for (std::int32_t i = 0; i < overrides; ++i) {
-        put_32(list, static_cast<std::int32_t>(1 + sequence.below(BENCH_PLACES)));
-        put_32(list, static_cast<std::int32_t>(1 + sequence.below(BENCH_PLACES)));
-        put_32(list, i + 1);
+        list += little_endian_32(static_cast<std::int32_t>(1 + sequence.below(BENCH_PLACES)));
+        list += little_endian_32(static_cast<std::int32_t>(1 + sequence.below(BENCH_PLACES)));
+        list += little_endian_32(i + 1);
 
         // Two to seven jurisdictions with mileage, now and then a negative correction.
         std::int32_t record[63] = {};
@@ -114,14 +102,14 @@ inline void write_bench_data_set(const std::filesystem::path& directory, std::in
         if (sequence.below(10) == 0)
             record[sequence.below(63)] = -static_cast<std::int32_t>(1 + sequence.below(500));
         for (std::int32_t tenths : record)
-            put_32(mileages, tenths);
+            mileages += little_endian_32(tenths);
 
         std::string note = "Override " + std::to_string(i + 1) + ": ";
         note +=
             sequence.below(4) == 0 ? "customer contract rate, border crossing at the bridge" : "road closed";
         if (sequence.below(16) == 0)
             note.resize(64, '*'); // a note of the whole field, with no terminator
-        notes += fixed_field(note, 64);
+        notes += text_field(note, 64);
     }
     write_file(directory / "MORSHO.EVL", list);
     write_file(directory / "MORSHO.ESM", mileages);
