@@ -3,7 +3,7 @@
 #include "alerts/alert.hpp"
 #include "console/cell_output.hpp"
 #include "console/video.hpp"
-#include "data/line_buffer.hpp"
+#include "platform/line_buffer.hpp"
 #include "platform/far_heap.hpp"
 
 #include <array>

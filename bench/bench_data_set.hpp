@@ -5,7 +5,7 @@
 // are the same from run to run; the files are named in capitals, as the
 // product ships them.
 
-#include "tests/report/report_fixture.hpp"
+#include "test_support/data_set_fixture.hpp"
 
 #include <cstdint>
 #include <cstdio>

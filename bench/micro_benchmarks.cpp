@@ -5,7 +5,7 @@
 
 #include "bench/bench_data_set.hpp"
 #include "data/file_access.hpp"
-#include "data/line_buffer.hpp"
+#include "platform/line_buffer.hpp"
 #include "data/memory_blocks.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_path.hpp"

@@ -3,6 +3,7 @@
 #include "data/file_access.hpp"
 #include "data/memory_blocks.hpp"
 #include "platform/dos_file.hpp"
+#include "platform/dos_process.hpp"
 #include "platform/text_stream.hpp"
 
 #include <algorithm>

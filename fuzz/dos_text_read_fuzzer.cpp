@@ -11,7 +11,7 @@
 // length query.
 
 #include "fuzz/fuzz_input.hpp"
-#include "fuzz/fuzz_scratch.hpp"
+#include "test_support/fuzz_scratch.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_path.hpp"
 

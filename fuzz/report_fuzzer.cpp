@@ -9,13 +9,13 @@
 // .ert taking what is left.
 
 #include "fuzz/fuzz_input.hpp"
-#include "fuzz/fuzz_scratch.hpp"
+#include "test_support/fuzz_scratch.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/far_heap.hpp"
 #include "platform/text_stream.hpp"
 #include "report/override_report.hpp"
-#include "tests/report/report_model.hpp"
+#include "test_support/report_model.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -101,9 +101,3 @@ void set_stream_descriptor(TextStream stream, int descriptor)
     state.descriptor = descriptor;
     state.failed = false;
 }
-
-void dos_exit(int status)
-{
-    flush_all_at_exit();
-    std::exit(status);
-}

@@ -18,7 +18,3 @@ bool stream_flush(TextStream stream);
 
 // Sends a stream to another host descriptor (tests); flushes first.
 void set_stream_descriptor(TextStream stream, int descriptor);
-
-// The program's end: flushes both streams and exits with the status, as the
-// DOS runtime's exit did.
-[[noreturn]] void dos_exit(int status);

@@ -1,7 +1,7 @@
 #include "report/override_report.hpp"
 
 #include "data/file_access.hpp"
-#include "data/line_buffer.hpp"
+#include "platform/line_buffer.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/text_stream.hpp"
 #include "report/data_set_records.hpp"

@@ -2,7 +2,8 @@
 // by a script through --keys and --dump.
 
 #include "platform/dos_path.hpp"
-#include "platform/pc_keys.hpp"
+#include "terminal/pc_keys.hpp"
+#include "platform/dos_process.hpp"
 #include "platform/text_stream.hpp"
 #include "toolbox/commands.hpp"
 

@@ -3,7 +3,7 @@
 #include "console/cell_output.hpp"
 #include "console/pick_list.hpp"
 #include "console/video.hpp"
-#include "platform/code_page_437.hpp"
+#include "terminal/code_page_437.hpp"
 #include "platform/text_stream.hpp"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "toolbox/screen_session.hpp"
 
-#include "platform/screen_text.hpp"
+#include "terminal/screen_text.hpp"
 #include "platform/speaker.hpp"
-#include "platform/terminal.hpp"
+#include "terminal/terminal.hpp"
 #include "toolbox/tool_arguments.hpp"
 
 #include <cerrno>

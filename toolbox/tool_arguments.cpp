@@ -1,5 +1,6 @@
 #include "toolbox/tool_arguments.hpp"
 
+#include "platform/dos_process.hpp"
 #include "platform/text_stream.hpp"
 
 

@@ -2,7 +2,7 @@
 #include "platform/dos_file.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/far_heap.hpp"
-#include "tests/temp_directory.hpp"
+#include "test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,10 @@
 
 #include "platform/dos_file.hpp"
 #include "platform/dos_path.hpp"
+#include "platform/dos_process.hpp"
 #include "platform/text_stream.hpp"
-#include "tests/run_process.hpp"
-#include "tests/temp_directory.hpp"
+#include "test_support/run_process.hpp"
+#include "test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>

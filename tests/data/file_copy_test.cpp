@@ -6,7 +6,7 @@
 #include "platform/dos_path.hpp"
 #include "platform/far_heap.hpp"
 #include "platform/text_stream.hpp"
-#include "tests/temp_directory.hpp"
+#include "test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

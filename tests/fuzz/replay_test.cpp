@@ -2,8 +2,8 @@
 // own, since a finding ends its process: the seed corpus, which must not be
 // empty, and the inputs of the findings fixed so far.
 
-#include "fuzz/fuzz_scratch.hpp"
-#include "tests/run_process.hpp"
+#include "test_support/fuzz_scratch.hpp"
+#include "test_support/run_process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tests/report/report_fixture.hpp"
-#include "tests/run_process.hpp"
-#include "tests/temp_directory.hpp"
+#include "test_support/data_set_fixture.hpp"
+#include "test_support/run_process.hpp"
+#include "test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "platform/far_heap.hpp"
 #include "platform/text_stream.hpp"
 #include "report/override_report.hpp"
-#include "tests/report/report_fixture.hpp"
-#include "tests/report/report_model.hpp"
-#include "tests/temp_directory.hpp"
+#include "test_support/data_set_fixture.hpp"
+#include "test_support/report_model.hpp"
+#include "test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

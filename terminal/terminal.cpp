@@ -1,8 +1,8 @@
-#include "platform/terminal.hpp"
+#include "terminal/terminal.hpp"
 
-#include "platform/code_page_437.hpp"
-#include "platform/pc_keys.hpp"
-#include "platform/terminal_colours.hpp"
+#include "terminal/code_page_437.hpp"
+#include "terminal/pc_keys.hpp"
+#include "terminal/terminal_colours.hpp"
 
 #include <curses.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Builds small data sets on disk, record by record, for tests of the report.
 
-#include "tests/temp_directory.hpp"
+#include "test_support/temp_directory.hpp"
 
 #include <cstdint>
 #include <cstring>

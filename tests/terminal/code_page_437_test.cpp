@@ -1,6 +1,6 @@
-#include "platform/code_page_437.hpp"
-#include "platform/screen_text.hpp"
-#include "platform/utf8.hpp"
+#include "terminal/code_page_437.hpp"
+#include "terminal/screen_text.hpp"
+#include "terminal/utf8.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/pc_keys.hpp"
-#include "platform/terminal.hpp"
+#include "terminal/pc_keys.hpp"
+#include "terminal/terminal.hpp"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/utf8.hpp"
+#include "terminal/utf8.hpp"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "data/line_buffer.hpp"
+#include "platform/line_buffer.hpp"
 
 char line_buffer[LINE_BUFFER_SIZE] = "";

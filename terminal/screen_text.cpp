@@ -1,7 +1,7 @@
-#include "platform/screen_text.hpp"
+#include "terminal/screen_text.hpp"
 
-#include "platform/code_page_437.hpp"
-#include "platform/utf8.hpp"
+#include "terminal/code_page_437.hpp"
+#include "terminal/utf8.hpp"
 
 namespace {
 

@@ -1,0 +1,12 @@
+#include "platform/dos_process.hpp"
+
+#include "platform/text_stream.hpp"
+
+#include <cstdlib>
+
+void dos_exit(int status)
+{
+    stream_flush(TextStream::standard_output);
+    stream_flush(TextStream::standard_error);
+    std::exit(status);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The end of a DOS program.
+
+// Flushes both standard streams and exits with the status, as the DOS
+// runtime's exit did.
+[[noreturn]] void dos_exit(int status);
