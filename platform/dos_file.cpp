@@ -215,3 +215,5 @@ std::int16_t dos_close(std::int16_t handle)
     *file = OpenFile{};
     return (result == 0 && !failing) ? 0 : -1;
 }
+
+const char* dos_error_text() { return std::strerror(errno); }

@@ -36,6 +36,10 @@ std::int32_t dos_file_length(std::int16_t handle);
 // 0, or -1 for a handle that is not open.
 std::int16_t dos_close(std::int16_t handle);
 
+// Why the last call above that gave -1 failed, for a message ("No such file
+// or directory", "not a regular file").
+const char* dos_error_text();
+
 // Fault seam for tests: consulted before each operation. For reads and writes
 // it gets the count asked and returns the count to pass on (a smaller one
 // makes the operation come up short); for the others it gets 0 (open, length,

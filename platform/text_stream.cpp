@@ -18,6 +18,8 @@ struct StreamState {
     bool flush_each_call;
     bool failed = false;
     std::vector<char> pending;
+    LineEnd line_end = LineEnd::cr_lf;
+    int error_number = 0;
 };
 
 void flush_all_at_exit();
@@ -38,8 +40,10 @@ bool write_pending(StreamState& state)
         ssize_t result = ::write(state.descriptor, state.pending.data() + done, state.pending.size() - done);
         if (result < 0 && errno == EINTR)
             continue;
-        if (result <= 0)
+        if (result <= 0) {
             state.failed = true;
+            state.error_number = result < 0 ? errno : ENOSPC;
+        }
         else
             done += static_cast<std::size_t>(result);
     }
@@ -59,7 +63,7 @@ void stream_write(TextStream stream, const char* bytes, std::size_t count)
 {
     StreamState& state = state_of(stream);
     for (std::size_t i = 0; i < count; ++i) {
-        if (bytes[i] == '\n')
+        if (bytes[i] == '\n' && state.line_end == LineEnd::cr_lf)
             state.pending.push_back('\r');
         state.pending.push_back(bytes[i]);
     }
@@ -94,10 +98,15 @@ void stream_printf(TextStream stream, const char* format, ...)
 
 bool stream_flush(TextStream stream) { return write_pending(state_of(stream)); }
 
+int stream_error_number(TextStream stream) { return state_of(stream).error_number; }
+
+void set_stream_line_end(TextStream stream, LineEnd line_end) { state_of(stream).line_end = line_end; }
+
 void set_stream_descriptor(TextStream stream, int descriptor)
 {
     StreamState& state = state_of(stream);
     write_pending(state);
     state.descriptor = descriptor;
     state.failed = false;
+    state.error_number = 0;
 }

@@ -8,6 +8,11 @@
 
 enum class TextStream { standard_output, standard_error };
 
+// How a line feed goes out: CR LF as on DOS (the default), or LF alone for a
+// program that talks to Unix scripts.
+enum class LineEnd { cr_lf, lf };
+void set_stream_line_end(TextStream stream, LineEnd line_end);
+
 void stream_write(TextStream stream, const char* bytes, std::size_t count);
 void stream_puts(TextStream stream, const char* text);
 void stream_printf(TextStream stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -15,6 +20,9 @@ void stream_printf(TextStream stream, const char* format, ...) __attribute__((fo
 // Writes out what is buffered. False when any write of the stream has failed
 // since the program started (the failure is remembered).
 bool stream_flush(TextStream stream);
+// The host's error number of the first write of the stream that failed, 0
+// when none has.
+int stream_error_number(TextStream stream);
 
 // Sends a stream to another host descriptor (tests); flushes first.
 void set_stream_descriptor(TextStream stream, int descriptor);
