@@ -153,7 +153,8 @@ TEST(ScreenTextTest, TheScreenIsTwentyFiveLinesOfEightyGlyphsWithoutAttributes)
     std::array<std::uint8_t, TEXT_SCREEN_BYTES> memory{};
     for (std::size_t offset = 0; offset < memory.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
         memory[offset] = ' ';
-        memory[offset + 1] = static_cast<std::uint8_t>(offset / TEXT_SCREEN_BYTES_PER_CELL); // attributes play no part
+        // Attributes play no part.
+        memory[offset + 1] = static_cast<std::uint8_t>(offset / TEXT_SCREEN_BYTES_PER_CELL);
     }
     memory[cell_offset(0, 0)] = 0xC9;
     memory[cell_offset(0, 1)] = 'K';
