@@ -30,7 +30,7 @@ void hide_cursor();
 // grey on black).
 void clear_window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                   std::int16_t colour);
-// The colour that blanks in the whole attribute given.
+// The colour that has clear_window blank in this whole attribute.
 constexpr std::int16_t whole_attribute(std::uint8_t attribute)
 {
     return static_cast<std::int16_t>(-attribute);

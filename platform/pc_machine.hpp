@@ -6,7 +6,6 @@
 
 #include "platform/text_screen.hpp"
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
