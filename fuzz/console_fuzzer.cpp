@@ -20,6 +20,7 @@
 #include "platform/pc_colours.hpp"
 #include "platform/pc_machine.hpp"
 #include "platform/text_screen.hpp"
+#include "test_support/toolkit_start_values.hpp"
 
 #include <algorithm>
 #include <array>
@@ -363,9 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     std::uint8_t set_up = input.take_u8();
     reset_pc();
-    reg_block = RegisterBlock{};
-    video_segment = 0;
-    text_block_background = 0;
+    restore_toolkit_start_values();
 
     ScreenAccount account;
     account.monochrome_adapter = (set_up & 1) != 0;

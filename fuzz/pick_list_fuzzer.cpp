@@ -19,6 +19,7 @@
 #include "platform/pc_machine.hpp"
 #include "platform/scan_codes.hpp"
 #include "platform/text_screen.hpp"
+#include "test_support/toolkit_start_values.hpp"
 
 #include <algorithm>
 #include <array>
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t set_up = input.take_u8();
     bool wide = (set_up & 2) != 0;
     reset_pc();
-    reg_block = RegisterBlock{};
+    restore_toolkit_start_values();
     if (set_up & 1)
         set_pc_equipment_word(EQUIPMENT_MONOCHROME_80X25);
     for (std::uint16_t segment : {COLOUR_TEXT_SEGMENT, MONOCHROME_TEXT_SEGMENT}) {

@@ -1,18 +1,17 @@
 #pragma once
 // The console toolkit as a program uses it: the emulated PC at power-on, the
-// toolkit's globals at the values the program started with, video_init done, and a scripted
-// keyboard. Every wait for a key is recorded with the screen and the cursor
-// as they stood at that moment; a wait after the script has run out fails
-// the test at once and answers Esc, which ends every modal routine; a
-// routine that waits on after that stops the test program.
+// toolkit's globals at the values the program started with, video_init done,
+// and a scripted keyboard. Every wait for a key is recorded with the screen
+// and the cursor as they stood at that moment; a wait after the script has
+// run out fails the test at once and answers Esc, which ends every modal
+// routine; a routine that waits on after that stops the test program.
 
-#include "console/pick_list.hpp"
-#include "console/text_blocks.hpp"
 #include "console/video.hpp"
 #include "platform/bios.hpp"
 #include "platform/pc_machine.hpp"
 #include "platform/scan_codes.hpp"
 #include "platform/text_screen.hpp"
+#include "test_support/toolkit_start_values.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,51 +69,6 @@ inline std::string text_of(const Screen& screen, int row, int column, int length
     for (int i = 0; i < length; ++i)
         text += static_cast<char>(char_of(screen, row, column + i));
     return text;
-}
-
-// The toolkit's globals: its video state, the register block of its BIOS
-// calls and the settings that callers assign.
-struct ToolkitGlobals {
-    std::uint16_t video_segment;
-    std::uint16_t saved_cursor_start;
-    std::uint16_t saved_cursor_end;
-    RegisterBlock reg_block;
-    std::int16_t text_block_background;
-    std::int16_t pick_row_base;
-    std::int16_t pick_box_type;
-    std::int16_t pick_column_slot;
-    std::int16_t pick_row_offset;
-    std::int16_t pick_background;
-    std::int16_t pick_foreground;
-};
-
-inline ToolkitGlobals toolkit_globals()
-{
-    return {video_segment,   saved_cursor_start,    saved_cursor_end,
-            reg_block,       text_block_background, pick_row_base,
-            pick_box_type,   pick_column_slot,      pick_row_offset,
-            pick_background, pick_foreground};
-}
-
-// Read by a static initialiser, before main and so before any test: the
-// globals are constant-initialised, so they still hold their start values.
-// Fixtures put these back instead of values of their own, so that a changed
-// start value shows in the tests.
-inline const ToolkitGlobals TOOLKIT_AT_START = toolkit_globals();
-
-inline void restore_toolkit_start_values()
-{
-    video_segment = TOOLKIT_AT_START.video_segment;
-    saved_cursor_start = TOOLKIT_AT_START.saved_cursor_start;
-    saved_cursor_end = TOOLKIT_AT_START.saved_cursor_end;
-    reg_block = TOOLKIT_AT_START.reg_block;
-    text_block_background = TOOLKIT_AT_START.text_block_background;
-    pick_row_base = TOOLKIT_AT_START.pick_row_base;
-    pick_box_type = TOOLKIT_AT_START.pick_box_type;
-    pick_column_slot = TOOLKIT_AT_START.pick_column_slot;
-    pick_row_offset = TOOLKIT_AT_START.pick_row_offset;
-    pick_background = TOOLKIT_AT_START.pick_background;
-    pick_foreground = TOOLKIT_AT_START.pick_foreground;
 }
 
 class ConsoleTest : public ::testing::Test {
