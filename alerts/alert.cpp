@@ -2,7 +2,9 @@
 
 #include "console/cell_output.hpp"
 #include "console/video.hpp"
+#include "platform/pc_colours.hpp"
 #include "platform/speaker.hpp"
+#include "platform/text_screen.hpp"
 #include "platform/text_stream.hpp"
 
 std::uint16_t beep_duration = 0;
@@ -19,10 +21,8 @@ constexpr char ANY_KEY_PROMPT[] =
     "                         Hit any key to continue...                           ";
 static_assert(sizeof ANY_KEY_PROMPT - 1 == 78, "the prompt fills columns 1 to 78");
 
-constexpr std::int16_t PROMPT_ROW = 24;
+constexpr std::int16_t PROMPT_ROW = TEXT_SCREEN_LAST_ROW;
 constexpr std::int16_t PROMPT_COLUMN = 1;
-constexpr std::int16_t BRIGHT_WHITE = 15;
-constexpr std::int16_t BLACK = 0;
 // Reaches the BIOS as row 255, column 255: off the screen, so no cursor shows.
 constexpr std::int16_t OFF_SCREEN = -1;
 
@@ -45,7 +45,7 @@ std::int16_t alert_beep()
 
 std::int16_t prompt_any_key()
 {
-    put_text(ANY_KEY_PROMPT, BRIGHT_WHITE, BLACK, PROMPT_ROW, PROMPT_COLUMN);
+    put_text(ANY_KEY_PROMPT, WHITE, BLACK, PROMPT_ROW, PROMPT_COLUMN);
     set_cursor(OFF_SCREEN, OFF_SCREEN);
     (void)read_key();
     set_cursor(0, 0);

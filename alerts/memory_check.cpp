@@ -1,10 +1,12 @@
 #include "alerts/memory_check.hpp"
 
 #include "alerts/alert.hpp"
+#include "console/boxes.hpp"
 #include "console/cell_output.hpp"
 #include "console/video.hpp"
-#include "platform/line_buffer.hpp"
 #include "platform/far_heap.hpp"
+#include "platform/line_buffer.hpp"
+#include "platform/pc_colours.hpp"
 
 #include <array>
 #include <cstddef>
@@ -18,10 +20,9 @@ void ignore_memory_shortage(std::int16_t) {}
 // Both figures of the screen count K as 1,000 bytes.
 constexpr std::uint32_t BYTES_PER_K = 1000;
 
-constexpr std::int16_t BRIGHT_WHITE = 15;
-constexpr std::int16_t BLACK = 0;
-// clear_screen's colour for attribute 7, light grey on black.
-constexpr std::int16_t LIGHT_GREY_ON_BLACK = -7;
+// The screen is cleared to the adapters' blank before and after the shortage screen.
+constexpr std::int16_t CLEARED_SCREEN = whole_attribute(LIGHT_GREY_ON_BLACK);
+static_assert(CLEARED_SCREEN == -7);
 
 // The banner: a double-lined box, 79 characters wide, whose middle line holds
 // the owner's notice, the product name and its version.
@@ -38,21 +39,16 @@ static_assert(OWNER_NOTICE.size() == 18, "the notice fills banner columns 2 to 1
 static_assert(PRODUCT_VERSION_COLUMN + PRODUCT_VERSION.size() == BANNER_WIDTH - 2,
               "one blank between the version and the right edge");
 
-// Code page 437 double-line box characters.
-constexpr char TOP_LEFT = '\xC9';
-constexpr char TOP_RIGHT = '\xBB';
-constexpr char BOTTOM_LEFT = '\xC8';
-constexpr char BOTTOM_RIGHT = '\xBC';
-constexpr char HORIZONTAL = '\xCD';
-constexpr char VERTICAL = '\xBA';
+// The banner's frame is drawn in double lines.
+constexpr const BoxGlyphs& FRAME = DOUBLE_LINE_GLYPHS;
 
-constexpr BannerLine banner_line(char left, char inside, char right)
+constexpr BannerLine banner_line(std::uint8_t left, std::uint8_t inside, std::uint8_t right)
 {
     BannerLine line{};
-    line[0] = left;
+    line[0] = static_cast<char>(left);
     for (std::size_t i = 1; i < BANNER_WIDTH - 1; ++i)
-        line[i] = inside;
-    line[BANNER_WIDTH - 1] = right;
+        line[i] = static_cast<char>(inside);
+    line[BANNER_WIDTH - 1] = static_cast<char>(right);
     line[BANNER_WIDTH] = '\0';
     return line;
 }
@@ -65,16 +61,17 @@ constexpr void place(BannerLine& line, std::size_t column, std::string_view text
 
 constexpr BannerLine banner_middle_line()
 {
-    BannerLine line = banner_line(VERTICAL, ' ', VERTICAL);
+    BannerLine line = banner_line(FRAME.vertical, ' ', FRAME.vertical);
     place(line, OWNER_NOTICE_COLUMN, OWNER_NOTICE);
     place(line, PRODUCT_NAME_COLUMN, PRODUCT_NAME);
     place(line, PRODUCT_VERSION_COLUMN, PRODUCT_VERSION);
     return line;
 }
 
-constexpr BannerLine BANNER_TOP = banner_line(TOP_LEFT, HORIZONTAL, TOP_RIGHT);
+constexpr BannerLine BANNER_TOP = banner_line(FRAME.top_left, FRAME.horizontal, FRAME.top_right);
 constexpr BannerLine BANNER_MIDDLE = banner_middle_line();
-constexpr BannerLine BANNER_BOTTOM = banner_line(BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT);
+constexpr BannerLine BANNER_BOTTOM =
+    banner_line(FRAME.bottom_left, FRAME.horizontal, FRAME.bottom_right);
 
 struct PlacedText {
     const char* text;
@@ -84,7 +81,7 @@ struct PlacedText {
 
 void show(const PlacedText& line)
 {
-    put_text(line.text, BRIGHT_WHITE, BLACK, line.row, line.column);
+    put_text(line.text, WHITE, BLACK, line.row, line.column);
 }
 
 // The figures as the %lu conversion takes them.
@@ -93,7 +90,7 @@ unsigned long in_k(std::uint32_t bytes) { return static_cast<unsigned long>(byte
 void show_shortage_screen(std::uint32_t free_bytes, std::uint32_t allowance)
 {
     video_init();
-    clear_screen(LIGHT_GREY_ON_BLACK);
+    clear_screen(CLEARED_SCREEN);
     // Column 0 stays blank: each banner line fills columns 1 to 79.
     show({BANNER_TOP.data(), 2, 1});
     show({BANNER_MIDDLE.data(), 3, 1});
@@ -130,7 +127,7 @@ std::int16_t check_memory(std::int16_t allowance_flag)
     show_shortage_screen(free_bytes, allowance);
     alert_beep();
     prompt_any_key();
-    clear_screen(LIGHT_GREY_ON_BLACK);
+    clear_screen(CLEARED_SCREEN);
     on_memory_shortage(MEMORY_SHORTAGE_CODE);
     return 1;
 }

@@ -2,28 +2,12 @@
 
 #include "console/cell_output.hpp"
 
-namespace {
-
-struct FrameCharacters {
-    std::int16_t top_left;
-    std::int16_t top_right;
-    std::int16_t bottom_right;
-    std::int16_t bottom_left;
-    std::int16_t horizontal;
-    std::int16_t vertical;
-};
-
-constexpr FrameCharacters SINGLE_LINE_FRAME{0xDA, 0xBF, 0xD9, 0xC0, 0xC4, 0xB3};
-constexpr FrameCharacters DOUBLE_LINE_FRAME{0xC9, 0xBB, 0xBC, 0xC8, 0xCD, 0xBA};
-
-} // namespace
-
 void draw_box(std::int16_t foreground, std::int16_t background, std::int16_t top,
               std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t type)
 {
     if (type != BOX_SINGLE_LINE && type != BOX_DOUBLE_LINE)
         return;
-    const FrameCharacters& frame = type == BOX_SINGLE_LINE ? SINGLE_LINE_FRAME : DOUBLE_LINE_FRAME;
+    const BoxGlyphs& frame = type == BOX_SINGLE_LINE ? SINGLE_LINE_GLYPHS : DOUBLE_LINE_GLYPHS;
     auto put = [&](std::int16_t character, int row, int column) {
         put_cell(character, foreground, background, static_cast<std::int16_t>(row),
                  static_cast<std::int16_t>(column));

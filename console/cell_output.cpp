@@ -24,7 +24,7 @@ long bounded_length(const char* text, long limit)
 void put_run(const char* text, long count, std::int16_t foreground, std::int16_t background,
              std::int16_t row, std::int16_t column)
 {
-    long room = SCREEN_COLUMNS - column;
+    long room = TEXT_SCREEN_COLUMNS - column;
     if (count > room)
         count = room;
     if (count < 1)
@@ -52,7 +52,7 @@ void put_text(const char* text, std::int16_t foreground, std::int16_t background
               std::int16_t column)
 {
     // Only as far as the screen can show: the length past the right edge does not matter.
-    put_run(text, bounded_length(text, SCREEN_COLUMNS - column), foreground, background, row,
+    put_run(text, bounded_length(text, TEXT_SCREEN_COLUMNS - column), foreground, background, row,
             column);
 }
 

@@ -5,6 +5,8 @@
 #include "console/rectangles.hpp"
 #include "console/screen_cells.hpp"
 #include "console/video.hpp"
+#include "platform/pc_colours.hpp"
+#include "platform/text_screen.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -27,15 +29,6 @@ constexpr int RIGHT_LIMIT = 74;
 constexpr int MAX_SHOWN_CHARACTERS = 60;
 
 constexpr std::int16_t POINTER_GLYPH = 16; // right-pointing triangle
-constexpr std::int16_t BLANK = 32;
-constexpr std::int16_t BLACK = 0;
-
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_UP = -72;
-constexpr int KEY_DOWN = -80;
 
 constexpr int NO_DIGIT = -1;
 
@@ -60,7 +53,8 @@ BoxGeometry box_geometry(int count, int width)
 
 bool box_on_screen(const BoxGeometry& box)
 {
-    return box.top >= 0 && box.left >= 0 && box.bottom < SCREEN_ROWS && box.right < SCREEN_COLUMNS;
+    return box.top >= 0 && box.left >= 0 && box.bottom < TEXT_SCREEN_ROWS &&
+           box.right < TEXT_SCREEN_COLUMNS;
 }
 
 std::int16_t narrow(int value) { return static_cast<std::int16_t>(value); }
@@ -190,20 +184,20 @@ int run_list(OpenList& list)
         put_pointer_cell(list, POINTER_GLYPH);
         // Key codes are examined as signed bytes.
         int key = static_cast<std::int8_t>(read_key());
-        put_pointer_cell(list, BLANK);
+        put_pointer_cell(list, BLANK_CHARACTER);
         switch (key) {
-        case KEY_ENTER:
+        case KEY_CODE_ENTER:
             return list.current;
-        case KEY_ESC:
+        case KEY_CODE_ESC:
             return -1;
-        case KEY_BACKSPACE:
-        case KEY_UP:
+        case KEY_CODE_BACKSPACE:
+        case KEY_CODE_UP:
             if (list.current > 1)
                 --list.current;
             list.digit_memory = NO_DIGIT;
             break;
-        case KEY_SPACE:
-        case KEY_DOWN:
+        case KEY_CODE_SPACE:
+        case KEY_CODE_DOWN:
             if (list.current < list.count)
                 ++list.current;
             list.digit_memory = NO_DIGIT;

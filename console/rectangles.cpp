@@ -11,8 +11,8 @@ void fill_attr(std::int16_t foreground, std::int16_t background, std::int16_t to
     auto attribute = static_cast<std::uint8_t>(foreground + background * 16);
     // Cells off the screen take no attribute, so only the part on the screen
     // is visited: a rectangle of 16-bit corners could otherwise take billions of steps.
-    int last_row = std::min<int>(bottom, SCREEN_ROWS - 1);
-    int last_column = std::min<int>(right, SCREEN_COLUMNS - 1);
+    int last_row = std::min<int>(bottom, TEXT_SCREEN_LAST_ROW);
+    int last_column = std::min<int>(right, TEXT_SCREEN_LAST_COLUMN);
     for (int row = std::max<int>(top, 0); row <= last_row; ++row)
         for (int column = std::max<int>(left, 0); column <= last_column; ++column)
             write_cell_attribute(row, column, attribute);

@@ -8,12 +8,15 @@
 // caller sizes it. A cell off the screen is saved as a blank and restored
 // nowhere. A rectangle of no cells always reads back as one of no cells.
 
+#include "platform/text_screen.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
 inline constexpr std::size_t SAVED_RECT_HEADER_SIZE = 4;
 // Room for the whole screen.
-inline constexpr std::size_t SAVED_RECT_SCREEN_SIZE = SAVED_RECT_HEADER_SIZE + 2 * 25 * 80;
+inline constexpr std::size_t SAVED_RECT_SCREEN_SIZE = SAVED_RECT_HEADER_SIZE + TEXT_SCREEN_BYTES;
+static_assert(SAVED_RECT_SCREEN_SIZE == 4004);
 
 // The attribute is foreground + background * 16 kept to 8 bits: a sum, where put_cell ORs.
 void fill_attr(std::int16_t foreground, std::int16_t background, std::int16_t top,

@@ -1,6 +1,7 @@
 #include "console/screen_cells.hpp"
 
 #include "console/video.hpp"
+#include "platform/pc_colours.hpp"
 #include "platform/pc_machine.hpp"
 
 #include <cstddef>
@@ -8,8 +9,7 @@
 
 namespace {
 
-constexpr std::size_t BYTES_PER_ROW = 160;
-constexpr std::size_t BYTES_PER_CELL = 2;
+constexpr Cell BLANK_CELL{BLANK_CHARACTER, LIGHT_GREY_ON_BLACK};
 
 // The character byte of the cell in video memory, or nullptr when the cell
 // is off the screen or has no memory behind it.
@@ -18,9 +18,8 @@ std::uint8_t* cell_bytes(int row, int column)
     if (!cell_on_screen(row, column))
         return nullptr;
     std::span<std::uint8_t> screen = pc_video_memory(video_segment);
-    std::size_t offset = static_cast<std::size_t>(row) * BYTES_PER_ROW +
-                         static_cast<std::size_t>(column) * BYTES_PER_CELL;
-    if (offset + BYTES_PER_CELL > screen.size())
+    std::size_t offset = cell_offset(row, column);
+    if (offset + TEXT_SCREEN_BYTES_PER_CELL > screen.size())
         return nullptr;
     return screen.data() + offset;
 }
@@ -29,7 +28,7 @@ std::uint8_t* cell_bytes(int row, int column)
 
 bool cell_on_screen(int row, int column)
 {
-    return row >= 0 && row < SCREEN_ROWS && column >= 0 && column < SCREEN_COLUMNS;
+    return row >= 0 && row < TEXT_SCREEN_ROWS && column >= 0 && column < TEXT_SCREEN_COLUMNS;
 }
 
 Cell read_cell(int row, int column)

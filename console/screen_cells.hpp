@@ -3,18 +3,16 @@
 // routines reach them. Every access is bounded by the 25 x 80 screen and by
 // the memory behind the segment: a cell off the screen, or any cell while no
 // memory lies behind video_segment (0 before video_init), reads as a blank
-// and takes no writes.
+// in light grey on black and takes no writes.
+
+#include "platform/text_screen.hpp"
 
 #include <cstdint>
-
-inline constexpr int SCREEN_ROWS = 25;
-inline constexpr int SCREEN_COLUMNS = 80;
 
 struct Cell {
     std::uint8_t character;
     std::uint8_t attribute;
 };
-inline constexpr Cell BLANK_CELL{32, 0x07};
 
 bool cell_on_screen(int row, int column);
 Cell read_cell(int row, int column);

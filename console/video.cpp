@@ -2,6 +2,7 @@
 
 #include "platform/bios.hpp"
 #include "platform/pc_machine.hpp"
+#include "platform/text_screen.hpp"
 
 std::uint16_t video_segment = 0;
 std::uint16_t saved_cursor_start = 0;
@@ -84,7 +85,10 @@ void clear_window(std::int16_t top, std::int16_t left, std::int16_t bottom, std:
     software_interrupt(VIDEO_INTERRUPT, reg_block);
 }
 
-void clear_screen(std::int16_t colour) { clear_window(0, 0, 24, 79, colour); }
+void clear_screen(std::int16_t colour)
+{
+    clear_window(0, 0, TEXT_SCREEN_LAST_ROW, TEXT_SCREEN_LAST_COLUMN, colour);
+}
 
 void set_text_mode()
 {

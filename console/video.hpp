@@ -6,6 +6,8 @@
 // and show_cursor give the cursor back. Rows and columns reach the BIOS as
 // their low 8 bits, untested: (-1, -1) parks the cursor at row 255, column 255.
 
+#include "platform/scan_codes.hpp"
+
 #include <cstdint>
 
 // Segment of the text video memory: 0xB000 for a monochrome display, else
@@ -28,6 +30,11 @@ void hide_cursor();
 // grey on black).
 void clear_window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                   std::int16_t colour);
+// The colour that has clear_window blank in this whole attribute.
+constexpr std::int16_t whole_attribute(std::uint8_t attribute)
+{
+    return static_cast<std::int16_t>(-attribute);
+}
 void clear_screen(std::int16_t colour);
 // Video mode 3, 80 x 25 text in 16 colours.
 void set_text_mode();
@@ -35,3 +42,12 @@ void set_text_mode();
 // Waits for a key: its character code as a signed byte (Enter 13, Esc 27), or
 // for a key without a character minus its scan code (Up -72, Down -80).
 std::int16_t read_key();
+
+// What read_key gives for the keys that the toolkit's routines act on.
+inline constexpr std::int16_t KEY_CODE_BACKSPACE = 8;
+inline constexpr std::int16_t KEY_CODE_ENTER = 13;
+inline constexpr std::int16_t KEY_CODE_ESC = 27;
+inline constexpr std::int16_t KEY_CODE_SPACE = 32;
+inline constexpr std::int16_t KEY_CODE_UP = -SCAN_CODE_UP;
+inline constexpr std::int16_t KEY_CODE_DOWN = -SCAN_CODE_DOWN;
+static_assert(KEY_CODE_UP == -72 && KEY_CODE_DOWN == -80);

@@ -17,7 +17,10 @@
 #include "console/video.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "platform/bios.hpp"
+#include "platform/pc_colours.hpp"
 #include "platform/pc_machine.hpp"
+#include "platform/text_screen.hpp"
+#include "test_support/toolkit_start_values.hpp"
 
 #include <algorithm>
 #include <array>
@@ -28,8 +31,6 @@
 
 namespace {
 
-constexpr int ROWS = 25;
-constexpr int COLUMNS = 80;
 // Buffers beyond this many cells are left out: a caller would need as many
 // bytes behind its pointer, and the calls would only take longer.
 constexpr long LARGEST_BUFFER_CELLS = 1L << 16;
@@ -49,22 +50,21 @@ struct ScreenAccount {
 
     static bool on_screen(int row, int column)
     {
-        return row >= 0 && row < ROWS && column >= 0 && column < COLUMNS;
+        return row >= 0 && row < TEXT_SCREEN_ROWS && column >= 0 && column < TEXT_SCREEN_COLUMNS;
     }
-    static std::size_t offset(int row, int column)
-    {
-        return static_cast<std::size_t>(row * 160 + column * 2);
-    }
+    static std::size_t offset(int row, int column) { return cell_offset(row, column); }
 
     std::uint8_t character(int row, int column)
     {
         ScreenBytes* screen = toolkit();
-        return screen != nullptr && on_screen(row, column) ? (*screen)[offset(row, column)] : 32;
+        return screen != nullptr && on_screen(row, column) ? (*screen)[offset(row, column)]
+                                                            : BLANK_CHARACTER;
     }
     std::uint8_t attribute(int row, int column)
     {
         ScreenBytes* screen = toolkit();
-        return screen != nullptr && on_screen(row, column) ? (*screen)[offset(row, column) + 1] : 7;
+        return screen != nullptr && on_screen(row, column) ? (*screen)[offset(row, column) + 1]
+                                                            : LIGHT_GREY_ON_BLACK;
     }
     void write(int row, int column, std::uint8_t character, std::uint8_t attribute)
     {
@@ -73,6 +73,15 @@ struct ScreenAccount {
             return;
         (*screen)[offset(row, column)] = character;
         (*screen)[offset(row, column) + 1] = attribute;
+    }
+
+    // The part of the rectangle on the screen takes the attribute, its characters stay.
+    void recolour(int top, int left, int bottom, int right, std::uint8_t attribute)
+    {
+        for (int row = std::max(top, 0); row <= std::min(bottom, TEXT_SCREEN_LAST_ROW); ++row)
+            for (int column = std::max(left, 0); column <= std::min(right, TEXT_SCREEN_LAST_COLUMN);
+                 ++column)
+                write(row, column, character(row, column), attribute);
     }
 
     void put_cell(int character, int foreground, int background, std::int16_t row, std::int16_t column)
@@ -85,7 +94,7 @@ struct ScreenAccount {
     void put_run(const char* text, long count, int foreground, int background, std::int16_t row,
                  std::int16_t column)
     {
-        count = std::min<long>(count, COLUMNS - column);
+        count = std::min<long>(count, TEXT_SCREEN_COLUMNS - column);
         if (count < 1)
             return;
         if (text[count - 1] == '\n')
@@ -99,11 +108,11 @@ struct ScreenAccount {
                       std::int16_t colour_value)
     {
         int attribute_value = colour_value < 0 ? -colour_value : colour_value * 16;
-        int last_row = std::min<int>(static_cast<std::uint8_t>(bottom), ROWS - 1);
-        int last_column = std::min<int>(static_cast<std::uint8_t>(right), COLUMNS - 1);
+        int last_row = std::min<int>(static_cast<std::uint8_t>(bottom), TEXT_SCREEN_LAST_ROW);
+        int last_column = std::min<int>(static_cast<std::uint8_t>(right), TEXT_SCREEN_LAST_COLUMN);
         for (int row = static_cast<std::uint8_t>(top); row <= last_row; ++row)
             for (int column = static_cast<std::uint8_t>(left); column <= last_column; ++column) {
-                displayed()[offset(row, column)] = 32;
+                displayed()[offset(row, column)] = BLANK_CHARACTER;
                 displayed()[offset(row, column) + 1] = static_cast<std::uint8_t>(attribute_value);
             }
     }
@@ -205,9 +214,7 @@ void call_fill_attr(FuzzInput& input, ScreenAccount& account)
     std::int16_t bottom = take_position(input), right = take_position(input);
     fill_attr(foreground, background, top, left, bottom, right);
     auto attribute = static_cast<std::uint8_t>(foreground + background * 16);
-    for (int row = std::max<int>(top, 0); row <= std::min<int>(bottom, ROWS - 1); ++row)
-        for (int column = std::max<int>(left, 0); column <= std::min<int>(right, COLUMNS - 1); ++column)
-            account.write(row, column, account.character(row, column), attribute);
+    account.recolour(top, left, bottom, right, attribute);
 }
 
 // A save, a scribble over the rectangle, and the restore that undoes it.
@@ -218,7 +225,8 @@ void call_save_and_restore(FuzzInput& input, ScreenAccount& account)
     long cells = cells_of(top, left, bottom, right);
     if (cells > LARGEST_BUFFER_CELLS)
         return;
-    std::vector<std::uint8_t> buffer(4 + 2 * static_cast<std::size_t>(cells));
+    std::vector<std::uint8_t> buffer(SAVED_RECT_HEADER_SIZE +
+                                     TEXT_SCREEN_BYTES_PER_CELL * static_cast<std::size_t>(cells));
     save_rect(buffer.data(), top, left, bottom, right);
 
     // Each corner's low 8 bits; but a rectangle of no cells must read back
@@ -241,13 +249,10 @@ void call_save_and_restore(FuzzInput& input, ScreenAccount& account)
 
     std::int16_t scribble = take_colour(input);
     fill_attr(scribble, scribble, top, left, bottom, right);
-    for (int row = std::max<int>(top, 0); row <= std::min<int>(bottom, ROWS - 1); ++row)
-        for (int column = std::max<int>(left, 0); column <= std::min<int>(right, COLUMNS - 1); ++column)
-            account.write(row, column, account.character(row, column),
-                          static_cast<std::uint8_t>(scribble * 17));
+    account.recolour(top, left, bottom, right, static_cast<std::uint8_t>(scribble * 17));
 
     restore_rect(buffer.data());
-    const std::uint8_t* next = buffer.data() + 4;
+    const std::uint8_t* next = buffer.data() + SAVED_RECT_HEADER_SIZE;
     for (int row = static_cast<std::int8_t>(buffer[0]); row <= static_cast<std::int8_t>(buffer[2]); ++row)
         for (int column = static_cast<std::int8_t>(buffer[1]); column <= static_cast<std::int8_t>(buffer[3]);
              ++column) {
@@ -263,26 +268,24 @@ void call_draw_box(FuzzInput& input, ScreenAccount& account)
     std::int16_t bottom = take_position(input), right = take_position(input);
     auto type = static_cast<std::int16_t>(input.take_u8() % 4);
     draw_box(foreground, background, top, left, bottom, right, type);
-    if (type != 1 && type != 2)
+    if (type != BOX_SINGLE_LINE && type != BOX_DOUBLE_LINE)
         return;
-    const int single[6] = {0xDA, 0xBF, 0xD9, 0xC0, 0xC4, 0xB3};
-    const int twofold[6] = {0xC9, 0xBB, 0xBC, 0xC8, 0xCD, 0xBA};
-    const int* frame = type == 1 ? single : twofold;
+    const BoxGlyphs& frame = type == BOX_SINGLE_LINE ? SINGLE_LINE_GLYPHS : DOUBLE_LINE_GLYPHS;
     auto put = [&](int character, int row, int column) {
         account.put_cell(character, foreground, background, static_cast<std::int16_t>(row),
                          static_cast<std::int16_t>(column));
     };
-    put(frame[0], top, left);
-    put(frame[1], top, right);
-    put(frame[2], bottom, right);
-    put(frame[3], bottom, left);
+    put(frame.top_left, top, left);
+    put(frame.top_right, top, right);
+    put(frame.bottom_right, bottom, right);
+    put(frame.bottom_left, bottom, left);
     for (int column = right - 1; column >= left + 1; --column) {
-        put(frame[4], top, column);
-        put(frame[4], bottom, column);
+        put(frame.horizontal, top, column);
+        put(frame.horizontal, bottom, column);
     }
     for (int row = bottom - 1; row >= top + 1; --row) {
-        put(frame[5], row, left);
-        put(frame[5], row, right);
+        put(frame.vertical, row, left);
+        put(frame.vertical, row, right);
     }
 }
 
@@ -361,9 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     std::uint8_t set_up = input.take_u8();
     reset_pc();
-    reg_block = RegisterBlock{};
-    video_segment = 0;
-    text_block_background = 0;
+    restore_toolkit_start_values();
 
     ScreenAccount account;
     account.monochrome_adapter = (set_up & 1) != 0;
@@ -384,10 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty()) {
         call_one(input, account);
         fuzz_require(screens_agree(account), "both screens hold what the calls wrote, and nothing else");
-        CursorState now = pc_cursor();
-        fuzz_require(now.row == cursor.row && now.column == cursor.column &&
-                         now.start_line == cursor.start_line && now.end_line == cursor.end_line,
-                     "the cursor stays as it was");
+        fuzz_require(pc_cursor() == cursor, "the cursor stays as it was");
     }
     return 0;
 }

@@ -17,6 +17,9 @@
 #include "fuzz/fuzz_input.hpp"
 #include "platform/bios.hpp"
 #include "platform/pc_machine.hpp"
+#include "platform/scan_codes.hpp"
+#include "platform/text_screen.hpp"
+#include "test_support/toolkit_start_values.hpp"
 
 #include <algorithm>
 #include <array>
@@ -26,10 +29,6 @@
 
 namespace {
 
-constexpr std::uint8_t ESC = 27;
-constexpr std::uint8_t ESC_SCAN_CODE = 0x01;
-constexpr int ROWS = 25;
-constexpr int COLUMNS = 80;
 constexpr long LARGEST_ITEM_BYTES = 1L << 16;
 
 using ScreenBytes = std::array<std::uint8_t, TEXT_SCREEN_BYTES>;
@@ -82,11 +81,11 @@ Box box_for(std::int16_t count, std::int16_t width)
 
 bool same_outside(const ScreenBytes& now, const ScreenBytes& before, const Box& box)
 {
-    for (int row = 0; row < ROWS; ++row)
-        for (int column = 0; column < COLUMNS; ++column) {
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row)
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
             if (box.holds(row, column))
                 continue;
-            std::size_t at = static_cast<std::size_t>(row * 160 + column * 2);
+            std::size_t at = cell_offset(row, column);
             if (now[at] != before[at] || now[at + 1] != before[at + 1])
                 return false;
         }
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t set_up = input.take_u8();
     bool wide = (set_up & 2) != 0;
     reset_pc();
-    reg_block = RegisterBlock{};
+    restore_toolkit_start_values();
     if (set_up & 1)
         set_pc_equipment_word(EQUIPMENT_MONOCHROME_80X25);
     for (std::uint16_t segment : {COLOUR_TEXT_SEGMENT, MONOCHROME_TEXT_SEGMENT}) {
@@ -145,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      "while the list is open nothing outside its box changes");
     });
     set_key_source([&] {
-        KeyStroke key{ESC, ESC_SCAN_CODE};
+        KeyStroke key{KEY_CODE_ESC, SCAN_CODE_ESC};
         if (input.remaining() >= 2) {
             key.character = input.take_u8();
             key.scan_code = input.take_u8();
@@ -164,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (waits == 0)
         fuzz_require(chosen == -1, "a list that waited for no key was refused");
     else
-        fuzz_require((chosen == -1) == (last_code == ESC), "-1 comes from Esc and from nothing else");
+        fuzz_require((chosen == -1) == (last_code == KEY_CODE_ESC), "-1 comes from Esc and from nothing else");
     fuzz_require(screen_of(COLOUR_TEXT_SEGMENT) == colour_before &&
                      screen_of(MONOCHROME_TEXT_SEGMENT) == monochrome_before,
                  "the screen afterwards is the screen before, cell for cell");

@@ -1,6 +1,8 @@
 #include "platform/bios.hpp"
 
+#include "platform/pc_colours.hpp"
 #include "platform/pc_machine.hpp"
+#include "platform/text_screen.hpp"
 
 #include <algorithm>
 #include <span>
@@ -9,13 +11,9 @@ RegisterBlock reg_block;
 
 namespace {
 
-constexpr std::uint8_t LAST_ROW = 24;
-constexpr std::uint8_t LAST_COLUMN = 79;
-constexpr std::size_t BYTES_PER_ROW = 160;
-constexpr std::uint8_t BLANK_CHARACTER = 0x20;
-constexpr std::uint8_t LIGHT_GREY_ON_BLACK = 0x07;
-constexpr std::uint8_t TEXT_MODE_CURSOR_START = 6;
-constexpr std::uint8_t TEXT_MODE_CURSOR_END = 7;
+// The BIOS takes rows and columns as bytes.
+constexpr auto LAST_ROW = static_cast<std::uint8_t>(TEXT_SCREEN_LAST_ROW);
+constexpr auto LAST_COLUMN = static_cast<std::uint8_t>(TEXT_SCREEN_LAST_COLUMN);
 
 // Only display page 0 is emulated; the cursors of the other pages never move.
 constexpr std::uint8_t EMULATED_PAGE = 0;
@@ -27,9 +25,9 @@ void blank_window(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std:
     bottom = std::min(bottom, LAST_ROW);
     right = std::min(right, LAST_COLUMN);
     std::span<std::uint8_t> screen = pc_video_memory(pc_displayed_segment());
-    for (std::size_t row = top; row <= bottom; ++row) {
-        for (std::size_t column = left; column <= right; ++column) {
-            std::size_t offset = row * BYTES_PER_ROW + column * 2;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            std::size_t offset = cell_offset(row, column);
             screen[offset] = BLANK_CHARACTER;
             screen[offset + 1] = attribute;
         }

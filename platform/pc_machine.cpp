@@ -1,19 +1,17 @@
 #include "platform/pc_machine.hpp"
 
+#include "platform/pc_colours.hpp"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <utility>
 
 namespace {
 
-constexpr std::uint8_t BLANK_CHARACTER = 0x20;
-constexpr std::uint8_t LIGHT_GREY_ON_BLACK = 0x07;
-// The colour adapter's cursor: the two scan lines under the character.
-constexpr CursorState POWER_ON_CURSOR{0, 0, 6, 7};
+constexpr CursorState POWER_ON_CURSOR{0, 0, TEXT_MODE_CURSOR_START, TEXT_MODE_CURSOR_END};
 constexpr std::uint8_t CURSOR_OFF_BIT = 0x20;
-constexpr std::uint8_t SCREEN_ROWS = 25;
-constexpr std::uint8_t SCREEN_COLUMNS = 80;
 
 using TextScreen = std::array<std::uint8_t, TEXT_SCREEN_BYTES>;
 
@@ -28,7 +26,7 @@ struct PcState {
 
 void blank(TextScreen& screen)
 {
-    for (std::size_t offset = 0; offset < screen.size(); offset += 2) {
+    for (std::size_t offset = 0; offset < screen.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
         screen[offset] = BLANK_CHARACTER;
         screen[offset + 1] = LIGHT_GREY_ON_BLACK;
     }
@@ -95,8 +93,14 @@ void set_pc_cursor_shape(std::uint8_t start_line, std::uint8_t end_line)
 bool pc_cursor_visible()
 {
     const CursorState& cursor = pc().cursor;
-    return (cursor.start_line & CURSOR_OFF_BIT) == 0 && cursor.row < SCREEN_ROWS &&
-           cursor.column < SCREEN_COLUMNS;
+    return (cursor.start_line & CURSOR_OFF_BIT) == 0 && cursor.row < TEXT_SCREEN_ROWS &&
+           cursor.column < TEXT_SCREEN_COLUMNS;
+}
+
+std::ostream& operator<<(std::ostream& out, const CursorState& cursor)
+{
+    return out << "row " << int{cursor.row} << ", column " << int{cursor.column} << ", lines "
+               << int{cursor.start_line} << "-" << int{cursor.end_line};
 }
 
 void set_key_source(std::function<KeyStroke()> source) { pc().key_source = std::move(source); }

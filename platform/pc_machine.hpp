@@ -4,20 +4,25 @@
 // page 0 and the keyboard. The BIOS services of bios.hpp change this state;
 // presenters and tests read it here.
 
-#include <cstddef>
+#include "platform/text_screen.hpp"
+
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <span>
 
 inline constexpr std::uint16_t COLOUR_TEXT_SEGMENT = 0xB800;
 inline constexpr std::uint16_t MONOCHROME_TEXT_SEGMENT = 0xB000;
-// One 80 x 25 screen of character and attribute bytes.
-inline constexpr std::size_t TEXT_SCREEN_BYTES = 4000;
 
 // Bits 4-5 of the equipment word give the initial video mode.
 inline constexpr std::uint16_t EQUIPMENT_VIDEO_BITS = 0x0030;
 inline constexpr std::uint16_t EQUIPMENT_COLOUR_80X25 = 0x0020;
 inline constexpr std::uint16_t EQUIPMENT_MONOCHROME_80X25 = 0x0030;
+
+// The colour adapter's cursor in text mode: the two scan lines under the
+// character. The machine starts with it and mode 3 puts it back.
+inline constexpr std::uint8_t TEXT_MODE_CURSOR_START = 6;
+inline constexpr std::uint8_t TEXT_MODE_CURSOR_END = 7;
 
 // Power-on state: both screens blank (spaces in light grey on black), the
 // equipment word 80 x 25 colour, the cursor home in the start shape 6-7, no
@@ -38,7 +43,11 @@ struct CursorState {
     std::uint8_t column;
     std::uint8_t start_line;
     std::uint8_t end_line;
+
+    bool operator==(const CursorState&) const = default;
 };
+// As "row 3, column 4, lines 6-7", for messages.
+std::ostream& operator<<(std::ostream& out, const CursorState& cursor);
 // The cursor of display page 0.
 CursorState pc_cursor();
 void set_pc_cursor_position(std::uint8_t row, std::uint8_t column);

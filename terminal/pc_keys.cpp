@@ -1,5 +1,6 @@
 #include "terminal/pc_keys.hpp"
 
+#include "platform/scan_codes.hpp"
 #include "terminal/code_page_437.hpp"
 #include "terminal/utf8.hpp"
 
@@ -25,30 +26,30 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 24> NAMED_KEYS{{
-    {TerminalKey::enter, {13, 0x1C}, "Enter"},
-    {TerminalKey::escape, {27, 0x01}, "Esc"},
-    {TerminalKey::backspace, {8, 0x0E}, "Backspace"},
-    {TerminalKey::tab, {9, 0x0F}, "Tab"},
-    {TerminalKey::up, {NO_CHARACTER, 0x48}, "Up"},
-    {TerminalKey::down, {NO_CHARACTER, 0x50}, "Down"},
-    {TerminalKey::left, {NO_CHARACTER, 0x4B}, "Left"},
-    {TerminalKey::right, {NO_CHARACTER, 0x4D}, "Right"},
-    {TerminalKey::home, {NO_CHARACTER, 0x47}, "Home"},
-    {TerminalKey::end, {NO_CHARACTER, 0x4F}, "End"},
-    {TerminalKey::page_up, {NO_CHARACTER, 0x49}, "PgUp"},
-    {TerminalKey::page_down, {NO_CHARACTER, 0x51}, "PgDn"},
-    {TerminalKey::insert, {NO_CHARACTER, 0x52}, "Insert"},
-    {TerminalKey::delete_key, {NO_CHARACTER, 0x53}, "Delete"},
-    {TerminalKey::f1, {NO_CHARACTER, 0x3B}, "F1"},
-    {TerminalKey::f2, {NO_CHARACTER, 0x3C}, "F2"},
-    {TerminalKey::f3, {NO_CHARACTER, 0x3D}, "F3"},
-    {TerminalKey::f4, {NO_CHARACTER, 0x3E}, "F4"},
-    {TerminalKey::f5, {NO_CHARACTER, 0x3F}, "F5"},
-    {TerminalKey::f6, {NO_CHARACTER, 0x40}, "F6"},
-    {TerminalKey::f7, {NO_CHARACTER, 0x41}, "F7"},
-    {TerminalKey::f8, {NO_CHARACTER, 0x42}, "F8"},
-    {TerminalKey::f9, {NO_CHARACTER, 0x43}, "F9"},
-    {TerminalKey::f10, {NO_CHARACTER, 0x44}, "F10"},
+    {TerminalKey::enter, {'\r', SCAN_CODE_ENTER}, "Enter"},
+    {TerminalKey::escape, {'\x1B', SCAN_CODE_ESC}, "Esc"},
+    {TerminalKey::backspace, {'\b', SCAN_CODE_BACKSPACE}, "Backspace"},
+    {TerminalKey::tab, {'\t', SCAN_CODE_TAB}, "Tab"},
+    {TerminalKey::up, {NO_CHARACTER, SCAN_CODE_UP}, "Up"},
+    {TerminalKey::down, {NO_CHARACTER, SCAN_CODE_DOWN}, "Down"},
+    {TerminalKey::left, {NO_CHARACTER, SCAN_CODE_LEFT}, "Left"},
+    {TerminalKey::right, {NO_CHARACTER, SCAN_CODE_RIGHT}, "Right"},
+    {TerminalKey::home, {NO_CHARACTER, SCAN_CODE_HOME}, "Home"},
+    {TerminalKey::end, {NO_CHARACTER, SCAN_CODE_END}, "End"},
+    {TerminalKey::page_up, {NO_CHARACTER, SCAN_CODE_PAGE_UP}, "PgUp"},
+    {TerminalKey::page_down, {NO_CHARACTER, SCAN_CODE_PAGE_DOWN}, "PgDn"},
+    {TerminalKey::insert, {NO_CHARACTER, SCAN_CODE_INSERT}, "Insert"},
+    {TerminalKey::delete_key, {NO_CHARACTER, SCAN_CODE_DELETE}, "Delete"},
+    {TerminalKey::f1, {NO_CHARACTER, SCAN_CODE_F1}, "F1"},
+    {TerminalKey::f2, {NO_CHARACTER, SCAN_CODE_F2}, "F2"},
+    {TerminalKey::f3, {NO_CHARACTER, SCAN_CODE_F3}, "F3"},
+    {TerminalKey::f4, {NO_CHARACTER, SCAN_CODE_F4}, "F4"},
+    {TerminalKey::f5, {NO_CHARACTER, SCAN_CODE_F5}, "F5"},
+    {TerminalKey::f6, {NO_CHARACTER, SCAN_CODE_F6}, "F6"},
+    {TerminalKey::f7, {NO_CHARACTER, SCAN_CODE_F7}, "F7"},
+    {TerminalKey::f8, {NO_CHARACTER, SCAN_CODE_F8}, "F8"},
+    {TerminalKey::f9, {NO_CHARACTER, SCAN_CODE_F9}, "F9"},
+    {TerminalKey::f10, {NO_CHARACTER, SCAN_CODE_F10}, "F10"},
 }};
 
 // Scan codes of the printable ASCII characters 32-126 on the US layout; a

@@ -13,6 +13,12 @@ const std::string PROMPT_LINE =
 
 using AlertTest = AlertsTest;
 
+TEST(AlertStartValuesTest, TheAlertStartsSilent)
+{
+    EXPECT_EQ(ALERTS_AT_START.beep_duration, 0);
+    EXPECT_EQ(ALERTS_AT_START.beep_frequency, 0);
+}
+
 TEST_F(AlertTest, TheSettingsChooseBetweenSilenceTheBellAndATimedTone)
 {
     struct Case {
@@ -75,7 +81,7 @@ TEST_F(PromptTest, ShowsTheLineOutOfTheCursorsWayUntilAnyKeyThenPutsTheCursorHom
         fill_screen_with_pattern();
         Screen expected = displayed_screen();
         for (std::size_t i = 0; i < PROMPT_LINE.size(); ++i) {
-            std::size_t offset = 24 * 160 + (1 + i) * 2;
+            std::size_t offset = cell_offset(24, static_cast<int>(1 + i));
             expected[offset] = static_cast<std::uint8_t>(PROMPT_LINE[i]);
             expected[offset + 1] = 0x0F;
         }
@@ -86,24 +92,19 @@ TEST_F(PromptTest, ShowsTheLineOutOfTheCursorsWayUntilAnyKeyThenPutsTheCursorHom
 
         ASSERT_EQ(waits.size(), waits_before + 1) << "one key ends the prompt";
         const KeyWait& wait = waits.back();
-        for (int row = 0; row < 25; ++row)
-            for (int column = 0; column < 80; ++column) {
+        for (int row = 0; row < TEXT_SCREEN_ROWS; ++row)
+            for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
                 EXPECT_EQ(char_of(wait.screen, row, column), char_of(expected, row, column))
                     << row << "," << column;
                 EXPECT_EQ(attr_of(wait.screen, row, column), attr_of(expected, row, column))
                     << row << "," << column;
             }
         // Parked off the screen, so no cursor shows while the prompt waits.
-        EXPECT_EQ(wait.cursor.row, 255);
-        EXPECT_EQ(wait.cursor.column, 255);
+        EXPECT_EQ(wait.cursor, (CursorState{255, 255, 11, 12}));
 
         // Afterwards the line is still there and the cursor is back, visible in its saved shape.
         EXPECT_EQ(displayed_screen(), expected);
-        CursorState cursor = pc_cursor();
-        EXPECT_EQ(cursor.row, 0);
-        EXPECT_EQ(cursor.column, 0);
-        EXPECT_EQ(cursor.start_line, 11);
-        EXPECT_EQ(cursor.end_line, 12);
+        EXPECT_EQ(pc_cursor(), (CursorState{0, 0, 11, 12}));
         EXPECT_TRUE(pc_cursor_visible());
     }
     EXPECT_TRUE(timer_calls.empty());

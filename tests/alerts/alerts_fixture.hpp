@@ -1,6 +1,6 @@
 #pragma once
 // The console fixture with the rest of what the alerts reach: the alert
-// settings at their start values, the speaker and the clock replaced by one
+// settings at the values the program started with, the speaker and the clock replaced by one
 // recorder that keeps every call in order (no test sleeps or sounds), and
 // both standard streams captured.
 
@@ -33,6 +33,20 @@ inline TimerCall sounded(std::uint16_t frequency)
     return {TimerCall::sound, static_cast<std::uint16_t>(TIMER_CLOCK_HZ / frequency)};
 }
 inline TimerCall silenced() { return {TimerCall::silence, 0}; }
+
+// The alert settings as a program finds them: read before main, like the
+// toolkit's, so that the fixture puts back the real start values.
+struct AlertSettings {
+    std::uint16_t beep_duration;
+    std::uint16_t beep_frequency;
+};
+inline const AlertSettings ALERTS_AT_START{beep_duration, beep_frequency};
+
+inline void restore_alert_start_values()
+{
+    beep_duration = ALERTS_AT_START.beep_duration;
+    beep_frequency = ALERTS_AT_START.beep_frequency;
+}
 
 inline std::ostream& operator<<(std::ostream& out, const TimerCall& call)
 {
@@ -92,8 +106,7 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        beep_duration = 0;
-        beep_frequency = 0;
+        restore_alert_start_values();
         set_speaker({[this](std::uint16_t divisor) { record({TimerCall::sound, divisor}); },
                      [this] { record(silenced()); }});
         set_clock([this](std::uint16_t milliseconds) { record(waited(milliseconds)); });
@@ -102,8 +115,7 @@ protected:
     void TearDown() override
     {
         reset_speaker_and_clock();
-        beep_duration = 0;
-        beep_frequency = 0;
+        restore_alert_start_values();
         ConsoleTest::TearDown();
     }
 

@@ -25,7 +25,7 @@ struct ScreenLine {
 Screen blank_screen()
 {
     Screen screen;
-    for (std::size_t offset = 0; offset < screen.size(); offset += 2) {
+    for (std::size_t offset = 0; offset < screen.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
         screen[offset] = ' ';
         screen[offset + 1] = 0x07;
     }
@@ -52,7 +52,7 @@ Screen shortage_screen(unsigned available_k, unsigned additional_k)
     Screen screen = blank_screen();
     for (const ScreenLine& line : lines)
         for (std::size_t i = 0; i < line.text.size(); ++i) {
-            std::size_t offset = static_cast<std::size_t>(line.row * 160) + (line.column + i) * 2;
+            std::size_t offset = cell_offset(line.row, line.column + static_cast<int>(i));
             screen[offset] = static_cast<std::uint8_t>(line.text[i]);
             screen[offset + 1] = 0x0F;
         }
@@ -61,8 +61,8 @@ Screen shortage_screen(unsigned available_k, unsigned additional_k)
 
 void expect_same_cells(const Screen& shown, const Screen& expected)
 {
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 80; ++column) {
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row)
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
             EXPECT_EQ(char_of(shown, row, column), char_of(expected, row, column))
                 << row << "," << column;
             EXPECT_EQ(attr_of(shown, row, column), attr_of(expected, row, column))
@@ -151,8 +151,7 @@ TEST_F(MemoryCheckTest, ShowsTheShortageScreenWithItsFiguresWhileItWaitsForTheKe
 
         ASSERT_EQ(waits.size(), waits_before + 1);
         expect_same_cells(waits.back().screen, shortage_screen(c.available_k, c.additional_k));
-        EXPECT_EQ(waits.back().cursor.row, 255);
-        EXPECT_EQ(waits.back().cursor.column, 255);
+        EXPECT_EQ(waits.back().cursor, (CursorState{255, 255, 11, 12}));
     }
 }
 
@@ -184,9 +183,7 @@ TEST_F(MemoryCheckTest, EnoughMemoryPassesSilentlyWithoutTouchingTheConsole)
             EXPECT_EQ(check_memory(flag), 1);
             EXPECT_EQ(video_segment, 0) << "video_init was not called";
             EXPECT_EQ(displayed_screen(), before);
-            CursorState cursor = pc_cursor();
-            EXPECT_EQ(cursor.row, 20);
-            EXPECT_EQ(cursor.column, 40);
+            EXPECT_EQ(pc_cursor(), (CursorState{20, 40, 11, 12}));
         }
     EXPECT_TRUE(waits.empty());
     EXPECT_TRUE(shortage_calls.empty());
@@ -208,11 +205,7 @@ TEST_F(MemoryCheckTest, LeavesABlankScreenAndTheCursorHomeThenCallsTheHookOnce)
     EXPECT_EQ(waits.size(), 1u);
     expect_same_cells(shortage_calls[0].screen, blank_screen());
     expect_same_cells(displayed_screen(), blank_screen());
-    CursorState cursor = pc_cursor();
-    EXPECT_EQ(cursor.row, 0);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_EQ(cursor.start_line, 11);
-    EXPECT_EQ(cursor.end_line, 12);
+    EXPECT_EQ(pc_cursor(), (CursorState{0, 0, 11, 12}));
     EXPECT_TRUE(pc_cursor_visible());
     EXPECT_EQ(video_segment, COLOUR_TEXT_SEGMENT);
     EXPECT_EQ(saved_cursor_start, 11);
@@ -234,13 +227,12 @@ TEST_F(MemoryCheckTest, TheAlertSoundsOnceTheTextsAreShownAndBeforeThePrompt)
     // The screen as it stood when the alert began: all texts, no prompt yet.
     Screen without_prompt = shortage_screen(439, 0);
     for (int column = 1; column <= 78; ++column) {
-        std::size_t offset = static_cast<std::size_t>(24 * 160 + column * 2);
+        std::size_t offset = cell_offset(24, column);
         without_prompt[offset] = ' ';
         without_prompt[offset + 1] = 0x07;
     }
     expect_same_cells(timer_moments.front().screen, without_prompt);
-    EXPECT_EQ(timer_moments.front().cursor.row, 6);
-    EXPECT_EQ(timer_moments.front().cursor.column, 1);
+    EXPECT_EQ(timer_moments.front().cursor, (CursorState{6, 1, 11, 12}));
     for (std::size_t key_waits : key_waits_before_timer_call)
         EXPECT_EQ(key_waits, 0u) << "the tone is over before the key is asked for";
     EXPECT_EQ(waits.size(), 1u);

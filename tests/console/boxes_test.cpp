@@ -24,8 +24,8 @@ protected:
     {
         std::map<std::pair<int, int>, std::uint8_t> cells;
         Screen screen = displayed_screen();
-        for (int row = 0; row < 25; ++row)
-            for (int column = 0; column < 80; ++column)
+        for (int row = 0; row < TEXT_SCREEN_ROWS; ++row)
+            for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column)
                 if (char_of(screen, row, column) != '.' || attr_of(screen, row, column) != 0x07)
                     cells[{row, column}] = char_of(screen, row, column);
         return cells;

@@ -17,7 +17,10 @@ protected:
     }
 
     // The cells of a row as characters.
-    static std::string row_text(int row) { return text_of(displayed_screen(), row, 0, 80); }
+    static std::string row_text(int row)
+    {
+        return text_of(displayed_screen(), row, 0, TEXT_SCREEN_COLUMNS);
+    }
 
     static std::string dots(std::size_t count) { return std::string(count, '.'); }
 };

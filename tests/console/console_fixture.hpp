@@ -1,16 +1,17 @@
 #pragma once
 // The console toolkit as a program uses it: the emulated PC at power-on, the
-// toolkit's globals at their start values, video_init done, and a scripted
-// keyboard. Every wait for a key is recorded with the screen and the cursor
-// as they stood at that moment; a wait after the script has run out fails
-// the test at once and answers Esc, which ends every modal routine; a
-// routine that waits on after that stops the test program.
+// toolkit's globals at the values the program started with, video_init done,
+// and a scripted keyboard. Every wait for a key is recorded with the screen
+// and the cursor as they stood at that moment; a wait after the script has
+// run out fails the test at once and answers Esc, which ends every modal
+// routine; a routine that waits on after that stops the test program.
 
-#include "console/pick_list.hpp"
-#include "console/text_blocks.hpp"
 #include "console/video.hpp"
 #include "platform/bios.hpp"
 #include "platform/pc_machine.hpp"
+#include "platform/scan_codes.hpp"
+#include "platform/text_screen.hpp"
+#include "test_support/toolkit_start_values.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,14 @@
 #include <string>
 #include <vector>
 
-inline constexpr KeyStroke KEY_ENTER{13, 0x1C};
-inline constexpr KeyStroke KEY_ESC{27, 0x01};
-inline constexpr KeyStroke KEY_BACKSPACE{8, 0x0E};
-inline constexpr KeyStroke KEY_SPACE{32, 0x39};
-inline constexpr KeyStroke KEY_UP{0, 0x48};
-inline constexpr KeyStroke KEY_DOWN{0, 0x50};
-inline constexpr KeyStroke KEY_LEFT{0, 0x4B};
-inline constexpr KeyStroke KEY_F1{0, 0x3B};
+inline constexpr KeyStroke KEY_ENTER{'\r', SCAN_CODE_ENTER};
+inline constexpr KeyStroke KEY_ESC{'\x1B', SCAN_CODE_ESC};
+inline constexpr KeyStroke KEY_BACKSPACE{'\b', SCAN_CODE_BACKSPACE};
+inline constexpr KeyStroke KEY_SPACE{' ', SCAN_CODE_SPACE};
+inline constexpr KeyStroke KEY_UP{0, SCAN_CODE_UP};
+inline constexpr KeyStroke KEY_DOWN{0, SCAN_CODE_DOWN};
+inline constexpr KeyStroke KEY_LEFT{0, SCAN_CODE_LEFT};
+inline constexpr KeyStroke KEY_F1{0, SCAN_CODE_F1};
 
 // A key that types the character; the scan code plays no part for these.
 inline KeyStroke typed(char character) { return {static_cast<std::uint8_t>(character), 0}; }
@@ -53,12 +54,12 @@ inline Screen displayed_screen()
 
 inline std::uint8_t char_of(const Screen& screen, int row, int column)
 {
-    return screen[static_cast<std::size_t>(row * 160 + column * 2)];
+    return screen[cell_offset(row, column)];
 }
 
 inline std::uint8_t attr_of(const Screen& screen, int row, int column)
 {
-    return screen[static_cast<std::size_t>(row * 160 + column * 2 + 1)];
+    return screen[cell_offset(row, column) + 1];
 }
 
 // The characters of length cells of a row.
@@ -68,22 +69,6 @@ inline std::string text_of(const Screen& screen, int row, int column, int length
     for (int i = 0; i < length; ++i)
         text += static_cast<char>(char_of(screen, row, column + i));
     return text;
-}
-
-// The toolkit's globals at the values they have when a program starts.
-inline void restore_toolkit_start_values()
-{
-    video_segment = 0;
-    saved_cursor_start = 0;
-    saved_cursor_end = 0;
-    reg_block = RegisterBlock{};
-    text_block_background = 0;
-    pick_row_base = 2;
-    pick_box_type = 1;
-    pick_column_slot = 4;
-    pick_row_offset = 4;
-    pick_background = 0;
-    pick_foreground = 0;
 }
 
 class ConsoleTest : public ::testing::Test {
@@ -109,7 +94,7 @@ protected:
     static void fill_screen(char character, std::uint8_t attribute)
     {
         std::span<std::uint8_t> memory = pc_video_memory(pc_displayed_segment());
-        for (std::size_t offset = 0; offset < memory.size(); offset += 2) {
+        for (std::size_t offset = 0; offset < memory.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
             memory[offset] = static_cast<std::uint8_t>(character);
             memory[offset + 1] = attribute;
         }
@@ -119,9 +104,10 @@ protected:
     static void fill_screen_with_pattern()
     {
         std::span<std::uint8_t> memory = pc_video_memory(pc_displayed_segment());
-        for (std::size_t cell = 0; cell < memory.size() / 2; ++cell) {
-            memory[cell * 2] = static_cast<std::uint8_t>('!' + cell % 90);
-            memory[cell * 2 + 1] = static_cast<std::uint8_t>(cell % 251);
+        for (std::size_t cell = 0; cell < memory.size() / TEXT_SCREEN_BYTES_PER_CELL; ++cell) {
+            std::size_t offset = cell * TEXT_SCREEN_BYTES_PER_CELL;
+            memory[offset] = static_cast<std::uint8_t>('!' + cell % 90);
+            memory[offset + 1] = static_cast<std::uint8_t>(cell % 251);
         }
     }
 

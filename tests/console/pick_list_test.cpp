@@ -1,4 +1,5 @@
 #include "console/pick_list.hpp"
+#include "platform/pc_colours.hpp"
 #include "tests/console/console_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        pick_foreground = 7;
-        pick_background = 1;
+        pick_foreground = LIGHT_GREY;
+        pick_background = BLUE;
         fill_screen_with_pattern();
         set_cursor(20, 3);
         before = displayed_screen();
@@ -45,10 +46,7 @@ protected:
     {
         std::int16_t result = pick_from_list(items.data(), initial, count, width);
         EXPECT_EQ(displayed_screen(), before) << "the screen under the list is given back";
-        CursorState cursor = pc_cursor();
-        EXPECT_EQ(cursor.row, cursor_before.row);
-        EXPECT_EQ(cursor.column, cursor_before.column);
-        EXPECT_EQ(cursor.start_line, cursor_before.start_line);
+        EXPECT_EQ(pc_cursor(), cursor_before) << "the list neither moves nor hides the cursor";
         return result;
     }
 
@@ -104,8 +102,8 @@ TEST_F(PickListTest, TheInitialSettingsPlaceFiveItemsOfWidthTwentyOnRowsSevenToT
     }
     EXPECT_EQ(char_of(shown, 8, 50), POINTER_GLYPH);
     EXPECT_EQ(attr_of(shown, 7, 49), NORMAL);
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 80; ++column)
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row)
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column)
             if (row < 7 || row > 13 || column < 49 || column > 73) {
                 ASSERT_EQ(char_of(shown, row, column), char_of(before, row, column))
                     << row << "," << column;
@@ -281,7 +279,7 @@ TEST_F(PickListTest, ArgumentsOutsideTheLimitsGiveMinusOneAndDrawNothing)
         {1, 3, 10, 2, -1},                      // left column -1
         {1, 3, 10, 32767, 4}, {1, 3, 10, 2, -32768},
     };
-    std::vector<char> items(80 * 25, 'x');
+    std::vector<char> items(TEXT_SCREEN_ROWS * TEXT_SCREEN_COLUMNS, 'x');
     std::vector<std::uint8_t> save_area_before(
         pick_save_area, pick_save_area + PICK_SAVE_AREA_SIZE);
     for (const Case& c : cases) {

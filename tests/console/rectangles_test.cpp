@@ -34,8 +34,8 @@ TEST_F(RectanglesTest, SaveDrawAndRestoreGiveBackTheRectangleCellForCell)
     Screen drawn = displayed_screen();
     restore_rect(buffer.data());
     Screen restored = displayed_screen();
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 80; ++column) {
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
             bool inside = row >= 3 && row <= 10 && column >= 5 && column <= 30;
             const Screen& expected = inside ? original : drawn;
             ASSERT_EQ(char_of(restored, row, column), char_of(expected, row, column))
@@ -94,8 +94,8 @@ TEST_F(RectanglesTest, FillAttrSumsTheColoursAndKeepsTheCharacters)
         Screen before = displayed_screen();
         fill_attr(c.foreground, c.background, 4, 0, 4, 79);
         Screen after = displayed_screen();
-        for (int row = 0; row < 25; ++row) {
-            for (int column = 0; column < 80; ++column) {
+        for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
+            for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
                 ASSERT_EQ(char_of(after, row, column), char_of(before, row, column));
                 ASSERT_EQ(attr_of(after, row, column),
                     row == 4 ? c.attribute : attr_of(before, row, column))
@@ -110,14 +110,14 @@ TEST_F(RectanglesTest, RectanglesReachingOffTheScreenTouchOnlyItsCells)
     Screen before = displayed_screen();
     fill_attr(0, 7, 23, 78, 26, 82);
     Screen after = displayed_screen();
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 80; ++column)
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row)
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column)
             ASSERT_EQ(attr_of(after, row, column),
                       row >= 23 && column >= 78 ? 0x70 : attr_of(before, row, column));
 
     fill_attr(0, 2, -32768, -32768, 32767, 32767);
     Screen whole = displayed_screen();
-    for (std::size_t offset = 1; offset < whole.size(); offset += 2)
+    for (std::size_t offset = 1; offset < whole.size(); offset += TEXT_SCREEN_BYTES_PER_CELL)
         ASSERT_EQ(whole[offset], 0x20);
     fill_attr(0, 7, 23, 78, 26, 82);
 

@@ -16,6 +16,9 @@ protected:
     }
 };
 
+// A row of the screen that the fixture filled and nothing wrote on.
+const std::string UNTOUCHED_ROW(TEXT_SCREEN_COLUMNS, 'x');
+
 // Three lines of ten bytes; the first and the last end in a newline.
 const std::string THREE_LINES = std::string("Line one \n") + "Line two.." + "Line 3   \n";
 
@@ -30,8 +33,8 @@ TEST_F(TextBlocksTest, TheLastRowIsBlankedFirstThenEveryLineIsWritten)
     EXPECT_EQ(attr_of(screen, 7, 29), 0x10);
     EXPECT_EQ(attr_of(screen, 7, 20), 0x1E);
     EXPECT_EQ(attr_of(screen, 7, 30), 0x4E);
-    EXPECT_EQ(text_of(screen, 4, 0, 80), std::string(80, 'x'));
-    EXPECT_EQ(text_of(screen, 8, 0, 80), std::string(80, 'x'));
+    EXPECT_EQ(text_of(screen, 4, 0, TEXT_SCREEN_COLUMNS), UNTOUCHED_ROW);
+    EXPECT_EQ(text_of(screen, 8, 0, TEXT_SCREEN_COLUMNS), UNTOUCHED_ROW);
 }
 
 TEST_F(TextBlocksTest, LinesAreCutAtTheRightEdge)
@@ -40,7 +43,7 @@ TEST_F(TextBlocksTest, LinesAreCutAtTheRightEdge)
     EXPECT_EQ(put_text_block(lines.data(), 10, 75, 2, 10, 7, 0), 1);
     EXPECT_EQ(text_of(displayed_screen(), 10, 74, 6), "xABCDE");
     EXPECT_EQ(text_of(displayed_screen(), 11, 74, 6), "xabcde");
-    EXPECT_EQ(text_of(displayed_screen(), 12, 0, 80), std::string(80, 'x'));
+    EXPECT_EQ(text_of(displayed_screen(), 12, 0, TEXT_SCREEN_COLUMNS), UNTOUCHED_ROW);
 }
 
 TEST_F(TextBlocksTest, TheRefFormTakesItsForegroundThroughThePointerAndTheGlobalBackground)
@@ -63,7 +66,7 @@ TEST_F(TextBlocksTest, AnEmptyBlockWritesNoLineButStillHandsItsLastRowToTheBlank
     EXPECT_EQ(put_text_block(THREE_LINES.data(), 5, 20, 0, 10, 7, 1), 1);
     Screen screen = displayed_screen();
     EXPECT_EQ(text_of(screen, 4, 19, 12), "x          x");
-    EXPECT_EQ(text_of(screen, 5, 0, 80), std::string(80, 'x'));
+    EXPECT_EQ(text_of(screen, 5, 0, TEXT_SCREEN_COLUMNS), UNTOUCHED_ROW);
 
     // No line of no bytes, and a window running backwards blanks nothing.
     fill_screen('x', 0x4E);

@@ -35,9 +35,7 @@ TEST_F(VideoTest, VideoInitSavesTheShapeInForceAndLeavesTheScreenAlone)
     EXPECT_EQ(saved_cursor_start, 11);
     EXPECT_EQ(saved_cursor_end, 12);
     EXPECT_EQ(displayed_screen(), before);
-    CursorState cursor = pc_cursor();
-    EXPECT_EQ(cursor.row, 3);
-    EXPECT_EQ(cursor.column, 4);
+    EXPECT_EQ(pc_cursor(), (CursorState{3, 4, 11, 12}));
 }
 
 TEST_F(VideoTest, ClearWindowTurnsTheColourIntoAnAttribute)
@@ -51,8 +49,8 @@ TEST_F(VideoTest, ClearWindowTurnsTheColourIntoAnAttribute)
     for (const Case& c : cases) {
         fill_screen('x', 0x4E);
         clear_window(2, 3, 4, 6, c.colour);
-        for (int row = 0; row < 25; ++row) {
-            for (int column = 0; column < 80; ++column) {
+        for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
+            for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
                 bool inside = row >= 2 && row <= 4 && column >= 3 && column <= 6;
                 EXPECT_EQ(char_at(row, column), inside ? ' ' : 'x') << row << "," << column;
                 EXPECT_EQ(attr_at(row, column), inside ? c.attribute : 0x4E)
@@ -66,8 +64,8 @@ TEST_F(VideoTest, ClearWindowIsClippedToTheScreenAndAnInvertedOneBlanksNothing)
 {
     fill_screen('x', 0x4E);
     clear_window(22, 77, 30, 100, 1);
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 80; ++column)
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row)
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column)
             EXPECT_EQ(char_at(row, column), row >= 22 && column >= 77 ? ' ' : 'x');
 
     fill_screen('x', 0x4E);
@@ -83,8 +81,8 @@ TEST_F(VideoTest, ClearScreenBlanksEveryCell)
     fill_screen_with_pattern();
     clear_screen(-7);
     Screen screen = displayed_screen();
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 80; ++column) {
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
             ASSERT_EQ(char_of(screen, row, column), ' ');
             ASSERT_EQ(attr_of(screen, row, column), 0x07);
         }
@@ -103,27 +101,18 @@ TEST_F(VideoTest, SetCursorAndShowCursorBringBackTheSavedShape)
     EXPECT_EQ(saved_cursor_start, 11) << "hiding keeps the saved shape";
 
     set_cursor(10, 20);
-    CursorState cursor = pc_cursor();
-    EXPECT_EQ(cursor.row, 10);
-    EXPECT_EQ(cursor.column, 20);
-    EXPECT_EQ(cursor.start_line, 11);
-    EXPECT_EQ(cursor.end_line, 12);
+    EXPECT_EQ(pc_cursor(), (CursorState{10, 20, 11, 12}));
     EXPECT_TRUE(pc_cursor_visible());
 
     hide_cursor();
     show_cursor();
-    cursor = pc_cursor();
-    EXPECT_EQ(cursor.row, 10) << "show_cursor does not move the cursor";
-    EXPECT_EQ(cursor.column, 20);
-    EXPECT_EQ(cursor.start_line, 11);
-    EXPECT_EQ(cursor.end_line, 12);
+    EXPECT_EQ(pc_cursor(), (CursorState{10, 20, 11, 12})) << "show_cursor does not move the cursor";
 }
 
 TEST_F(VideoTest, CursorPositionsReachTheBiosAsTheirLowBytes)
 {
     set_cursor(-1, -1);
-    EXPECT_EQ(pc_cursor().row, 255);
-    EXPECT_EQ(pc_cursor().column, 255);
+    EXPECT_EQ(pc_cursor(), (CursorState{255, 255, 6, 7}));
     EXPECT_FALSE(pc_cursor_visible()) << "parked off the screen";
     std::int16_t row = 0;
     std::int16_t column = 0;
@@ -133,14 +122,10 @@ TEST_F(VideoTest, CursorPositionsReachTheBiosAsTheirLowBytes)
 
     hide_cursor();
     show_cursor();
-    EXPECT_EQ(pc_cursor().row, 255);
+    EXPECT_EQ(pc_cursor(), (CursorState{255, 255, 6, 7}));
 
     set_cursor(0, 0);
-    CursorState cursor = pc_cursor();
-    EXPECT_EQ(cursor.row, 0);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_EQ(cursor.start_line, 6);
-    EXPECT_EQ(cursor.end_line, 7);
+    EXPECT_EQ(pc_cursor(), (CursorState{0, 0, 6, 7}));
     EXPECT_TRUE(pc_cursor_visible());
 }
 
@@ -160,12 +145,11 @@ TEST_F(VideoTest, SetTextModeBlanksTheScreenAndHomesTheCursor)
     hide_cursor();
     set_text_mode();
     Screen screen = displayed_screen();
-    for (std::size_t offset = 0; offset < screen.size(); offset += 2) {
+    for (std::size_t offset = 0; offset < screen.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
         ASSERT_EQ(screen[offset], ' ');
         ASSERT_EQ(screen[offset + 1], 0x07);
     }
-    EXPECT_EQ(pc_cursor().row, 0);
-    EXPECT_EQ(pc_cursor().column, 0);
+    EXPECT_EQ(pc_cursor(), (CursorState{0, 0, 6, 7}));
     EXPECT_EQ(video_segment, 0xB800);
     EXPECT_EQ(saved_cursor_start, 6);
     EXPECT_EQ(saved_cursor_end, 7);

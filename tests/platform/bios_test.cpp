@@ -1,5 +1,6 @@
 #include "platform/bios.hpp"
 #include "platform/pc_machine.hpp"
+#include "platform/text_screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,13 @@ protected:
 
     static std::uint8_t cell_byte(std::uint16_t segment, int row, int column, int which)
     {
-        return pc_video_memory(segment)[static_cast<std::size_t>(row * 160 + column * 2 + which)];
+        return pc_video_memory(segment)[cell_offset(row, column) + static_cast<std::size_t>(which)];
     }
 
     static void fill(std::uint16_t segment, std::uint8_t character, std::uint8_t attribute)
     {
         std::span<std::uint8_t> memory = pc_video_memory(segment);
-        for (std::size_t offset = 0; offset < memory.size(); offset += 2) {
+        for (std::size_t offset = 0; offset < memory.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
             memory[offset] = character;
             memory[offset + 1] = attribute;
         }
@@ -31,9 +32,9 @@ protected:
     static std::vector<std::string> blank_map()
     {
         std::vector<std::string> rows;
-        for (int row = 0; row < 25; ++row) {
+        for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
             std::string line;
-            for (int column = 0; column < 80; ++column)
+            for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column)
                 line += cell_byte(pc_displayed_segment(), row, column, 0) == ' ' ? ' ' : '#';
             rows.push_back(line);
         }
@@ -124,11 +125,7 @@ TEST_F(BiosTest, TheCursorShapeAndPositionOfPageZeroAreSetAndRead)
     registers.set_dh(24);
     registers.set_dl(79);
     software_interrupt(VIDEO_INTERRUPT, registers);
-    CursorState cursor = pc_cursor();
-    EXPECT_EQ(cursor.row, 24);
-    EXPECT_EQ(cursor.column, 79);
-    EXPECT_EQ(cursor.start_line, 0x3F);
-    EXPECT_EQ(cursor.end_line, 0x2E);
+    EXPECT_EQ(pc_cursor(), (CursorState{24, 79, 0x3F, 0x2E}));
     EXPECT_FALSE(pc_cursor_visible());
 
     // Only page 0 is emulated: moving another page's cursor changes nothing.
@@ -175,13 +172,14 @@ TEST_F(BiosTest, ScrollingByZeroLinesBlanksTheWindowClippedToTheScreen)
 
     fill(COLOUR_TEXT_SEGMENT, 'x', 0x4E);
     scroll_down(0, 0x07, 23, 78, 255, 255);
-    std::vector<std::string> expected(25, std::string(80, '#'));
+    const std::string untouched_row(TEXT_SCREEN_COLUMNS, '#');
+    std::vector<std::string> expected(TEXT_SCREEN_ROWS, untouched_row);
     expected[23] = std::string(78, '#') + "  ";
     expected[24] = std::string(78, '#') + "  ";
     EXPECT_EQ(blank_map(), expected);
 
     fill(COLOUR_TEXT_SEGMENT, 'x', 0x4E);
-    std::vector<std::string> untouched(25, std::string(80, '#'));
+    std::vector<std::string> untouched(TEXT_SCREEN_ROWS, untouched_row);
     scroll_down(0, 0x07, 5, 5, 4, 10);    // inverted rows
     scroll_down(0, 0x07, 5, 5, 10, 4);    // inverted columns
     scroll_down(0, 0x07, 25, 0, 255, 79); // starts below the screen
@@ -203,11 +201,7 @@ TEST_F(BiosTest, ModeThreeBlanksTheDisplayedScreenAndHomesTheCursor)
     EXPECT_EQ(cell_byte(MONOCHROME_TEXT_SEGMENT, 12, 40, 0), ' ');
     EXPECT_EQ(cell_byte(MONOCHROME_TEXT_SEGMENT, 24, 79, 1), 0x07);
     EXPECT_EQ(cell_byte(COLOUR_TEXT_SEGMENT, 12, 40, 0), 'c');
-    CursorState cursor = pc_cursor();
-    EXPECT_EQ(cursor.row, 0);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_EQ(cursor.start_line, 6);
-    EXPECT_EQ(cursor.end_line, 7);
+    EXPECT_EQ(pc_cursor(), (CursorState{0, 0, 6, 7}));
 }
 
 TEST_F(BiosTest, VideoMemoryLiesAtTheTwoAdapterSegmentsOnly)
@@ -233,17 +227,13 @@ TEST_F(BiosTest, ResetGivesThePowerOnState)
     reset_pc();
     for (std::uint16_t segment : {COLOUR_TEXT_SEGMENT, MONOCHROME_TEXT_SEGMENT}) {
         std::span<std::uint8_t> memory = pc_video_memory(segment);
-        for (std::size_t offset = 0; offset < memory.size(); offset += 2) {
+        for (std::size_t offset = 0; offset < memory.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
             ASSERT_EQ(memory[offset], ' ');
             ASSERT_EQ(memory[offset + 1], 0x07);
         }
     }
     EXPECT_EQ(pc_equipment_word(), EQUIPMENT_COLOUR_80X25);
-    CursorState cursor = pc_cursor();
-    EXPECT_EQ(cursor.row, 0);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_EQ(cursor.start_line, 6);
-    EXPECT_EQ(cursor.end_line, 7);
+    EXPECT_EQ(pc_cursor(), (CursorState{0, 0, 6, 7}));
     EXPECT_DEATH(pc_wait_for_key(), "no key source") << "the key source is gone";
 }
 

@@ -1,3 +1,4 @@
+#include "platform/text_screen.hpp"
 #include "terminal/code_page_437.hpp"
 #include "terminal/screen_text.hpp"
 #include "terminal/utf8.hpp"
@@ -149,17 +150,18 @@ TEST(Utf8Test, DecodesOnlyWellFormedShortestSequences)
 
 TEST(ScreenTextTest, TheScreenIsTwentyFiveLinesOfEightyGlyphsWithoutAttributes)
 {
-    std::array<std::uint8_t, 4000> memory{};
-    for (std::size_t cell = 0; cell < 2000; ++cell) {
-        memory[cell * 2] = ' ';
-        memory[cell * 2 + 1] = static_cast<std::uint8_t>(cell); // attributes play no part
+    std::array<std::uint8_t, TEXT_SCREEN_BYTES> memory{};
+    for (std::size_t offset = 0; offset < memory.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
+        memory[offset] = ' ';
+        // Attributes play no part.
+        memory[offset + 1] = static_cast<std::uint8_t>(offset / TEXT_SCREEN_BYTES_PER_CELL);
     }
-    memory[0] = 0xC9;
-    memory[2] = 'K';
-    memory[79 * 2] = 0xBB;
-    memory[(24 * 80) * 2] = 0x00;
-    memory[(24 * 80 + 1) * 2] = 0x10;
-    memory[(24 * 80 + 79) * 2] = 0xFF;
+    memory[cell_offset(0, 0)] = 0xC9;
+    memory[cell_offset(0, 1)] = 'K';
+    memory[cell_offset(0, 79)] = 0xBB;
+    memory[cell_offset(24, 0)] = 0x00;
+    memory[cell_offset(24, 1)] = 0x10;
+    memory[cell_offset(24, 79)] = 0xFF;
     std::string text = screen_text(memory);
 
     std::vector<std::string> lines;
