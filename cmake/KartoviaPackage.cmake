@@ -59,6 +59,7 @@ function(kartovia_pkg_config_file name)
     set(pc_prefix "${CMAKE_INSTALL_PREFIX}")
   else()
     file(RELATIVE_PATH up ${CMAKE_INSTALL_PREFIX}/${KARTOVIA_PKG_CONFIG_DIR} ${CMAKE_INSTALL_PREFIX})
+    string(REGEX REPLACE "/$" "" up "${up}")
     set(pc_prefix "\${pcfiledir}/${up}")
   endif()
   kartovia_pkg_config_dir_path(pc_libdir ${CMAKE_INSTALL_LIBDIR})
@@ -84,6 +85,8 @@ MS-DOS command printed them. kartovia-tools exercises the support libraries
 on a terminal or from a script. The static libraries, their headers, a CMake
 package and pkg-config files are included for programs that build on them.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# What building on the libraries takes beyond the package itself.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libncurses-dev, pkg-config")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
