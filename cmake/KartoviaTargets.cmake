@@ -31,11 +31,11 @@ endfunction()
 
 # kartovia_library(NAME DESCRIPTION text [PKG_CONFIG_REQUIRES module...]): a
 # library folder, declared with add_library(NAME STATIC ...) just before. Its
-# headers are included by folder, "NAME/header.hpp", from the source tree and, once
-# installed, from include/kartovia; it installs as libkartovia-NAME.a and is
-# kartovia::NAME here and in the installed package. DESCRIPTION is the one
+# headers are included by folder, "NAME/header.hpp", from the source tree and,
+# once installed, from include/kartovia; it installs as libkartovia-NAME.a and
+# is kartovia::NAME here and in the installed package. DESCRIPTION is the one
 # line of its pkg-config file; PKG_CONFIG_REQUIRES names the pkg-config
-# modules of what it links outside this tree.
+# modules of what it links from outside this tree.
 function(kartovia_library name)
   cmake_parse_arguments(PARSE_ARGV 1 LIBRARY "" "DESCRIPTION" "PKG_CONFIG_REQUIRES")
   target_compile_features(${name} PUBLIC cxx_std_20)
