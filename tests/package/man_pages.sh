@@ -35,7 +35,8 @@ while [ $# -ge 2 ]; do
   warnings=$(groff -man -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || fail "groff warns about $name: $warnings"
   if command -v man >/dev/null; then
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    # A locale every system has, so that man has no complaint of its own.
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $name: $warnings"
   fi
 
