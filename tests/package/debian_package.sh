@@ -35,6 +35,9 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 files=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+# usr/lib, or usr/lib/TRIPLET for a build configured for the prefix /usr.
+libdir=$(sed -n 's|^\(usr/lib.*\)/pkgconfig/kartovia-platform\.pc$|\1|p' <<<"$files")
+libdir=${libdir:-usr/lib}
 expected_files=(
   usr/bin/kartovia-overrides
   usr/bin/kartovia-tools
@@ -45,12 +48,12 @@ expected_files=(
   usr/include/kartovia/data/file_access.hpp
   usr/include/kartovia/platform/pc_machine.hpp
   usr/include/kartovia/terminal/terminal.hpp
-  usr/lib/cmake/kartovia/kartovia-config.cmake
-  usr/lib/cmake/kartovia/kartovia-config-version.cmake
-  usr/lib/cmake/kartovia/kartovia-targets.cmake
+  "$libdir/cmake/kartovia/kartovia-config.cmake"
+  "$libdir/cmake/kartovia/kartovia-config-version.cmake"
+  "$libdir/cmake/kartovia/kartovia-targets.cmake"
 )
 for library in platform data report console alerts terminal; do
-  expected_files+=("usr/lib/libkartovia-$library.a" "usr/lib/pkgconfig/kartovia-$library.pc")
+  expected_files+=("$libdir/libkartovia-$library.a" "$libdir/pkgconfig/kartovia-$library.pc")
 done
 for file in "${expected_files[@]}"; do
   grep -qx -- "$file" <<<"$files" || fail "the package lacks $file"
@@ -77,7 +80,7 @@ km=$("$root/usr/bin/kartovia-tools" km 50 | od -An -c | tr -s ' ')
 [ "$km" = " 8 1 \n" ] || [ "$km" = " 8 1 \r \n" ] || fail "kartovia-tools km 50 printed '$km', not 81 and a line end"
 
 # The unpacked libraries build a program, found through their pkg-config files.
-PKG_CONFIG_PATH=$root/usr/lib/pkgconfig
+PKG_CONFIG_PATH=$root/$libdir/pkgconfig
 export PKG_CONFIG_PATH
 # shellcheck disable=SC2046 # the flags are words
 g++ -std=c++20 -o "$work/pick-a-place" "$source_dir/examples/downstream/pick_a_place.cpp" \
