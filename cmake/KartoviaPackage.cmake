@@ -1,0 +1,94 @@
+# What an installation holds beside the programs and the libraries: the CMake
+# package and the pkg-config files that let other projects build on the
+# libraries, and the Debian package made by cpack. Included once every
+# library folder has been read.
+include(CMakePackageConfigHelpers)
+
+set(KARTOVIA_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kartovia)
+set(KARTOVIA_PKG_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+get_property(KARTOVIA_LIBRARIES GLOBAL PROPERTY KARTOVIA_LIBRARIES)
+
+# The generated version header, for programs that print the version of the
+# libraries they were built with, beside the headers of the folders.
+install(FILES ${PROJECT_BINARY_DIR}/generated/kartovia_version.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kartovia)
+install(TARGETS kartovia_version EXPORT kartovia-targets)
+
+install(EXPORT kartovia-targets NAMESPACE kartovia::
+  FILE kartovia-targets.cmake DESTINATION ${KARTOVIA_CMAKE_PACKAGE_DIR})
+configure_package_config_file(cmake/kartovia-config.cmake.in
+  ${PROJECT_BINARY_DIR}/package/kartovia-config.cmake
+  INSTALL_DESTINATION ${KARTOVIA_CMAKE_PACKAGE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/kartovia-config-version.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/package/kartovia-config.cmake
+  ${PROJECT_BINARY_DIR}/package/kartovia-config-version.cmake
+  DESTINATION ${KARTOVIA_CMAKE_PACKAGE_DIR})
+
+# A pkg-config directory's own place as its prefix, so that the files hold
+# true wherever the installation is put (cmake --install --prefix, cpack).
+function(kartovia_pkg_config_dir_path variable dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${variable} "${dir}" PARENT_SCOPE)
+  else()
+    set(${variable} "\${prefix}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# kartovia_pkg_config_file(LIBRARY): kartovia-LIBRARY.pc, requiring the
+# modules of the tree's libraries it links and those it names itself.
+function(kartovia_pkg_config_file name)
+  get_target_property(description ${name} KARTOVIA_DESCRIPTION)
+  get_target_property(requires ${name} KARTOVIA_PKG_CONFIG_REQUIRES)
+  get_target_property(linked ${name} LINK_LIBRARIES)
+  set(modules "")
+  foreach(library IN LISTS linked)
+    if(library IN_LIST KARTOVIA_LIBRARIES)
+      list(APPEND modules kartovia-${library})
+    endif()
+  endforeach()
+  list(APPEND modules ${requires})
+  list(JOIN modules " " pc_requires)
+  set(pc_link_options "")
+  if(KARTOVIA_SANITIZE)
+    list(JOIN KARTOVIA_SANITIZER_FLAGS " " flags)
+    set(pc_link_options " ${flags}")
+  endif()
+  if(IS_ABSOLUTE "${KARTOVIA_PKG_CONFIG_DIR}")
+    set(pc_prefix "${CMAKE_INSTALL_PREFIX}")
+  else()
+    file(RELATIVE_PATH up ${CMAKE_INSTALL_PREFIX}/${KARTOVIA_PKG_CONFIG_DIR} ${CMAKE_INSTALL_PREFIX})
+    string(REGEX REPLACE "/$" "" up "${up}")
+    set(pc_prefix "\${pcfiledir}/${up}")
+  endif()
+  kartovia_pkg_config_dir_path(pc_libdir ${CMAKE_INSTALL_LIBDIR})
+  kartovia_pkg_config_dir_path(pc_includedir ${CMAKE_INSTALL_INCLUDEDIR})
+  configure_file(cmake/kartovia-library.pc.in ${PROJECT_BINARY_DIR}/package/kartovia-${name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/package/kartovia-${name}.pc DESTINATION ${KARTOVIA_PKG_CONFIG_DIR})
+endfunction()
+
+foreach(library IN LISTS KARTOVIA_LIBRARIES)
+  kartovia_pkg_config_file(${library})
+endforeach()
+
+# cpack -G DEB in the build folder: one package with everything installed,
+# its library dependencies found by dpkg-shlibdeps.
+set(CPACK_PACKAGE_NAME kartovia)
+set(CPACK_PACKAGE_VENDOR "KARTOVIA Corp.")
+set(CPACK_PACKAGE_CONTACT "KARTOVIA maintainers <maintainers@kartovia.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+  "kartovia-overrides prints the mileage overrides of the route-mileage product
+KARTOVIA for one routing type, from the product's binary data files, as the
+MS-DOS command printed them. kartovia-tools exercises the support libraries
+on a terminal or from a script. The static libraries, their headers, a CMake
+package and pkg-config files are included for programs that build on them.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# What building on the libraries takes beyond the package itself.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libncurses-dev, pkg-config")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

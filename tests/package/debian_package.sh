@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Makes the Debian package of this build with cpack in a scratch folder,
+# checks its control fields and its files, unpacks it into a scratch root and
+# runs the programs from there; then builds the downstream example against
+# the unpacked libraries through their pkg-config files.
+set -euo pipefail
+source_dir=${KARTOVIA_SOURCE_DIR:?}
+build_dir=${KARTOVIA_BUILD_DIR:?}
+version=${KARTOVIA_VERSION:?}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kartovia-deb.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+(cd "$build_dir" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) || {
+  cat "$work/cpack.log" >&2
+  exit 1
+}
+architecture=$(dpkg --print-architecture)
+deb=$work/cpack/kartovia_${version}_${architecture}.deb
+[ -f "$deb" ] || { echo "FAIL: no $(basename "$deb"); cpack made: $(ls "$work/cpack")" >&2; exit 1; }
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = kartovia ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$architecture" ] || fail "Architecture is '$(field Architecture)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+# The programs' own libraries, as dpkg-shlibdeps finds them.
+for library in libc6 libstdc++6 libncursesw6; do
+  field Depends | grep -q "\b$library\b" || fail "Depends lacks $library: $(field Depends)"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+files=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+# usr/lib, or usr/lib/TRIPLET for a build configured for the prefix /usr.
+libdir=$(sed -n 's|^\(usr/lib.*\)/pkgconfig/kartovia-platform\.pc$|\1|p' <<<"$files")
+libdir=${libdir:-usr/lib}
+expected_files=(
+  usr/bin/kartovia-overrides
+  usr/bin/kartovia-tools
+  usr/share/man/man1/kartovia-overrides.1
+  usr/share/man/man1/kartovia-tools.1
+  usr/include/kartovia/kartovia_version.hpp
+  usr/include/kartovia/console/pick_list.hpp
+  usr/include/kartovia/data/file_access.hpp
+  usr/include/kartovia/platform/pc_machine.hpp
+  usr/include/kartovia/terminal/terminal.hpp
+  "$libdir/cmake/kartovia/kartovia-config.cmake"
+  "$libdir/cmake/kartovia/kartovia-config-version.cmake"
+  "$libdir/cmake/kartovia/kartovia-targets.cmake"
+)
+for library in platform data report console alerts terminal; do
+  expected_files+=("$libdir/libkartovia-$library.a" "$libdir/pkgconfig/kartovia-$library.pc")
+done
+for file in "${expected_files[@]}"; do
+  grep -qx -- "$file" <<<"$files" || fail "the package lacks $file"
+done
+# Every header of the library folders, and nothing of tests, tools or fuzzing.
+for folder in platform data report console alerts terminal; do
+  for header in "$source_dir/$folder"/*.hpp; do
+    grep -qx "usr/include/kartovia/$folder/$(basename "$header")" <<<"$files" ||
+      fail "the package lacks the header $folder/$(basename "$header")"
+  done
+done
+! grep -E '^usr/include/kartovia/(tests|test_support|toolbox|fuzz|bench)/' <<<"$files" ||
+  fail "the package holds headers that are not the libraries'"
+
+# The unpacked programs start and answer.
+output=$("$root/usr/bin/kartovia-overrides" --version) && status=0 || status=$?
+if [ "$output" = "kartovia-overrides $version" ]; then
+  [ "$status" -eq 0 ] || fail "kartovia-overrides --version: status $status"
+# A program from before --version answers with its usage text.
+elif ! grep -q '^KARTOVIA - OVER-RIDE Print Feature' <<<"$output"; then
+  fail "kartovia-overrides --version printed '$output' (status $status)"
+fi
+km=$("$root/usr/bin/kartovia-tools" km 50 | od -An -c | tr -s ' ')
+[ "$km" = " 8 1 \n" ] || [ "$km" = " 8 1 \r \n" ] || fail "kartovia-tools km 50 printed '$km', not 81 and a line end"
+
+# The unpacked libraries build a program, found through their pkg-config files.
+PKG_CONFIG_PATH=$root/$libdir/pkgconfig
+export PKG_CONFIG_PATH
+# shellcheck disable=SC2046 # the flags are words
+g++ -std=c++20 -o "$work/pick-a-place" "$source_dir/examples/downstream/pick_a_place.cpp" \
+  $(pkg-config --cflags --libs kartovia-console kartovia-data) 2>"$work/g++.log" || {
+  cat "$work/g++.log" >&2
+  fail "the downstream example does not build against the package"
+}
+if [ -x "$work/pick-a-place" ]; then
+  output=$(cd "$source_dir/examples/data" && "$work/pick-a-place" Down Enter) || true
+  [ "$output" = "2: Boston, MA" ] || fail "pick-a-place built on the package printed '$output'"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "debian package: $(basename "$deb"), $(wc -l <<<"$files") files, programs and libraries work unpacked"
