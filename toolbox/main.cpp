@@ -11,8 +11,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,6 +31,7 @@ constexpr const char* NOTES =
     "says what), or pick was cancelled; 2 a wrong command line; 25 copy found the\n"
     "disk full, or memcheck showed the shortage screen.\n";
 
+constexpr std::string_view UNKNOWN_OPTION = "unknown option ";
 constexpr const char* COMMAND_LIST = "km, copy, beep, memcheck, pick or help";
 
 struct GlobalOptions {
@@ -80,7 +83,8 @@ void add_help_command(CLI::App& tool)
     commands.help->add_option("COMMAND", help_topic)->type_name("[COMMAND]");
 }
 
-std::vector<KeyStroke> key_list(std::string_view command, std::string_view list)
+// Errors in the list point to the program's help, where the keys are named.
+std::vector<KeyStroke> key_list(std::string_view list)
 {
     std::vector<KeyStroke> keys;
     for (;;) {
@@ -88,9 +92,9 @@ std::vector<KeyStroke> key_list(std::string_view command, std::string_view list)
         std::string_view name = list.substr(0, comma);
         std::optional<KeyStroke> key = pc_key_named(name);
         if (!key)
-            usage_error(command, "--keys: \"" + std::string(name) +
-                                     "\" is not a key (a single character, or a name such as Enter, Esc, Up, F1; "
-                                     "Comma for a comma)");
+            usage_error("", "--keys: \"" + std::string(name) +
+                                "\" is not a key (a single character, or a name such as Enter, Esc, Up, F1; "
+                                "Comma for a comma)");
         keys.push_back(*key);
         if (comma == std::string_view::npos)
             return keys;
@@ -117,6 +121,16 @@ std::string command_being_read(const CLI::App& tool)
     return "";
 }
 
+// CLI11 reports words it could not place only once the command's words are
+// read too; a word that stood before the command was meant for the program.
+std::string command_of_extra(const std::vector<std::string>& words, const std::string& command,
+                             const std::string& extra)
+{
+    auto extra_at = std::find(words.begin(), words.end(), extra);
+    auto command_at = std::find(words.begin(), words.end(), command);
+    return extra_at < command_at ? "" : command;
+}
+
 // CLI11's reports in the words of this program's other messages.
 std::string usage_message(const CLI::ParseError& error, const std::string& command)
 {
@@ -128,19 +142,24 @@ std::string usage_message(const CLI::ParseError& error, const std::string& comma
         return "the option " + option + text.substr(option.size() + 1);
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
         std::string extras = text.substr(text.find(": ") + 2);
-        bool one_word = extras.find(' ') == std::string::npos;
-        if (one_word && extras.starts_with("-"))
-            return "unknown option " + extras;
-        if (one_word && command.empty())
+        // An unknown option explains the words after it, which were its value.
+        std::istringstream words(extras);
+        for (std::string word; words >> word;) {
+            if (word.starts_with("-"))
+                return std::string(UNKNOWN_OPTION) + word;
+        }
+        if (command.empty() && extras.find(' ') == std::string::npos)
             return "unknown command \"" + extras + "\" (the commands: " + COMMAND_LIST + ")";
         return "unexpected words: " + extras;
     }
     return text;
 }
 
+// The page of this very app: App::help would hand on to the command being
+// read, which for "help COMMAND" is help itself.
 [[noreturn]] void print_help(const CLI::App& app)
 {
-    print_text(app.help());
+    print_text(app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal));
     finish(STATUS_DONE);
 }
 
@@ -164,11 +183,11 @@ void refuse_screen_options(const std::string& command)
     }
 }
 
-ScreenSettings screen_settings(const std::string& command)
+ScreenSettings screen_settings()
 {
     ScreenSettings screen;
     if (globals.keys_option->count() > 0)
-        screen.scripted_keys = key_list(command, globals.keys);
+        screen.scripted_keys = key_list(globals.keys);
     screen.dump_path = globals.dump;
     return screen;
 }
@@ -182,7 +201,7 @@ int run_command(const CLI::App& tool)
         return run_help(tool);
     if (!commands.memcheck->parsed() && !commands.pick->parsed())
         refuse_screen_options(command);
-    ScreenSettings screen = screen_settings(command);
+    ScreenSettings screen = screen_settings();
     if (!globals.drive.empty())
         use_drive(globals.drive);
     if (commands.km->parsed())
@@ -225,13 +244,19 @@ int main(int argc, char** argv)
     try {
         tool.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        print_help(tool);
+        // The page of the command whose --help it was.
+        print_text(tool.help());
+        finish(STATUS_DONE);
     } catch (const CLI::CallForVersion& version) {
         print_text(std::string(version.what()) + "\n");
         finish(STATUS_DONE);
     } catch (const CLI::ParseError& error) {
         std::string command = command_being_read(tool);
-        usage_error(command, usage_message(error, command));
+        std::string message = usage_message(error, command);
+        if (message.starts_with(UNKNOWN_OPTION))
+            command = command_of_extra(std::vector<std::string>(argv + 1, argv + argc), command,
+                                       message.substr(UNKNOWN_OPTION.size()));
+        usage_error(command, message);
     }
     finish(run_command(tool));
 }

@@ -128,7 +128,7 @@ std::int16_t checked_width(const std::vector<std::string>& items)
                                  std::to_string(count) + " items");
     auto width = static_cast<std::int16_t>(request.width);
     if (!pick_box(static_cast<std::int16_t>(count), width))
-        usage_error(COMMAND, "a list of " + std::to_string(count) + " items of width " +
+        usage_error(COMMAND, "a list of " + std::to_string(count) + (count == 1 ? " item" : " items") + " of width " +
                                  std::to_string(width) + " does not fit on the screen with " + settings_text() +
                                  ": its box must lie within " + list_limits());
     return width;
