@@ -72,6 +72,9 @@ void add_global_options(CLI::App& tool)
                         "is waited for, after a line \"--- key N ---\", and at the end\n"
                         "after \"--- end ---\" (memcheck, pick)")
             ->type_name("FILE");
+    // As with the commands' options, the last of a repeated option counts.
+    for (CLI::Option* option : tool.get_options())
+        option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     tool.set_version_flag("--version", std::string(TOOL_NAME) + " " + KARTOVIA_VERSION,
                           "the name and version of the program");
 }

@@ -384,6 +384,7 @@ TEST_F(GlobalOptionsTest, ValuesFollowAnEqualsSignOrStandAloneAndGlobalsMayFollo
         {{"copy", "a.txt", "b.txt", "--drive", drive}, "3\n", ""},
         {{"copy", "--drive=" + drive, "a.txt", "c.txt"}, "3\n", ""},
         {{"km", "50", "--drive", drive, "100"}, "81\n161\n", ""},
+        {{"--drive", "no-such-folder", "copy", "a.txt", "d.txt", "--drive", drive}, "3\n", ""}, // the last counts
         {{"pick", "--initial=2", "a", "b", "--keys=Enter"}, "2\n", ""},
         {{"pick", "a", "b", "--keys", "Down,Enter"}, "2\n", ""},
         // After the marker, words are items.
@@ -397,6 +398,7 @@ TEST_F(GlobalOptionsTest, ValuesFollowAnEqualsSignOrStandAloneAndGlobalsMayFollo
     }
     EXPECT_EQ(directory.read("drive/b.txt"), "abc");
     EXPECT_EQ(directory.read("drive/c.txt"), "abc");
+    EXPECT_EQ(directory.read("drive/d.txt"), "abc");
 }
 
 // Every wrong command line: status 2, nothing on standard output, and a
