@@ -18,6 +18,9 @@ constexpr const char* INTRODUCTION = "Prints each number of miles (a whole numbe
                                      "kilometres, one result a line: miles times 1.61, rounded to the\n"
                                      "nearest kilometre, a half upwards.\n";
 
+constexpr const char* NOTES = "Exit status: 0 done; 1 the results could not be written; 2 an argument is\n"
+                              "not a number of miles (nothing is printed then).\n";
+
 std::vector<std::string> miles_words;
 
 } // namespace
@@ -27,6 +30,7 @@ CLI::App* add_km_command(CLI::App& tool)
     CLI::App* km = tool.add_subcommand(std::string(COMMAND), INTRODUCTION);
     set_command_summary(km, "each number of miles in kilometres, one a line");
     km->add_option("MILES", miles_words)->type_name("MILES");
+    km->footer(NOTES);
     return km;
 }
 

@@ -106,7 +106,11 @@ std::string options_text(const CLI::App* app)
 {
     std::vector<HelpRow> rows;
     std::size_t widest = 0;
-    for (const CLI::Option* option : named_options(app)) {
+    std::vector<const CLI::Option*> options = named_options(app);
+    // The help option first on every page, wherever it was defined.
+    std::stable_partition(options.begin(), options.end(),
+                          [app](const CLI::Option* option) { return is_help_option(app, option); });
+    for (const CLI::Option* option : options) {
         rows.push_back({option_names(option), option->get_description()});
         widest = std::max(widest, rows.back().left.size());
     }
