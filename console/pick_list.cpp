@@ -22,7 +22,6 @@ std::uint8_t pick_save_area[PICK_SAVE_AREA_SIZE];
 
 namespace {
 
-constexpr int MAX_ITEM_WIDTH = 74;
 // A box is pulled left so that left + width stays at most this, which keeps
 // its right border (left + width + 4) at column 78 or before.
 constexpr int RIGHT_LIMIT = 74;
@@ -32,6 +31,8 @@ constexpr std::int16_t POINTER_GLYPH = 16; // right-pointing triangle
 
 constexpr int NO_DIGIT = -1;
 
+// Worked out in int: settings near the ends of 16 bits must not wrap round
+// into a box that looks as if it were on the screen.
 struct BoxGeometry {
     int top;
     int left;
@@ -73,7 +74,7 @@ struct OpenList {
     const char* items;
     int count;
     int width;
-    BoxGeometry box;
+    PickBox box;
     int current;
     int highlighted;
     int digit_memory;
@@ -87,7 +88,7 @@ const std::uint8_t* item_bytes(const OpenList& list, int item)
 
 void draw_list(const OpenList& list)
 {
-    const BoxGeometry& box = list.box;
+    const PickBox& box = list.box;
     save_rect(pick_save_area, narrow(box.top), narrow(box.left), narrow(box.bottom),
               narrow(box.right));
     clear_window(narrow(box.top), narrow(box.left), narrow(box.bottom), narrow(box.right),
@@ -212,16 +213,24 @@ int run_list(OpenList& list)
 
 } // namespace
 
-std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
-                            std::int16_t width)
+std::optional<PickBox> pick_box(std::int16_t count, std::int16_t width)
 {
-    if (count < 1 || initial < 1 || initial > count || width < 1 || width > MAX_ITEM_WIDTH)
-        return -1;
+    if (count < 1 || width < 1 || width > PICK_MAX_WIDTH)
+        return std::nullopt;
     BoxGeometry box = box_geometry(count, width);
     // A box off the screen would also overrun pick_save_area with its saved rectangle.
     if (!box_on_screen(box))
+        return std::nullopt;
+    return PickBox{narrow(box.top), narrow(box.left), narrow(box.bottom), narrow(box.right)};
+}
+
+std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
+                            std::int16_t width)
+{
+    std::optional<PickBox> box = pick_box(count, width);
+    if (!box || initial < 1 || initial > count)
         return -1;
-    OpenList list{items, count, width, box, initial, 0, NO_DIGIT};
+    OpenList list{items, count, width, *box, initial, 0, NO_DIGIT};
     draw_list(list);
     int chosen = run_list(list);
     restore_rect(pick_save_area);

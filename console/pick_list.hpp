@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // Read afresh at every call; the two colours start at 0, so a caller sets them.
 extern std::int16_t pick_row_base;
@@ -25,9 +26,25 @@ extern std::int16_t pick_foreground;
 inline constexpr std::size_t PICK_SAVE_AREA_SIZE = 4004;
 extern std::uint8_t pick_save_area[PICK_SAVE_AREA_SIZE];
 
+// The widest item the list takes.
+inline constexpr std::int16_t PICK_MAX_WIDTH = 74;
+
+// Where a list's box stands, both corners included.
+struct PickBox {
+    std::int16_t top;
+    std::int16_t left;
+    std::int16_t bottom;
+    std::int16_t right;
+};
+
+// The box pick_from_list would draw now, with the settings as they stand, for
+// count items of width bytes; nothing when it would refuse to draw it: count
+// below 1, width outside 1 to PICK_MAX_WIDTH, or any part of the box off the
+// 25 x 80 screen.
+std::optional<PickBox> pick_box(std::int16_t count, std::int16_t width);
+
 // items holds count items of width bytes each, numbered from 1. The chosen
 // item's number, or -1 after Esc. Also -1, with nothing drawn, when count is
-// below 1, initial lies outside 1 to count, width outside 1 to 74, or the
-// settings put any part of the box off the 25 x 80 screen.
+// below 1, initial lies outside 1 to count, or pick_box gives no box.
 std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
                             std::int16_t width);

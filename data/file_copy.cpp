@@ -60,12 +60,20 @@ std::int32_t copy_file(const char* source, const char* destination)
     // Taken once: a source that grows during the copy (the destination itself,
     // say) is copied as it was when the copy began.
     std::int32_t length = dos_file_length(source_handle);
-    // Not tested on its own: a destination that cannot be opened fails its
-    // first write, which ends in the disk-full stop.
     std::int16_t destination_handle =
         dos_open(destination, DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND,
                  DOS_PERMIT_READ | DOS_PERMIT_WRITE);
+    // The hook sees a failed open too, so that a caller can tell a destination
+    // that cannot be opened from a source that cannot.
     on_file_open(destination_handle, destination);
+    // A directory, a missing folder or a file without write permission is a
+    // wrong destination, not a full disk: nothing was written, so nothing
+    // calls for the stop.
+    if (destination_handle < 0) {
+        dos_close(source_handle);
+        mem_free(buffer);
+        return 0;
+    }
 
     std::int32_t copied = append_in_pieces(source_handle, destination_handle, buffer, length);
     if (copied < length)

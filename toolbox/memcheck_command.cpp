@@ -2,6 +2,8 @@
 
 #include "alerts/memory_check.hpp"
 #include "platform/far_heap.hpp"
+#include "toolbox/tool_arguments.hpp"
+#include "toolbox/tool_help.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -9,59 +11,62 @@
 
 namespace {
 
-constexpr std::string_view COMMAND = "memcheck";
 constexpr std::int64_t LARGEST_FIGURE = std::numeric_limits<std::uint32_t>::max();
 
-constexpr std::string_view HELP =
-    "Usage: kartovia-tools memcheck [--free BYTES] [--allowance]\n"
+constexpr const char* INTRODUCTION =
     "Runs the start-up memory check. With 320000 or more bytes of far memory free\n"
     "it passes silently; with less it shows the shortage screen on the terminal,\n"
-    "sounds the alert and waits for a key.\n"
-    "  --free BYTES  sets the far heap so that exactly BYTES (0 to 4294967295) are\n"
-    "                free; without it the free figure is the host's\n"
-    "  --allowance   takes the smaller RAM allowance (120000 bytes, not 140000)\n"
-    "                into the \"You have\" figure\n";
+    "sounds the alert and waits for a key.\n";
 
-// The capacity that leaves exactly free_bytes over what is in use already.
-void make_free(std::uint32_t free_bytes)
+constexpr const char* NOTES =
+    "The global options --keys and --dump drive the screen from a script.\n"
+    "Exit status: 0 the memory suffices; 25 the shortage screen was shown (the\n"
+    "code the check hands on); 1 the screen could not be shown.\n";
+
+std::int64_t free_bytes = 0;
+bool allowance = false;
+CLI::Option* free_option = nullptr;
+
+// The code of the shortage, 0 while there has been none.
+std::int16_t shortage_code = 0;
+
+void record_shortage(std::int16_t code) { shortage_code = code; }
+
+// The capacity that leaves exactly wanted bytes free over what is in use already.
+void make_free(std::uint32_t wanted)
 {
     std::uint64_t in_use = far_heap_capacity() - far_free_bytes();
-    std::uint64_t capacity = in_use + free_bytes;
+    std::uint64_t capacity = in_use + wanted;
     if (capacity > LARGEST_FIGURE)
-        fail("cannot make " + std::to_string(free_bytes) + " bytes free: " + std::to_string(in_use) +
+        fail("cannot make " + std::to_string(wanted) + " bytes free: " + std::to_string(in_use) +
              " are in use already");
     set_far_heap_capacity(static_cast<std::uint32_t>(capacity));
 }
 
 } // namespace
 
-int run_memcheck(Arguments arguments, const ScreenSettings& screen)
+CLI::App* add_memcheck_command(CLI::App& tool)
 {
-    bool allowance = false;
-    bool free_given = false;
-    std::uint32_t free_bytes = 0;
-    std::size_t next = 0;
-    while (next < arguments.size()) {
-        std::string_view option = arguments[next++];
-        if (option == "--help") {
-            print_text(HELP);
-            return STATUS_DONE;
-        }
-        if (option == "--free") {
-            free_bytes = static_cast<std::uint32_t>(option_number(COMMAND, arguments, next, 0, LARGEST_FIGURE));
-            free_given = true;
-        } else if (option == "--allowance") {
-            allowance = true;
-        } else if (is_option(option)) {
-            usage_error(COMMAND, "unknown option " + std::string(option));
-        } else {
-            usage_error(COMMAND, "takes no arguments, only options: \"" + std::string(option) + "\"");
-        }
-    }
-    if (free_given)
-        make_free(free_bytes);
+    CLI::App* memcheck = tool.add_subcommand("memcheck", INTRODUCTION);
+    set_command_summary(memcheck, "the start-up memory check; its shortage screen\n"
+                                  "is shown on the terminal");
+    free_option = add_number_option(*memcheck, "--free", "BYTES", 0, LARGEST_FIGURE, free_bytes,
+                                    "sets the far heap so that exactly BYTES (0 to 4294967295) are\n"
+                                    "free; without it the free figure is the host's");
+    memcheck->add_flag("--allowance", allowance,
+                       "takes the smaller RAM allowance (120000 bytes, not 140000)\n"
+                       "into the \"You have\" figure");
+    memcheck->footer(NOTES);
+    return memcheck;
+}
+
+int run_memcheck(const ScreenSettings& screen)
+{
+    if (free_option->count() > 0)
+        make_free(static_cast<std::uint32_t>(free_bytes));
+    on_memory_shortage = record_shortage;
     start_screen_session(screen);
     check_memory(allowance ? 1 : 0);
     end_screen_session();
-    return STATUS_DONE;
+    return shortage_code;
 }

@@ -3,12 +3,17 @@
 #include "console/cell_output.hpp"
 #include "console/pick_list.hpp"
 #include "console/video.hpp"
-#include "terminal/code_page_437.hpp"
+#include "platform/pc_colours.hpp"
+#include "platform/text_screen.hpp"
 #include "platform/text_stream.hpp"
+#include "terminal/code_page_437.hpp"
+#include "toolbox/tool_arguments.hpp"
+#include "toolbox/tool_help.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,139 +21,124 @@ namespace {
 
 constexpr std::string_view COMMAND = "pick";
 
-constexpr std::string_view HELP =
-    "Usage: kartovia-tools pick [OPTION]... ITEM...\n"
+constexpr const char* INTRODUCTION =
     "Draws a background screen, then the pop-up list of the items over it, and\n"
     "prints the number of the item chosen (from 1), or -1 after Esc. Up and Down\n"
     "(or Backspace and Space) move the bar, the first character of an item jumps\n"
-    "to it (and chooses it when no other item starts so), Enter chooses.\n"
-    "  --initial N     the item the bar stands on first (default 1)\n"
-    "  --width W       the width of every item, 1 to 74; each item is cut or\n"
-    "                  padded with blanks to it (default: the longest item)\n"
-    "  --slot S        the column slot: the box's left column is S * 10 + 9\n"
-    "                  (default 4), pulled left so that it fits\n"
-    "  --row-base R    with --row-offset O, the box's top row is R + O + 1\n"
-    "  --row-offset O  (defaults 2 and 4)\n"
-    "  --box T         the frame: 1 single line (default), 2 double, else none\n"
-    "  --fg C          the list's foreground colour, 0 to 15 (default 0, black)\n"
-    "  --bg C          the list's background colour, 0 to 15 (default 7, light grey)\n"
+    "to it (and chooses it when no other item starts so), Enter chooses. The\n"
+    "placement options are the list's own settings: those not given keep the\n"
+    "list's start values.\n";
+
+constexpr const char* NOTES =
     "  --              ends the options: the words after it are items\n"
     "Items are UTF-8; a character outside code page 437 shows as \"?\". The whole\n"
-    "box must fit on the 80 x 25 screen.\n";
+    "box must fit on the 80 x 25 screen. The global options --keys and --dump\n"
+    "drive the list from a script.\n"
+    "Exit status: 0 an item was chosen; 1 Esc, or the screen could not be shown.\n";
 
 constexpr std::int64_t SMALLEST_SETTING = std::numeric_limits<std::int16_t>::min();
 constexpr std::int64_t LARGEST_SETTING = std::numeric_limits<std::int16_t>::max();
-constexpr std::int64_t LARGEST_WIDTH = 74;
-constexpr std::int64_t LARGEST_COLOUR = 15;
-// The list's right border never passes column 78: the box is pulled left.
-constexpr int WIDEST_REACH = 74;
-constexpr int LAST_ROW = 24;
-
-constexpr std::int16_t BLACK = 0;
-constexpr std::int16_t BLUE = 1;
-constexpr std::int16_t CYAN = 3;
-constexpr std::int16_t LIGHT_GREY = 7;
-constexpr std::int16_t LIGHT_BLUE = 9;
+constexpr std::int64_t LARGEST_COLOUR = WHITE;
+constexpr std::int16_t LAST_ROW = TEXT_SCREEN_LAST_ROW;
+constexpr std::int16_t LAST_COLUMN = TEXT_SCREEN_LAST_COLUMN;
 constexpr std::int16_t LIGHT_SHADE = 0xB0;
+
+// The list's colours start at 0, black on black, in the library; the tool
+// has its own so that a list without options can be read.
+constexpr std::int16_t TOOL_FOREGROUND = BLACK;
+constexpr std::int16_t TOOL_BACKGROUND = LIGHT_GREY;
 
 struct PickRequest {
     std::int64_t initial = 1;
     std::int64_t width = 0; // 0 until given: the longest item
-    std::int16_t slot = 4;
-    std::int16_t row_base = 2;
-    std::int16_t row_offset = 4;
-    std::int16_t box = 1;
-    std::int16_t foreground = BLACK;
-    std::int16_t background = LIGHT_GREY;
-    std::vector<std::string> items; // code page 437
+    std::int64_t slot = 0;
+    std::int64_t row_base = 0;
+    std::int64_t row_offset = 0;
+    std::int64_t box = 0;
+    std::int64_t foreground = TOOL_FOREGROUND;
+    std::int64_t background = TOOL_BACKGROUND;
+    std::vector<std::string> words;
 };
 
-std::int16_t setting_option(Arguments arguments, std::size_t& next)
+PickRequest request;
+
+// The placement options, each assigned to its setting only when given, so
+// that a list without them stands where the library's start values put it.
+struct PlacementOption {
+    CLI::Option* option;
+    std::int64_t* value;
+    std::int16_t* setting;
+};
+std::vector<PlacementOption> placement_options;
+
+std::string start_value(std::int16_t setting) { return " (start " + std::to_string(setting) + ")"; }
+
+void add_placement_option(CLI::App& pick, const std::string& name, const std::string& value_name,
+                          std::int64_t& value, std::int16_t& setting, const std::string& description)
 {
-    return static_cast<std::int16_t>(option_number(COMMAND, arguments, next, SMALLEST_SETTING, LARGEST_SETTING));
+    CLI::Option* option =
+        add_number_option(pick, name, value_name, SMALLEST_SETTING, LARGEST_SETTING, value, description);
+    placement_options.push_back({option, &value, &setting});
 }
 
-std::int16_t colour_option(Arguments arguments, std::size_t& next)
+std::string list_limits()
 {
-    return static_cast<std::int16_t>(option_number(COMMAND, arguments, next, 0, LARGEST_COLOUR));
+    return "rows 0 to " + std::to_string(LAST_ROW) + ", columns 0 to " + std::to_string(LAST_COLUMN);
 }
 
-// False after --help.
-bool read_request(Arguments arguments, PickRequest& request)
+std::string settings_text()
 {
-    std::size_t next = 0;
-    while (next < arguments.size() && arguments[next].starts_with("--")) {
-        std::string_view option = arguments[next++];
-        if (option == "--")
-            break;
-        if (option == "--help") {
-            print_text(HELP);
-            return false;
-        }
-        if (option == "--initial")
-            request.initial = option_number(COMMAND, arguments, next, 1, LARGEST_SETTING);
-        else if (option == "--width")
-            request.width = option_number(COMMAND, arguments, next, 1, LARGEST_WIDTH);
-        else if (option == "--slot")
-            request.slot = setting_option(arguments, next);
-        else if (option == "--row-base")
-            request.row_base = setting_option(arguments, next);
-        else if (option == "--row-offset")
-            request.row_offset = setting_option(arguments, next);
-        else if (option == "--box")
-            request.box = setting_option(arguments, next);
-        else if (option == "--fg")
-            request.foreground = colour_option(arguments, next);
-        else if (option == "--bg")
-            request.background = colour_option(arguments, next);
-        else
-            usage_error(COMMAND, "unknown option " + std::string(option));
-    }
-    for (; next < arguments.size(); ++next)
-        request.items.push_back(cp437_from_utf8(arguments[next]));
-    return true;
+    return "--slot " + std::to_string(pick_column_slot) + ", --row-base " + std::to_string(pick_row_base) +
+           ", --row-offset " + std::to_string(pick_row_offset);
 }
 
-// The list's limits are its caller's to keep: they are checked here, with the
-// box placed as the list places it.
-void check_request(PickRequest& request)
+std::vector<std::string> code_page_items()
 {
-    if (request.items.empty())
+    std::vector<std::string> items;
+    for (const std::string& word : request.words)
+        items.push_back(cp437_from_utf8(word));
+    return items;
+}
+
+// The list's limits are its caller's to keep: they are checked here with the
+// box that the list itself would draw.
+std::int16_t checked_width(const std::vector<std::string>& items)
+{
+    if (items.empty())
         usage_error(COMMAND, "give at least one item");
-    auto count = static_cast<std::int64_t>(request.items.size());
+    auto count = static_cast<std::int64_t>(items.size());
+    if (count > LARGEST_SETTING)
+        usage_error(COMMAND, "more items than the list can count");
     if (request.width == 0) {
         std::size_t longest = 1;
-        for (const std::string& item : request.items)
+        for (const std::string& item : items)
             longest = std::max(longest, item.size());
-        if (longest > static_cast<std::size_t>(LARGEST_WIDTH))
-            usage_error(COMMAND, "an item is longer than 74 characters; give --width");
+        if (longest > static_cast<std::size_t>(PICK_MAX_WIDTH))
+            usage_error(COMMAND, "an item is longer than " + std::to_string(PICK_MAX_WIDTH) +
+                                     " characters; give --width");
         request.width = static_cast<std::int64_t>(longest);
     }
     if (request.initial > count)
         usage_error(COMMAND, "--initial " + std::to_string(request.initial) + " is past the last of the " +
                                  std::to_string(count) + " items");
-    std::int64_t top = std::int64_t{request.row_base} + request.row_offset + 1;
-    std::int64_t left = std::int64_t{request.slot} * 10 + 9;
-    if (left + request.width > WIDEST_REACH)
-        left = WIDEST_REACH - request.width;
-    std::int64_t bottom = top + count + 1;
-    std::int64_t right = left + request.width + 4;
-    if (top < 0 || left < 0 || bottom > LAST_ROW)
-        usage_error(COMMAND, "the list would stand on rows " + std::to_string(top) + " to " +
-                                 std::to_string(bottom) + " and columns " + std::to_string(left) + " to " +
-                                 std::to_string(right) + ", off the screen (rows 0 to 24, columns 0 to 79)");
+    auto width = static_cast<std::int16_t>(request.width);
+    if (!pick_box(static_cast<std::int16_t>(count), width))
+        usage_error(COMMAND, "a list of " + std::to_string(count) + (count == 1 ? " item" : " items") + " of width " +
+                                 std::to_string(width) + " does not fit on the screen with " + settings_text() +
+                                 ": its box must lie within " + list_limits());
+    return width;
 }
 
-std::vector<char> item_array(const PickRequest& request)
+std::vector<char> item_array(const std::vector<std::string>& items, std::int16_t width)
 {
-    auto width = static_cast<std::size_t>(request.width);
-    std::vector<char> items;
-    for (const std::string& item : request.items) {
-        std::string field = item.substr(0, width);
-        field.resize(width, ' ');
-        items.insert(items.end(), field.begin(), field.end());
+    auto field_width = static_cast<std::size_t>(width);
+    std::vector<char> array;
+    for (const std::string& item : items) {
+        std::string field = item.substr(0, field_width);
+        field.resize(field_width, ' ');
+        array.insert(array.end(), field.begin(), field.end());
     }
-    return items;
+    return array;
 }
 
 void draw_background()
@@ -156,38 +146,67 @@ void draw_background()
     video_init();
     hide_cursor();
     for (std::int16_t row = 1; row < LAST_ROW; ++row) {
-        for (std::int16_t column = 0; column < 80; ++column)
+        for (std::int16_t column = 0; column <= LAST_COLUMN; ++column)
             put_cell(LIGHT_SHADE, LIGHT_BLUE, BLUE, row, column);
     }
-    clear_window(0, 0, 0, 79, CYAN);
-    clear_window(LAST_ROW, 0, LAST_ROW, 79, CYAN);
+    clear_window(0, 0, 0, LAST_COLUMN, CYAN);
+    clear_window(LAST_ROW, 0, LAST_ROW, LAST_COLUMN, CYAN);
     put_text("kartovia-tools pick", BLACK, CYAN, 0, 1);
     put_text("Up/Down move   a first letter jumps   Enter chooses   Esc cancels", BLACK, CYAN, LAST_ROW, 1);
 }
 
 } // namespace
 
-int run_pick(Arguments arguments, const ScreenSettings& screen)
+CLI::App* add_pick_command(CLI::App& tool)
 {
-    PickRequest request;
-    if (!read_request(arguments, request))
-        return STATUS_DONE;
-    check_request(request);
-    std::vector<char> items = item_array(request);
+    CLI::App* pick = tool.add_subcommand(std::string(COMMAND), INTRODUCTION);
+    set_command_summary(pick, "the pop-up list on the terminal; prints the number\n"
+                              "of the item chosen, or -1 after Esc");
+    add_number_option(*pick, "--initial", "N", 1, LARGEST_SETTING, request.initial,
+                      "the item the bar stands on first (default 1)");
+    add_number_option(*pick, "--width", "W", 1, PICK_MAX_WIDTH, request.width,
+                      "the width of every item, 1 to " + std::to_string(PICK_MAX_WIDTH) +
+                          "; each item is cut or\npadded with blanks to it (default: the longest item)");
+    // The start values are read from the library before anything assigns them.
+    add_placement_option(*pick, "--slot", "S", request.slot, pick_column_slot,
+                         "the column slot: the box's left column is S * 10 + 9,\n"
+                         "pulled left so that it fits" + start_value(pick_column_slot));
+    add_placement_option(*pick, "--row-base", "R", request.row_base, pick_row_base,
+                         "with --row-offset O, the box's top row is R + O + 1");
+    add_placement_option(*pick, "--row-offset", "O", request.row_offset, pick_row_offset,
+                         "(start values " + std::to_string(pick_row_base) + " and " +
+                             std::to_string(pick_row_offset) + ")");
+    add_placement_option(*pick, "--box", "T", request.box, pick_box_type,
+                         "the frame: 1 single line, 2 double, else none" + start_value(pick_box_type));
+    add_number_option(*pick, "--fg", "C", 0, LARGEST_COLOUR, request.foreground,
+                      "the list's foreground colour, 0 to 15 (the tool's default\n"
+                      "0, black)");
+    add_number_option(*pick, "--bg", "C", 0, LARGEST_COLOUR, request.background,
+                      "the list's background colour, 0 to 15 (the tool's default\n"
+                      "7, light grey)");
+    pick->add_option("ITEM", request.words)->type_name("ITEM");
+    pick->footer(NOTES);
+    return pick;
+}
 
-    pick_row_base = request.row_base;
-    pick_row_offset = request.row_offset;
-    pick_column_slot = request.slot;
-    pick_box_type = request.box;
-    pick_foreground = request.foreground;
-    pick_background = request.background;
+int run_pick(const ScreenSettings& screen)
+{
+    for (const PlacementOption& placement : placement_options) {
+        if (placement.option->count() > 0)
+            *placement.setting = static_cast<std::int16_t>(*placement.value);
+    }
+    pick_foreground = static_cast<std::int16_t>(request.foreground);
+    pick_background = static_cast<std::int16_t>(request.background);
+    std::vector<std::string> items = code_page_items();
+    std::int16_t width = checked_width(items);
+    std::vector<char> array = item_array(items, width);
 
     start_screen_session(screen);
     draw_background();
-    std::int16_t chosen = pick_from_list(items.data(), static_cast<std::int16_t>(request.initial),
-                                         static_cast<std::int16_t>(request.items.size()),
-                                         static_cast<std::int16_t>(request.width));
+    std::int16_t chosen = pick_from_list(array.data(), static_cast<std::int16_t>(request.initial),
+                                         static_cast<std::int16_t>(items.size()), width);
     end_screen_session();
     stream_printf(TextStream::standard_output, "%d\n", chosen);
-    return STATUS_DONE;
+    // A script tells a cancelled list by the status as well as by the -1.
+    return chosen < 0 ? STATUS_FAILED : STATUS_DONE;
 }

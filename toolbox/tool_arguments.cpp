@@ -3,10 +3,9 @@
 #include "platform/dos_process.hpp"
 #include "platform/text_stream.hpp"
 
+#include <cstring>
 
 namespace {
-
-constexpr std::string_view OPTION_PREFIX = "--";
 
 // Digits past this many cannot be a number of the ranges the commands take,
 // and stopping here keeps the arithmetic far from overflow.
@@ -27,7 +26,7 @@ void print_text(std::string_view text)
 void fail(const std::string& message)
 {
     stream_printf(TextStream::standard_error, "%s: %s\n", TOOL_NAME, message.c_str());
-    dos_exit(STATUS_FAILED);
+    finish(STATUS_FAILED);
 }
 
 void usage_error(std::string_view command, const std::string& message)
@@ -35,7 +34,24 @@ void usage_error(std::string_view command, const std::string& message)
     std::string where = command.empty() ? std::string(TOOL_NAME) : TOOL_NAME + (" " + std::string(command));
     stream_printf(TextStream::standard_error, "%s: %s\nTry '%s --help'.\n", where.c_str(),
                   message.c_str(), where.c_str());
-    dos_exit(STATUS_USAGE);
+    finish(STATUS_USAGE);
+}
+
+void finish(int status)
+{
+    // A result that never reached its reader is no success: a full disk or
+    // a closed pipe must not pass for a done job.
+    if (!stream_flush(TextStream::standard_output)) {
+        stream_printf(TextStream::standard_error, "%s: cannot write to standard output: %s\n", TOOL_NAME,
+                      std::strerror(stream_error_number(TextStream::standard_output)));
+        if (status != STATUS_USAGE)
+            status = STATUS_FAILED;
+    }
+    // A bell or a message that could not be written is a failure too, though
+    // there is nowhere left to say so.
+    if (!stream_flush(TextStream::standard_error) && status == STATUS_DONE)
+        status = STATUS_FAILED;
+    dos_exit(status);
 }
 
 bool parse_whole_number(std::string_view text, std::int64_t minimum, std::int64_t maximum,
@@ -60,24 +76,16 @@ bool parse_whole_number(std::string_view text, std::int64_t minimum, std::int64_
     return true;
 }
 
-std::string_view option_value(std::string_view command, Arguments arguments, std::size_t& next)
+CLI::Option* add_number_option(CLI::App& command, const std::string& name, const std::string& value_name,
+                               std::int64_t minimum, std::int64_t maximum, std::int64_t& number,
+                               const std::string& description)
 {
-    std::string_view option = arguments[next - 1];
-    if (next >= arguments.size())
-        usage_error(command, "the option " + std::string(option) + " needs a value");
-    return arguments[next++];
+    auto read = [&number, name, minimum, maximum](const std::string& text) {
+        if (!parse_whole_number(text, minimum, maximum, number))
+            throw CLI::ValidationError(name, "takes a whole number from " + range_text(minimum, maximum) +
+                                                 ", not \"" + text + "\"");
+    };
+    return command.add_option_function<std::string>(name, read, description)
+        ->type_name(value_name)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
-
-std::int64_t option_number(std::string_view command, Arguments arguments, std::size_t& next,
-                           std::int64_t minimum, std::int64_t maximum)
-{
-    std::string_view option = arguments[next - 1];
-    std::string_view value = option_value(command, arguments, next);
-    std::int64_t number = 0;
-    if (!parse_whole_number(value, minimum, maximum, number))
-        usage_error(command, "the option " + std::string(option) + " takes a whole number from " +
-                                 range_text(minimum, maximum) + ", not \"" + std::string(value) + "\"");
-    return number;
-}
-
-bool is_option(std::string_view word) { return word.size() > OPTION_PREFIX.size() && word.starts_with(OPTION_PREFIX); }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,61 @@ TEST_F(PickListTest, ArgumentsOutsideTheLimitsGiveMinusOneAndDrawNothing)
     }
     EXPECT_TRUE(waits.empty());
     EXPECT_TRUE(std::equal(save_area_before.begin(), save_area_before.end(), pick_save_area));
+}
+
+// The box that pick_box reports is the one the list then draws, and it
+// reports none for exactly the settings that make the list refuse.
+TEST_F(PickListTest, PickBoxGivesTheBoxTheListDrawsOrNoneWhenTheListWouldRefuse)
+{
+    struct Case {
+        std::int16_t count, width, row_base, row_offset, column_slot;
+        std::optional<PickBox> box;
+    };
+    const Case cases[] = {
+        {5, 20, 2, 4, 4, PickBox{7, 49, 13, 73}},
+        {5, 30, 2, 4, 4, PickBox{7, 44, 13, 78}},        // pulled left
+        {4, PICK_MAX_WIDTH, 0, 0, 0, PickBox{1, 0, 6, 78}},
+        {16, 10, 2, 4, 4, PickBox{7, 49, 24, 63}},        // bottom row 24, the last
+        {17, 10, 2, 4, 4, std::nullopt},                  // bottom row 25
+        {3, 10, -8, 4, 4, std::nullopt},                  // top row -1
+        {3, 10, 2, 4, -1, std::nullopt},                  // left column -1
+        {3, 10, 32767, 32767, 4, std::nullopt},           // no wrap round 16 bits
+        {3, 10, 2, 4, -32768, std::nullopt},
+        {0, 10, 2, 4, 4, std::nullopt},
+        {3, 0, 2, 4, 4, std::nullopt},
+        {3, PICK_MAX_WIDTH + 1, 2, 4, 4, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " items of width " << c.width << ", rows "
+                                        << c.row_base << " + " << c.row_offset << ", slot "
+                                        << c.column_slot);
+        pick_row_base = c.row_base;
+        pick_row_offset = c.row_offset;
+        pick_column_slot = c.column_slot;
+        std::optional<PickBox> box = pick_box(c.count, c.width);
+        ASSERT_EQ(box.has_value(), c.box.has_value());
+        std::vector<char> items(static_cast<std::size_t>(std::max(c.count, std::int16_t{1})) *
+                                    static_cast<std::size_t>(std::max(c.width, std::int16_t{1})),
+                                'x');
+        waits.clear();
+        if (c.box)
+            script_keys({KEY_ENTER});
+        std::int16_t chosen = pick(items, 1, c.count, c.width);
+        if (!c.box) {
+            EXPECT_EQ(chosen, -1);
+            EXPECT_TRUE(waits.empty()) << "nothing drawn, no key read";
+            continue;
+        }
+        EXPECT_EQ(box->top, c.box->top);
+        EXPECT_EQ(box->left, c.box->left);
+        EXPECT_EQ(box->bottom, c.box->bottom);
+        EXPECT_EQ(box->right, c.box->right);
+        EXPECT_EQ(chosen, 1);
+        ASSERT_EQ(waits.size(), 1u);
+        const Screen& shown = waits[0].screen;
+        EXPECT_EQ(char_of(shown, c.box->top, c.box->left), 0xDA) << "top left corner";
+        EXPECT_EQ(char_of(shown, c.box->bottom, c.box->right), 0xD9) << "bottom right corner";
+    }
 }
 
 } // namespace

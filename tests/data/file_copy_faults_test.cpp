@@ -6,7 +6,8 @@
 // compared with a plain account of the copy: it stops with the disk-full
 // message and status 25 exactly when fewer bytes reached the destination
 // than the source held, and the destination then holds its old content
-// followed by exactly the bytes that the writes took, in order.
+// followed by exactly the bytes that the writes took, in order. A destination
+// that cannot be opened is no shortfall: the copy gives 0 and writes nothing.
 
 #include "data/file_copy.hpp"
 
@@ -68,8 +69,13 @@ CopyOutcome expected_copy(const std::string& source, const std::optional<std::st
     if (seam(DosOperation::open, 0) < 0)
         return outcome;
     std::int32_t length = seam(DosOperation::length, 0) < 0 ? -1 : static_cast<std::int32_t>(source.size());
-    bool destination_open = seam(DosOperation::open, 0) >= 0;
-    if (destination_open && !outcome.destination)
+    // A destination that cannot be opened ends the copy before any read:
+    // the source is closed and the result is 0, with no stop.
+    if (seam(DosOperation::open, 0) < 0) {
+        seam(DosOperation::close, 0);
+        return outcome;
+    }
+    if (!outcome.destination)
         outcome.destination = "";
 
     std::int32_t copied = 0;
@@ -85,8 +91,6 @@ CopyOutcome expected_copy(const std::string& source, const std::optional<std::st
             break;
         std::string piece = source.substr(position, read);
         position += read;
-        if (!destination_open)
-            break;
         allowed = seam(DosOperation::write, static_cast<std::int32_t>(read));
         if (allowed <= 0)
             break;
@@ -102,8 +106,7 @@ CopyOutcome expected_copy(const std::string& source, const std::optional<std::st
         return outcome;
     }
     seam(DosOperation::close, 0);
-    if (destination_open)
-        seam(DosOperation::close, 0);
+    seam(DosOperation::close, 0);
     outcome.returned = copied;
     return outcome;
 }

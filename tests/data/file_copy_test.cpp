@@ -298,18 +298,35 @@ TEST_F(FileCopyTest, EveryShortfallStopsAndKeepsWhatWasWritten)
     }
 }
 
-TEST_F(FileCopyTest, UncreatableDestinationStopsANonEmptyCopy)
+// A destination that cannot be opened is a wrong destination, not a full
+// disk: the copy gives 0 having read and written nothing, and goes on living.
+TEST_F(FileCopyTest, DestinationThatCannotBeOpenedGivesZeroAndWritesNothing)
 {
-    drive.write("source.bin", "abc");
-    EXPECT_EXIT(
-        {
-            capture_standard_output();
-            copy_file("source.bin", "nodir/copy.bin");
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(25), "");
-    EXPECT_EQ(drive.read("stdout.txt"), DISK_FULL_MESSAGE);
+    const std::string bytes = pattern(5000);
+    drive.write("source.bin", bytes);
+    std::filesystem::create_directory(drive.path() / "folder");
+    drive.write("locked.bin", "locked");
+    std::filesystem::permissions(drive.path() / "locked.bin", std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::group_read);
+    std::vector<std::string> destinations{"folder", "nodir/copy.bin"};
+    // Root writes to a read-only file all the same.
+    if (geteuid() != 0)
+        destinations.emplace_back("locked.bin");
+    for (const std::string& destination : destinations) {
+        SCOPED_TRACE(destination);
+        traffic = Traffic{};
+        EXPECT_EQ(copy_file("source.bin", destination.c_str()), 0);
+        EXPECT_EQ(traffic.opened_destinations, (std::vector<std::int16_t>{-1}));
+        EXPECT_EQ(traffic.destination_paths, (std::vector<std::string>{destination}));
+        EXPECT_TRUE(traffic.reads.empty());
+        EXPECT_TRUE(traffic.writes.empty());
+        EXPECT_EQ(traffic.closed.size(), 1u) << "the source is closed";
+    }
     EXPECT_FALSE(drive.exists("nodir"));
+    EXPECT_TRUE(std::filesystem::is_empty(drive.path() / "folder"));
+    EXPECT_EQ(drive.read("locked.bin"), "locked");
+    EXPECT_TRUE(same_bytes(drive.read("source.bin"), bytes));
+    EXPECT_EQ(copy_file("source.bin", "copy.bin"), 5000) << "the handles were given back";
 }
 
 } // namespace

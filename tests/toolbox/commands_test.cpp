@@ -1,8 +1,10 @@
 #include "tests/toolbox/toolbox_fixture.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ TEST_F(KmTest, PrintsTheKilometresOfEachArgumentOneALineInArgumentOrder)
 {
     ProcessResult result = run_tool({"km", "0", "1", "2", "3", "50", "100", "40705", "65535", "007"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_output, "0\r\n2\r\n3\r\n5\r\n81\r\n161\r\n65535\r\n105511\r\n11\r\n");
+    EXPECT_EQ(result.standard_output, "0\n2\n3\n5\n81\n161\n65535\n105511\n11\n");
     EXPECT_EQ(result.standard_error, "");
 }
 
@@ -39,7 +41,14 @@ TEST_F(KmTest, AResultThatCannotBeWrittenIsAFailure)
         GTEST_SKIP() << "no /dev/full here";
     ProcessResult result = run_process(TOOLS_PROGRAM, {"km", "10"}, directory.path(), "/dev/full");
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.standard_error, "kartovia-tools: the output could not be written\r\n");
+    EXPECT_EQ(result.standard_error, "kartovia-tools: cannot write to standard output: No space left on device\n");
+}
+
+TEST_F(KmTest, AScriptCapturesPlainNumbers)
+{
+    ProcessResult result = run_shell("k=$(\"$0\" km 50) && n=$(\"$0\" km 1 2) && printf '[%s][%s]' \"$k\" \"$n\"");
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_output, "[81][2\n3]") << "no carriage return is left in a captured number";
 }
 
 using CopyTest = ToolboxTest;
@@ -51,7 +60,7 @@ TEST_F(CopyTest, CopiesANewDestinationAndPrintsTheTotal)
     directory.write("source.dat", content);
     ProcessResult result = run_tool({"copy", "source.dat", "copied.dat"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_output, "4097\r\n");
+    EXPECT_EQ(result.standard_output, "4097\n");
     EXPECT_EQ(directory.read("copied.dat"), content);
 }
 
@@ -61,7 +70,7 @@ TEST_F(CopyTest, AppendsToAnExistingDestinationAndFindsNamesInEitherCase)
     directory.write("target.txt", "first,");
     ProcessResult result = run_tool({"copy", "\\sub\\source.txt", "C:TARGET.TXT"});
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_output, "6\r\n");
+    EXPECT_EQ(result.standard_output, "6\n");
     EXPECT_EQ(directory.read("target.txt"), "first,second");
 }
 
@@ -72,7 +81,7 @@ TEST_F(CopyTest, TheDriveOptionPutsTheRootElsewhere)
                                                        "/a.txt", "b.txt"},
                                        std::filesystem::temp_directory_path());
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_output, "3\r\n");
+    EXPECT_EQ(result.standard_output, "3\n");
     EXPECT_EQ(directory.read("drive/b.txt"), "abc");
 
     ProcessResult missing = run_tool({"--drive", "no-such-folder", "copy", "a.txt", "b.txt"});
@@ -85,7 +94,7 @@ TEST_F(CopyTest, AnEmptySourceCopiesNothingAndStillCreatesTheDestination)
     directory.write("empty.txt", "");
     ProcessResult result = run_tool({"copy", "empty.txt", "new.txt"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_output, "0\r\n");
+    EXPECT_EQ(result.standard_output, "0\n");
     EXPECT_TRUE(directory.exists("new.txt"));
 }
 
@@ -96,7 +105,8 @@ TEST_F(CopyTest, ASourceThatCannotBeOpenedFailsWithAMessageAndCreatesNothing)
         ProcessResult result = run_tool({"copy", source, "new.txt"});
         EXPECT_EQ(result.exit_status, 1) << source;
         EXPECT_EQ(result.standard_output, "") << source;
-        EXPECT_NE(result.standard_error.find("cannot open the source " + std::string(source)), std::string::npos)
+        EXPECT_TRUE(result.standard_error.starts_with("kartovia-tools: cannot open the source " +
+                                                      std::string(source) + ": "))
             << result.standard_error;
         EXPECT_FALSE(directory.exists("new.txt")) << source;
     }
@@ -126,7 +136,88 @@ TEST_F(CopyTest, AFullDiskEndsWithTheLibrarysMessageAndStatus25)
     std::filesystem::create_symlink("/dev/full", directory.path() / "full.dat");
     ProcessResult result = run_tool({"copy", "source.txt", "full.dat"});
     EXPECT_EQ(result.exit_status, 25);
-    EXPECT_EQ(result.standard_output, "\r\nERROR: Disk Full Execution Terminated");
+    EXPECT_EQ(result.standard_output, "\nERROR: Disk Full Execution Terminated");
+}
+
+// A wrong destination is no full disk: the copy says which file and why,
+// writes nothing anywhere and leaves the source alone.
+TEST_F(CopyTest, ADestinationThatCannotBeOpenedFailsWithAMessageNamingIt)
+{
+    directory.write("source.txt", std::string(5000, 's'));
+    std::filesystem::create_directory(directory.path() / "folder");
+    directory.write("locked.txt", "locked");
+    std::filesystem::permissions(directory.path() / "locked.txt", std::filesystem::perms::owner_read);
+    struct Case {
+        std::string destination;
+        std::string reason; // empty: any reason the DOS layer gives
+    };
+    std::vector<Case> cases{{"folder", ""}, {"nowhere/new.txt", "No such file or directory"}};
+    // Root writes to a read-only file all the same.
+    if (geteuid() != 0)
+        cases.push_back({"locked.txt", "Permission denied"});
+    for (const Case& c : cases) {
+        ProcessResult result = run_tool({"copy", "source.txt", c.destination});
+        EXPECT_EQ(result.exit_status, 1) << c.destination;
+        EXPECT_EQ(result.standard_output, "") << c.destination;
+        std::string start = "kartovia-tools: cannot open the destination " + c.destination + ": ";
+        EXPECT_TRUE(result.standard_error.starts_with(start)) << result.standard_error;
+        EXPECT_GT(result.standard_error.size(), start.size() + 1) << "a reason follows";
+        if (!c.reason.empty()) {
+            EXPECT_EQ(result.standard_error, start + c.reason + "\n");
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path() / "folder"));
+    EXPECT_FALSE(directory.exists("nowhere"));
+    EXPECT_EQ(directory.read("locked.txt"), "locked");
+    EXPECT_EQ(directory.read("source.txt"), std::string(5000, 's'));
+}
+
+TEST_F(CopyTest, ACharacterDeviceTakesTheCopy)
+{
+    if (!std::filesystem::exists("/dev/null"))
+        GTEST_SKIP() << "no /dev/null here";
+    directory.write("source.txt", std::string(5000, 'n'));
+    std::filesystem::create_symlink("/dev/null", directory.path() / "null");
+    ProcessResult result = run_tool({"copy", "source.txt", "null"});
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.standard_output, "5000\n");
+}
+
+// Opening a FIFO for reading would wait for a writer that never comes; the
+// source is refused instead, once, without a hang.
+TEST_F(CopyTest, ASourceThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    if (mkfifo((directory.path() / "pipe").c_str(), 0600) != 0)
+        GTEST_SKIP() << "no FIFO here";
+    ProcessResult result = run_tool_within(10, {"copy", "pipe", "new.txt"});
+    EXPECT_EQ(result.exit_status, 1) << "124 is a hang ended by the timeout";
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_TRUE(result.standard_error.starts_with("kartovia-tools: cannot open the source pipe: "))
+        << result.standard_error;
+    EXPECT_FALSE(directory.exists("new.txt"));
+}
+
+// A host path is not a path on the drive; the message says where the drive is.
+TEST_F(CopyTest, AHostPathThatIsNotOnTheDriveGetsAHintAboutTheDrive)
+{
+    directory.write("drive/a.txt", "abc");
+    std::string root = std::filesystem::canonical(directory.path() / "drive").string();
+    const std::string hint = " (paths are DOS paths on the drive, whose root is " + root + ")\n";
+    ProcessResult source = run_tool({"copy", "/home/user/a.txt", "b.txt", "--drive", root});
+    EXPECT_EQ(source.exit_status, 1);
+    EXPECT_EQ(source.standard_error,
+              "kartovia-tools: cannot open the source /home/user/a.txt: No such file or directory" + hint);
+
+    ProcessResult destination = run_tool({"--drive", root, "copy", "a.txt", "/home/user/b.txt"});
+    EXPECT_EQ(destination.exit_status, 1);
+    EXPECT_EQ(destination.standard_error,
+              "kartovia-tools: cannot open the destination /home/user/b.txt: No such file or directory" + hint);
+
+    ProcessResult on_drive = run_tool({"--drive", root, "copy", "/a.txt", "/b.txt"});
+    EXPECT_EQ(on_drive.exit_status, 0) << "a rooted path that is on the drive is copied";
+    EXPECT_EQ(directory.read("drive/b.txt"), "abc");
+    ProcessResult relative = run_tool({"--drive", root, "copy", "missing.txt", "b.txt"});
+    EXPECT_EQ(relative.standard_error.find("paths are DOS paths"), std::string::npos) << relative.standard_error;
 }
 
 TEST_F(CopyTest, AWrongCountOfPathsOrAnOptionIsAUsageError)
@@ -175,22 +266,181 @@ TEST_F(BeepTest, ValuesOutsideSixteenBitsAndStrayWordsAreUsageErrors)
     }
 }
 
+TEST_F(BeepTest, ABellThatCannotBeWrittenIsAFailure)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    ProcessResult full = run_shell("exec \"$0\" beep --frequency 0 --duration 5 2>/dev/full");
+    EXPECT_EQ(full.exit_status, 1);
+    EXPECT_EQ(full.standard_output, "");
+    ProcessResult silent = run_shell("exec \"$0\" beep --frequency 0 2>/dev/full");
+    EXPECT_EQ(silent.exit_status, 0) << "a silent alert writes nothing that could fail";
+}
+
 using GlobalOptionsTest = ToolboxTest;
 
-TEST_F(GlobalOptionsTest, HelpNamesEveryCommandAndEachCommandHasItsOwn)
+const std::vector<std::string> COMMANDS{"km", "copy", "beep", "memcheck", "pick", "help"};
+
+TEST_F(GlobalOptionsTest, HelpNamesEveryCommandAndOptionAndTheStatuses)
 {
     ProcessResult help = run_tool({"--help"});
     EXPECT_EQ(help.exit_status, 0);
-    for (const char* command : {"km MILES", "copy SOURCE DEST", "beep [--frequency HZ] [--duration MS]",
-                                "memcheck [--free BYTES] [--allowance]", "pick [OPTION]... ITEM...", "--drive DIR",
-                                "--keys K,K,...", "--dump FILE"})
-        EXPECT_NE(help.standard_output.find(command), std::string::npos) << command;
-    for (const char* command : {"km", "copy", "beep", "memcheck", "pick"}) {
-        ProcessResult result = run_tool({command, "--help"});
-        EXPECT_EQ(result.exit_status, 0) << command;
-        EXPECT_NE(result.standard_output.find(std::string("Usage: kartovia-tools ")), std::string::npos) << command;
-        EXPECT_NE(result.standard_output.find(command), std::string::npos) << command;
+    EXPECT_EQ(help.standard_error, "");
+    EXPECT_TRUE(help.standard_output.starts_with(
+        "Usage: kartovia-tools [GLOBAL OPTION]... COMMAND [ARGUMENT]...\n"))
+        << help.standard_output;
+    for (const char* text : {"  km MILES...", "  copy SOURCE DEST", "  beep [--frequency HZ] [--duration MS]",
+                             "  memcheck [--free BYTES] [--allowance]\n", "  pick [OPTION]... ITEM...",
+                             "  help [COMMAND]", "  --drive DIR", "  --keys K,K,...", "  --dump FILE",
+                             "  -h, --help", "  --version", "Output lines\nend in LF",
+                             "Exit status: 0 done; 1 something could not be done",
+                             "2 a wrong command line; 25 copy found the\ndisk full, or memcheck showed the shortage screen.\n"})
+        EXPECT_NE(help.standard_output.find(text), std::string::npos) << text;
+    EXPECT_EQ(help.standard_output.find('\r'), std::string::npos);
+    for (const std::vector<std::string>& same : {std::vector<std::string>{"-h"}, {"help"}, {"--drive", ".", "help"}}) {
+        ProcessResult other = run_tool(same);
+        EXPECT_EQ(other.exit_status, 0) << same.back();
+        EXPECT_EQ(other.standard_output, help.standard_output) << same.back();
     }
+}
+
+TEST_F(GlobalOptionsTest, EachCommandHasOneHelpReachedFourWays)
+{
+    for (const std::string& command : COMMANDS) {
+        ProcessResult help = run_tool({command, "--help"});
+        EXPECT_EQ(help.exit_status, 0) << command;
+        EXPECT_EQ(help.standard_error, "") << command;
+        EXPECT_TRUE(help.standard_output.starts_with("Usage: kartovia-tools " + command))
+            << help.standard_output;
+        EXPECT_NE(help.standard_output.find("  -h, --help"), std::string::npos) << command;
+        EXPECT_EQ(help.standard_output.find('\r'), std::string::npos) << command;
+        for (const std::vector<std::string>& same :
+             {std::vector<std::string>{command, "-h"}, {"help", command}, {"--drive", ".", command, "--help"}}) {
+            ProcessResult other = run_tool(same);
+            EXPECT_EQ(other.exit_status, 0) << command;
+            EXPECT_EQ(other.standard_output, help.standard_output) << command << " " << same.front();
+        }
+    }
+    // Each page keeps its statuses and notes.
+    struct Note {
+        std::string command;
+        std::string text;
+    };
+    const std::vector<Note> notes{
+        {"km", "miles times 1.61, rounded to the\nnearest kilometre, a half upwards."},
+        {"copy", "Exit status: 0 copied; 1 the source or the destination cannot be opened"},
+        {"copy", "25 the disk is full"},
+        {"beep", "  --frequency HZ  the pitch of the speaker tone; 0 rings the terminal's bell\n"},
+        {"beep", "1 the\nbell could not be written to standard error."},
+        {"memcheck", "  --free BYTES  sets the far heap"},
+        {"memcheck", "Exit status: 0 the memory suffices; 25 the shortage screen was shown"},
+        {"pick", "  --width W       the width of every item, 1 to 74;"},
+        {"pick", "pulled left so that it fits (start 4)"},
+        {"pick", "(start values 2 and 4)"},
+        {"pick", "  --              ends the options: the words after it are items"},
+        {"pick", "Exit status: 0 an item was chosen; 1 Esc"},
+    };
+    for (const Note& note : notes) {
+        ProcessResult help = run_tool({"help", note.command});
+        EXPECT_NE(help.standard_output.find(note.text), std::string::npos) << note.command << ": " << note.text;
+    }
+}
+
+TEST_F(GlobalOptionsTest, VersionGivesTheNameAndTheVersionNumber)
+{
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"}, {"km", "--version"}}) {
+        ProcessResult result = run_tool(arguments);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_TRUE(std::regex_match(result.standard_output, std::regex("kartovia-tools [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+            << result.standard_output;
+        EXPECT_EQ(result.standard_error, "");
+    }
+}
+
+TEST_F(GlobalOptionsTest, HelpThatCannotBeWrittenIsAFailure)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"help", "pick"}, {"--version"}}) {
+        ProcessResult result = run_process(TOOLS_PROGRAM, arguments, directory.path(), "/dev/full");
+        EXPECT_EQ(result.exit_status, 1) << arguments.front();
+        EXPECT_EQ(result.standard_error, "kartovia-tools: cannot write to standard output: No space left on device\n");
+    }
+}
+
+TEST_F(GlobalOptionsTest, ValuesFollowAnEqualsSignOrStandAloneAndGlobalsMayFollowTheCommand)
+{
+    directory.write("drive/a.txt", "abc");
+    std::string drive = (directory.path() / "drive").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string standard_output;
+        std::string standard_error;
+    };
+    const std::vector<Case> cases{
+        {{"beep", "--duration=5"}, "", "\a"},
+        {{"beep", "--frequency=0", "--duration", "5"}, "", "\a"},
+        {{"copy", "a.txt", "b.txt", "--drive", drive}, "3\n", ""},
+        {{"copy", "--drive=" + drive, "a.txt", "c.txt"}, "3\n", ""},
+        {{"km", "50", "--drive", drive, "100"}, "81\n161\n", ""},
+        {{"--drive", "no-such-folder", "copy", "a.txt", "d.txt", "--drive", drive}, "3\n", ""}, // the last counts
+        {{"pick", "--initial=2", "a", "b", "--keys=Enter"}, "2\n", ""},
+        {{"pick", "a", "b", "--keys", "Down,Enter"}, "2\n", ""},
+        // After the marker, words are items.
+        {{"pick", "--keys", "Down,Enter", "--", "a", "--keys"}, "2\n", ""},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = run_tool(c.arguments);
+        EXPECT_EQ(result.exit_status, 0) << c.arguments.front() << ": " << result.standard_error;
+        EXPECT_EQ(result.standard_output, c.standard_output) << c.arguments.front();
+        EXPECT_EQ(result.standard_error, c.standard_error) << c.arguments.front();
+    }
+    EXPECT_EQ(directory.read("drive/b.txt"), "abc");
+    EXPECT_EQ(directory.read("drive/c.txt"), "abc");
+    EXPECT_EQ(directory.read("drive/d.txt"), "abc");
+}
+
+// Every wrong command line: status 2, nothing on standard output, and a
+// message that says what is wrong and where the help is.
+TEST_F(GlobalOptionsTest, MissingValuesAndOptionsACommandDoesNotTakeAreUsageErrors)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message; // the whole of standard error
+    };
+    const std::vector<Case> cases{
+        {{"--drive"}, "kartovia-tools: the option --drive needs a value\nTry 'kartovia-tools --help'.\n"},
+        {{"km", "1", "--drive"}, "kartovia-tools km: the option --drive needs a value\nTry 'kartovia-tools km --help'.\n"},
+        {{"beep", "--frequency"},
+         "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
+        {{"beep", "--frequency="},
+         "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
+        {{"pick", "a", "--keys"}, "kartovia-tools pick: the option --keys needs a value\nTry 'kartovia-tools pick --help'.\n"},
+        {{"beep", "--frequency=+5"},
+         "kartovia-tools beep: the option --frequency takes a whole number from 0 to 65535, not \"+5\"\n"
+         "Try 'kartovia-tools beep --help'.\n"},
+        {{"km", "50", "--dump", "screens.txt"},
+         "kartovia-tools km: --dump drives a screen: only memcheck and pick take it\nTry 'kartovia-tools km --help'.\n"},
+        {{"--keys", "Enter", "copy", "a", "b"},
+         "kartovia-tools copy: --keys drives a screen: only memcheck and pick take it\n"
+         "Try 'kartovia-tools copy --help'.\n"},
+        {{"beep", "--keys=x"},
+         "kartovia-tools beep: --keys drives a screen: only memcheck and pick take it\nTry 'kartovia-tools beep --help'.\n"},
+        {{"beep", "--free", "5"}, "kartovia-tools beep: unknown option --free\nTry 'kartovia-tools beep --help'.\n"},
+        {{"km", "--initial", "1"}, "kartovia-tools km: unknown option --initial\nTry 'kartovia-tools km --help'.\n"},
+        {{"--verbose", "km", "1"}, "kartovia-tools: unknown option --verbose\nTry 'kartovia-tools --help'.\n"},
+        {{"help", "fly"},
+         "kartovia-tools help: unknown command \"fly\" (the commands: km, copy, beep, memcheck, pick or help)\n"
+         "Try 'kartovia-tools help --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = run_tool(c.arguments);
+        EXPECT_EQ(result.exit_status, 2) << c.message;
+        EXPECT_EQ(result.standard_output, "") << c.message;
+        EXPECT_EQ(result.standard_error, c.message);
+    }
+    EXPECT_FALSE(directory.exists("screens.txt"));
 }
 
 TEST_F(GlobalOptionsTest, AMissingOrUnknownCommandOrOptionIsAUsageError)

@@ -41,7 +41,7 @@ TEST_F(PickCommandTest, ALetterStepsThroughItsItemsAndAUniqueOneChoosesAtOnce)
 {
     ProcessResult result = run_with_keys("b,b,C", with({"pick"}, CITIES));
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_output, "4\r\n");
+    EXPECT_EQ(result.standard_output, "4\n");
     ASSERT_EQ(dump.size(), 4u);
     EXPECT_EQ(dump[0].heading, "--- key 1 ---");
     EXPECT_EQ(dump[1].heading, "--- key 2 ---");
@@ -71,19 +71,20 @@ TEST_F(PickCommandTest, EnterTakesTheItemUnderTheBarAndEscGivesMinusOne)
         int pointer_row; // on the first screen
     };
     const std::vector<Case> cases{
-        {"Enter", {}, "1\r\n", 8},
-        {"Down,Down,Enter", {}, "3\r\n", 8},
-        {"Down,Down,Down,Down,Down,Enter", {}, "4\r\n", 8}, // the bar stops at the last item
-        {"Up,Enter", {"--initial", "3"}, "2\r\n", 10},
-        {"Space,Backspace,Space,Enter", {"--initial", "2"}, "3\r\n", 9},
-        {"Esc", {"--initial", "4"}, "-1\r\n", 11},
-        {"x,F1,Enter", {}, "1\r\n", 8}, // keys that match no item change nothing
+        {"Enter", {}, "1\n", 8},
+        {"Down,Down,Enter", {}, "3\n", 8},
+        {"Down,Down,Down,Down,Down,Enter", {}, "4\n", 8}, // the bar stops at the last item
+        {"Up,Enter", {"--initial", "3"}, "2\n", 10},
+        {"Space,Backspace,Space,Enter", {"--initial", "2"}, "3\n", 9},
+        {"Esc", {"--initial", "4"}, "-1\n", 11},
+        {"x,F1,Enter", {}, "1\n", 8}, // keys that match no item change nothing
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"pick"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         ProcessResult result = run_with_keys(c.keys, with(arguments, CITIES));
-        EXPECT_EQ(result.exit_status, 0) << c.keys << ": " << result.standard_error;
+        // A script tells Esc by the status as well as by the -1.
+        EXPECT_EQ(result.exit_status, c.printed == "-1\n" ? 1 : 0) << c.keys << ": " << result.standard_error;
         EXPECT_EQ(result.standard_output, c.printed) << c.keys;
         ASSERT_GE(dump.size(), 2u) << c.keys;
         EXPECT_EQ(dump.front().glyph(c.pointer_row, 50), POINTER) << c.keys;
@@ -118,7 +119,7 @@ TEST_F(PickCommandTest, ItemsAreShownInTheCodePageAndEndOptionsAfterTheMarker)
 {
     ProcessResult result = run_with_keys("Down,Down,Enter", {"pick", "--", "Zürich", "€uro", "--initial"});
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_output, "3\r\n");
+    EXPECT_EQ(result.standard_output, "3\n");
     ASSERT_FALSE(dump.empty());
     EXPECT_EQ(dump[0].text(8, 51, 9), "Zürich   ");
     EXPECT_EQ(dump[0].text(9, 51, 9), "?uro     ");
@@ -163,6 +164,21 @@ TEST_F(PickCommandTest, ListsTheScreenCannotHoldAndWrongSettingsAreUsageErrors)
     }
 }
 
+TEST_F(PickCommandTest, AListOffTheScreenIsRefusedWithTheSettingsAndTheLimits)
+{
+    ProcessResult result = run_tool({"--keys", "Enter", "pick", "--row-base", "20", "a", "b", "c", "d"});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(result.standard_error,
+              "kartovia-tools pick: a list of 4 items of width 1 does not fit on the screen with --slot 4, "
+              "--row-base 20, --row-offset 4: its box must lie within rows 0 to 24, columns 0 to 79\n"
+              "Try 'kartovia-tools pick --help'.\n");
+    ProcessResult wide = run_tool({"--keys", "Enter", "pick", std::string(75, 'x')});
+    EXPECT_EQ(wide.exit_status, 2);
+    EXPECT_EQ(wide.standard_error, "kartovia-tools pick: an item is longer than 74 characters; give --width\n"
+                                   "Try 'kartovia-tools pick --help'.\n");
+}
+
 TEST_F(PickCommandTest, TheLargestListThatFitsIsShown)
 {
     std::vector<std::string> items;
@@ -171,7 +187,7 @@ TEST_F(PickCommandTest, TheLargestListThatFitsIsShown)
     // Rows 7 to 24 under the first settings: 16 items fill the screen to its last row.
     ProcessResult result = run_with_keys("End,Up,Enter", with({"pick", "--initial", "16"}, items));
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
-    EXPECT_EQ(result.standard_output, "15\r\n");
+    EXPECT_EQ(result.standard_output, "15\n");
     ASSERT_FALSE(dump.empty());
     EXPECT_EQ(dump[0].glyph(24, 49), "└");
 }
@@ -181,7 +197,7 @@ class MemcheckCommandTest : public ToolboxTest {};
 TEST_F(MemcheckCommandTest, AShortageShowsTheScreenWaitsForAKeyAndLeavesItBlank)
 {
     ProcessResult result = run_with_keys("x", {"memcheck", "--free", "250000"});
-    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(result.exit_status, 25) << "the shortage's code: " << result.standard_error;
     EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(result.standard_error, "");
     ASSERT_EQ(dump.size(), 2u);
@@ -213,7 +229,7 @@ TEST_F(MemcheckCommandTest, TheFiguresFollowTheFreeBytesAndTheAllowance)
     };
     for (const Case& c : cases) {
         ProcessResult result = run_with_keys("Esc", with({"memcheck"}, c.options));
-        EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+        EXPECT_EQ(result.exit_status, 25) << result.standard_error;
         ASSERT_EQ(dump.size(), 2u);
         EXPECT_NE(dump[0].line(11).find(c.you_have), std::string::npos) << dump[0].line(11);
         EXPECT_NE(dump[0].line(13).find(c.you_need), std::string::npos) << dump[0].line(13);

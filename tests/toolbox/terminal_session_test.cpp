@@ -280,8 +280,8 @@ TEST_F(TerminalSessionTest, EscCancelsThePick)
     std::string screen;
     ASSERT_TRUE(wait_for_text("│►two    │", screen)) << screen;
     send_keys({"Escape"});
-    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
-    expect_terminal_as_found(screen, "-1\nexit=0\n");
+    ASSERT_TRUE(wait_for_text("exit=1", screen)) << screen;
+    expect_terminal_as_found(screen, "-1\nexit=1\n");
 }
 
 TEST_F(TerminalSessionTest, MemcheckShowsTheShortageScreenUntilAKeyIsPressed)
@@ -300,8 +300,8 @@ TEST_F(TerminalSessionTest, MemcheckShowsTheShortageScreenUntilAKeyIsPressed)
         << "the prompt parks the cursor off the screen, which hides it";
 
     send_keys({"q"});
-    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
-    expect_terminal_as_found(screen, "exit=0\n");
+    ASSERT_TRUE(wait_for_text("exit=25", screen)) << screen;
+    expect_terminal_as_found(screen, "exit=25\n");
 }
 
 TEST_F(TerminalSessionTest, CtrlCEndsTheRunAndStillRestoresTheTerminal)

@@ -77,6 +77,21 @@ protected:
         return run_process(TOOLS_PROGRAM, arguments, directory.path());
     }
 
+    // A shell script run in the directory, with the tool as "$0": how a
+    // script captures the output, or where other streams are sent.
+    ProcessResult run_shell(const std::string& script) const
+    {
+        return run_process("/bin/sh", {"-c", script, TOOLS_PROGRAM}, directory.path());
+    }
+
+    // A run that is killed after some seconds (status 124) instead of hanging.
+    ProcessResult run_tool_within(int seconds, const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> all{std::to_string(seconds), TOOLS_PROGRAM};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return run_process("/usr/bin/timeout", all, directory.path());
+    }
+
     // A run with the keys typed and the screens dumped; the screens in dump.
     ProcessResult run_with_keys(const std::string& keys, const std::vector<std::string>& arguments)
     {
