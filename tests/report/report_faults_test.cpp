@@ -192,9 +192,11 @@ TEST_F(ReportFaultsTest, EveryCallFailedOrCutShortGivesWhatItsEffectDefines)
 
 // A few faults spelt out, on a data set of one route, whose calls are: 1 the
 // place index's open; 2 to 5 the jurisdiction table's open, length, read and
-// close; 6 to 9 the same for the override list; 10 to 13 the mileage record's
-// open, seek, read and close; 14 to 17 the seek and read of each place name;
-// 18 to 21 the note record's four; 22 the place index's close.
+// close; 6 to 9 the same for the override list;
+// 10 to 15 the open, length and close of the mileage file and of the note
+// file, which ask once whether they are there; 16 to 19 the mileage record's
+// open, seek, read and close; 20 to 23 the seek and read of each place name;
+// 24 to 27 the note record's four; 28 the place index's close.
 TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
 {
     ReportFiles files;
@@ -227,16 +229,18 @@ TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
         {"override list open fails", {6, -1}, unable, 1},
         {"override list read comes up short", {8, 5}, complete, 0},
         {"override list read fails", {8, -1}, file_is, 0},
-        {"mileage open fails", {10, -1}, no_mileage, 0},
-        {"mileage seek fails", {11, -1}, no_mileage, 0},
-        {"mileage read one byte short", {12, 251}, no_mileage, 0},
-        {"mileage close fails", {13, -1}, complete, 0},
-        {"origin name read fails", {15, -1}, file_is + "  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
-        {"origin name read short", {15, 3}, file_is + "Alb  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
-        {"destination name seek fails", {16, -1}, file_is + "Albany, NY  to     165.9 miles\r\n" + note + lines, 0},
-        {"note open fails", {18, -1}, manual_edit, 0},
-        {"note read short", {20, 63}, manual_edit, 0},
-        {"place index close fails", {22, -1}, complete, -1},
+        {"mileage file's first open fails", {10, -1}, complete, 0},
+        {"note file's length fails", {14, -1}, complete, 0},
+        {"mileage open fails", {16, -1}, no_mileage, 0},
+        {"mileage seek fails", {17, -1}, no_mileage, 0},
+        {"mileage read one byte short", {18, 251}, no_mileage, 0},
+        {"mileage close fails", {19, -1}, complete, 0},
+        {"origin name read fails", {21, -1}, file_is + "  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
+        {"origin name read short", {21, 3}, file_is + "Alb  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
+        {"destination name seek fails", {22, -1}, file_is + "Albany, NY  to     165.9 miles\r\n" + note + lines, 0},
+        {"note open fails", {24, -1}, manual_edit, 0},
+        {"note read short", {26, 63}, manual_edit, 0},
+        {"place index close fails", {28, -1}, complete, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
