@@ -72,6 +72,20 @@ const std::string* unknown_option(const std::vector<std::string>& left_over)
     return nullptr;
 }
 
+// "--format=" names no format, but the parser would take the argument after
+// it for the format.
+bool has_empty_format(int argument_count, const char* const argument_vector[])
+{
+    for (int i = 1; i < argument_count; ++i) {
+        std::string_view argument = argument_vector[i];
+        if (argument == "--")
+            return false;
+        if (argument == "--format=")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[])
@@ -103,11 +117,14 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
     }
 
     const std::vector<std::string> left_over = app.remaining();
+    if (has_empty_format(argument_count, argument_vector))
+        format_name.clear();
+    bool known_format = find_format(format_name, parsed.format);
     if (help) {
         parsed.action = ReportAction::help;
     } else if (version) {
         parsed.action = ReportAction::version;
-    } else if (!find_format(format_name, parsed.format)) {
+    } else if (!known_format) {
         parsed.action = ReportAction::bad_format;
         parsed.offending = format_name;
     } else if (const std::string* unknown = unknown_option(left_over)) {

@@ -1,6 +1,4 @@
-#include "test_support/data_set_fixture.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +7,11 @@
 
 namespace {
 
-const std::string USAGE = "KARTOVIA - OVER-RIDE Print Feature:\r\n"
-                          "Parameters:\r\n"
-                          "\r\n"
-                          "Arg 1:'s' - Shortest; 'p' Practical 'n' - National 't' toll\r\n"
-                          "Arg 2:Output destination (ie. LPT1,'filename.tmp')\r\n";
 const std::string UNABLE = "File is MORSHO.evl\r\nUnable to open input files\r\n";
 
 ProcessResult run_report(const TempDirectory& directory, const std::vector<std::string>& arguments)
 {
-    return run_process(KARTOVIA_OVERRIDES, arguments, directory.path());
-}
-
-// Places 1 to 3, the standard codes, and MORSHO files as given.
-void write_standard_files(const TempDirectory& directory, const std::string& evl, const std::string& esm,
-                          const std::string& ert)
-{
-    directory.write("GEOCODE.ALP", place_names({"Albany, NY", "Boston, MA", "Bangor, ME"}));
-    directory.write("GEOCODE.STA", jurisdiction_codes({{0, "NY"}, {1, "MA"}, {2, "PEI"}}));
-    directory.write("MORSHO.EVL", evl);
-    directory.write("MORSHO.ESM", esm);
-    directory.write("MORSHO.ERT", ert);
+    return run_report_in(directory.path(), arguments);
 }
 
 TEST(ReportCommandTest, NoArgumentPrintsTheUsageTextOnly)
