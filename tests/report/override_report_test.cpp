@@ -218,14 +218,11 @@ TEST(ReportCommandTest, ShortJurisdictionTableKeepsOnlyTheCodesPresent)
 TEST(ReportCommandTest, LargeTotalsAndCountsHaveNoSmallLimit)
 {
     TempDirectory directory;
-    std::map<int, std::int32_t> everywhere;
-    for (int j = 0; j < 63; ++j)
-        everywhere[j] = INT32_MAX;
     std::string evl;
     const int entries = 6000; // more than a 16-bit count of 12-byte entries in 64 KB
     for (int i = 0; i < entries; ++i)
         evl += override_entry(1, 2, 1);
-    write_standard_files(directory, evl, state_mileage(everywhere), text_field("big", 64));
+    write_standard_files(directory, evl, state_mileage_everywhere(INT32_MAX), text_field("big", 64));
     ProcessResult result = run_report(directory, {"s"});
     const std::string first_route = "Albany, NY  to  Boston, MA 13529146976.1 miles\r\nbig\r\n";
     EXPECT_EQ(result.standard_output.substr(20, first_route.size()), first_route);

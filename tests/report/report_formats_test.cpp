@@ -146,10 +146,7 @@ TEST_F(FormatRulesTest, JsonLinesEscapeQuotesAndBackslashes)
 TEST(ReportFormatsTest, TotalsBeyondThirtyTwoBitsOfTenths)
 {
     TempDirectory directory;
-    std::map<int, std::int32_t> everywhere;
-    for (int j = 0; j < 63; ++j)
-        everywhere[j] = INT32_MAX;
-    write_standard_files(directory, override_entry(1, 2, 1), state_mileage(everywhere), "");
+    write_standard_files(directory, override_entry(1, 2, 1), state_mileage_everywhere(INT32_MAX), "");
     // 63 x 2147483647 tenths
     std::string json = run_report_in(directory.path(), {"--format", "json", "s"}).standard_output;
     EXPECT_NE(json.find("\"miles\":13529146976.1,"), std::string::npos) << json.substr(0, 200);
