@@ -39,6 +39,34 @@ TEST(ReportFormatsTest, SampleDataSetInEveryFormat)
     EXPECT_EQ(run_report_in(sample_data_set(), {"s"}).standard_output, read_whole_file(EXPECTED / "MORSHO.dos"));
 }
 
+// The examples that --help gives of each format are the sample data set's
+// real lines, or their beginnings where they end in "...".
+TEST(ReportFormatsTest, HelpExamplesAreRealOutput)
+{
+    std::string help = run_report_in(sample_data_set(), {"--format=text", "--help"}).standard_output;
+    std::istringstream lines(help.substr(help.find("\nFormats") + 1));
+    std::string line;
+    std::string format;
+    std::string output;
+    int examples = 0;
+    while (std::getline(lines, line) && !line.empty()) {
+        if (line.rfind("  ", 0) == 0 && line[2] != ' ') {
+            format = line.substr(2, line.find(' ', 2) - 2);
+            output = run_report_in(sample_data_set(), {"--format", format, "s"}).standard_output;
+            continue;
+        }
+        if (line.rfind("          ", 0) != 0 || format.empty())
+            continue;
+        std::string example = line.substr(10);
+        std::string beginning = example.substr(0, example.find("..."));
+        bool found = output.rfind(beginning, 0) == 0 || output.find("\n" + beginning) != std::string::npos ||
+                     output.find("\r\n" + beginning) != std::string::npos;
+        EXPECT_TRUE(found) << format << ": " << example;
+        ++examples;
+    }
+    EXPECT_EQ(examples, 8);
+}
+
 // Padding, commas and quotes, bytes above 127 and control bytes in names;
 // a blank code, codes with a comma, a trailing blank and a byte above 127;
 // a negative mileage; a route without a mileage record whose note fills all
