@@ -1,10 +1,12 @@
 // Writes the sample data set of the examples folder: a few dozen real places,
 // the states and provinces they lie in, and the overrides of all four routing
-// types. Run: make-sample-data DIRECTORY
+// types. Run: make-sample-data DIRECTORY (made, with its parents, when it
+// does not exist).
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -167,11 +169,22 @@ std::vector<DataSet> data_sets()
 
 int main(int argc, char* argv[])
 {
+    const char* usage = "usage: make-sample-data DIRECTORY\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make-sample-data DIRECTORY\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string directory = argv[1];
+    std::error_code not_made;
+    std::filesystem::create_directories(directory, not_made);
+    if (not_made) {
+        std::fprintf(stderr, "make-sample-data: cannot make %s: %s\n", directory.c_str(), not_made.message().c_str());
+        return 1;
+    }
     std::string places, codes;
     for (const char* place : PLACES)
         places += field(place, PLACE_NAME_SIZE);

@@ -1,13 +1,16 @@
 #include "report/override_report.hpp"
 
 #include "data/file_access.hpp"
-#include "platform/line_buffer.hpp"
+#include "kartovia_version.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/text_stream.hpp"
 #include "report/data_set_records.hpp"
+#include "report/report_arguments.hpp"
+#include "report/route_output.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -27,12 +30,17 @@ constexpr const char* USAGE_TEXT = "KARTOVIA - OVER-RIDE Print Feature:\n"
                                    "Arg 1:'s' - Shortest; 'p' Practical 'n' - National 't' toll\n"
                                    "Arg 2:Output destination (ie. LPT1,'filename.tmp')\n";
 constexpr const char* MISSING_NOTE = "Manual Edit";
+constexpr const char* PROGRAM = "kartovia-overrides";
 constexpr int STATUS_BAD_INPUT = 1;
+constexpr int STATUS_BAD_COMMAND_LINE = 2;
 
-// A name read from the place index, or a jurisdiction code, with its terminator.
+// A name read from the place index, with its terminator.
 constexpr std::size_t NAME_BUFFER_SIZE = PLACE_NAME_SIZE + 1;
+constexpr std::size_t REASON_SIZE = 128;
 
 std::int32_t jurisdiction_table_size = 0;
+JurisdictionCodes codes_of_jurisdictions = {};
+ReportFormat report_format = ReportFormat::dos;
 
 struct RoutingType {
     char letter;
@@ -57,10 +65,17 @@ const char* data_set_for(const char* argument)
 
 void print(const char* text) { stream_puts(TextStream::standard_output, text); }
 
-void print_line(const char* text)
+// One message on standard error, in the form "kartovia-overrides: what",
+// written in one piece.
+void complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void complain(const char* format, ...)
 {
-    print(text);
-    print("\n");
+    char message[1024];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(message, sizeof message, format, values);
+    va_end(values);
+    stream_printf(TextStream::standard_error, "%s: %s\n", PROGRAM, message);
 }
 
 // The byte offset of record r (from 1) of size bytes, or -1 when it lies
@@ -81,40 +96,91 @@ Block load_data_set_record(const char* extension, std::int32_t record_number, st
     return load_record("", data_dir, data_set_name, extension, offset, record_size);
 }
 
-// Both append at the end of the text in line_buffer and never past its end.
-void append_text(const char* text)
+// Why a whole-file load failed to open its file, taken as the open fails:
+// the calls the load then makes on the failed handle fail too and may give
+// reasons of their own.
+struct FailedOpen {
+    bool failed = false;
+    char path[MERGED_PATH_SIZE] = "";
+    char reason[REASON_SIZE] = "";
+};
+FailedOpen failed_open;
+void (*file_open_of_caller)(std::int16_t, const char*) = nullptr;
+
+void note_failed_open(std::int16_t handle, const char* path)
 {
-    std::strncat(line_buffer, text, sizeof line_buffer - std::strlen(line_buffer) - 1);
+    if (handle < 0) {
+        failed_open.failed = true;
+        std::snprintf(failed_open.path, sizeof failed_open.path, "%s", path);
+        std::snprintf(failed_open.reason, sizeof failed_open.reason, "%s", dos_error_text());
+    }
+    file_open_of_caller(handle, path);
 }
 
-void append_tenths(const char* format, long long quotient, long long remainder)
+// load_file of one of the report's input files; when no block comes back,
+// standard error says which file and why.
+Block load_input_file(const char* name, const char* extension, std::int32_t& size)
 {
-    std::size_t used = std::strlen(line_buffer);
-    std::snprintf(line_buffer + used, sizeof line_buffer - used, format, quotient, remainder);
+    failed_open = FailedOpen{};
+    file_open_of_caller = on_file_open;
+    on_file_open = note_failed_open;
+    Block block = load_file("", data_dir, name, extension, size);
+    on_file_open = file_open_of_caller;
+    if (block != nullptr)
+        return block;
+    if (failed_open.failed)
+        complain("cannot open %s: %s", failed_open.path, failed_open.reason);
+    else if (size == 0)
+        complain("%s%s is empty", name, extension);
+    else if (size < 0)
+        complain("cannot read %s%s: %s", name, extension, dos_error_text());
+    else
+        complain("%s%s does not fit in memory", name, extension);
+    return nullptr;
 }
 
-// Appends place number n's name to line_buffer: the bytes the read
-// delivered, and nothing after them. A text-mode read that drops a carriage
-// return or stops at a Ctrl-Z delivers fewer bytes than it took from the
-// file and leaves the bytes it did not deliver in the buffer.
-void append_place_name(std::int32_t place_number)
+// Whether a data set file that every route reads from is there, found out
+// once before the loop: without it every route lacks what it holds, and one
+// warning says so instead of silence.
+void warn_when_missing(const char* extension, const char* consequence)
 {
-    char name[NAME_BUFFER_SIZE] = {};
+    char path[MERGED_PATH_SIZE];
+    if (!merge_path(path, "", data_dir, data_set_name, extension))
+        return;
+    std::int16_t handle = dos_open(path, DOS_READ_ONLY | DOS_BINARY);
+    if (handle < 0) {
+        complain("warning: %s cannot be opened (%s): %s", path, dos_error_text(), consequence);
+        return;
+    }
+    if (dos_file_length(handle) == 0)
+        complain("warning: %s is empty: %s", path, consequence);
+    dos_close(handle);
+}
+
+// Reads place number n's name into name: the bytes the read delivered, and
+// nothing after them. A text-mode read that drops a carriage return or
+// stops at a Ctrl-Z delivers fewer bytes than it took from the file and
+// leaves the bytes it did not deliver in the buffer.
+void read_place_name(std::int32_t place_number, char (&name)[NAME_BUFFER_SIZE])
+{
+    std::memset(name, 0, sizeof name);
     std::int32_t count = read_at(place_index, (place_number - 1) * PLACE_NAME_SIZE, name, PLACE_NAME_SIZE);
     name[std::clamp(count, 0, PLACE_NAME_SIZE)] = '\0';
-    append_text(name);
 }
 
-// Jurisdiction j's code: the bytes of the table that exist, up to a NUL.
-void copy_jurisdiction_code(std::int32_t j, char (&code)[NAME_BUFFER_SIZE])
+// The codes of all jurisdictions, once per run: the bytes of the table that
+// exist, each up to a NUL.
+void copy_jurisdiction_codes()
 {
-    std::memset(code, 0, sizeof code);
-    std::int32_t start = JURISDICTION_CODE_SIZE * j;
-    for (std::int32_t i = 0; i < JURISDICTION_CODE_SIZE && start + i < jurisdiction_table_size; ++i) {
-        char byte = static_cast<char>(jurisdiction_table[start + i]);
-        if (byte == '\0')
-            break;
-        code[i] = byte;
+    std::memset(codes_of_jurisdictions, 0, sizeof codes_of_jurisdictions);
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        std::int32_t start = JURISDICTION_CODE_SIZE * j;
+        for (std::int32_t i = 0; i < JURISDICTION_CODE_SIZE && start + i < jurisdiction_table_size; ++i) {
+            char byte = static_cast<char>(jurisdiction_table[start + i]);
+            if (byte == '\0')
+                break;
+            codes_of_jurisdictions[j][i] = byte;
+        }
     }
 }
 
@@ -125,36 +191,26 @@ void report_route(const OverrideEntry& entry)
     StateMileage mileage{};
     if (mileage_block != nullptr)
         mileage = decode_state_mileage(mileage_block);
-
-    line_buffer[0] = '\0';
-    append_place_name(entry.origin);
-    append_text("  to  ");
-    append_place_name(entry.destination);
+    char origin_name[NAME_BUFFER_SIZE];
+    char destination_name[NAME_BUFFER_SIZE];
+    read_place_name(entry.origin, origin_name);
+    read_place_name(entry.destination, destination_name);
     std::int64_t total = 0;
     for (std::int32_t mileage_j : mileage.mileage)
         if (mileage_j > 0)
             total += mileage_j;
-    if (mileage_block != nullptr)
-        append_tenths(" %5lld.%lld miles", total / 10, total % 10);
-    else
-        append_text(" (no mileage record)");
-    print_line(line_buffer);
 
     // Record 0 has no note; the route is a manual edit, whatever came before.
     if (load_edit_note(r) < 0)
         std::strcpy(edit_note, MISSING_NOTE);
-    print_line(edit_note);
-
-    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
-        if (mileage.mileage[j] <= 0)
-            continue;
-        char code[NAME_BUFFER_SIZE];
-        copy_jurisdiction_code(j, code);
-        std::snprintf(line_buffer, sizeof line_buffer, "      %3s:%5ld.%ld\n", code,
-                      static_cast<long>(mileage.mileage[j] / 10), static_cast<long>(mileage.mileage[j] % 10));
-        print(line_buffer);
-    }
-    print("\n");
+    ReportedRoute route{entry,
+                        origin_name,
+                        destination_name,
+                        mileage_block != nullptr ? &mileage : nullptr,
+                        total,
+                        edit_note,
+                        &codes_of_jurisdictions};
+    write_route(report_format, route);
     mem_free(mileage_block);
 }
 
@@ -164,7 +220,9 @@ bool entry_is_valid(const OverrideEntry& entry)
            entry.destination <= LAST_PLACE_NUMBER;
 }
 
-void release_run()
+// Every run that opened its files ends here: the blocks go back, the place
+// index is closed, and a run that got its files ends with the close's result.
+int finish_run(bool files_loaded)
 {
     mem_free(override_table);
     override_table = nullptr;
@@ -172,14 +230,51 @@ void release_run()
     jurisdiction_table = nullptr;
     jurisdiction_table_size = 0;
     override_count = 0;
+    std::int16_t closed = dos_close(place_index);
+    place_index = -1;
+    return files_loaded ? closed : STATUS_BAD_INPUT;
 }
 
-int end_with_status(int status)
+void print_file_is() { stream_printf(TextStream::standard_output, "File is %s%s\n", data_set_name, ".evl"); }
+
+// The work of the command line before any file is touched: usage, help,
+// version and mistakes. -1 when a report is to be made.
+int answer_command_line(const ReportArguments& arguments)
 {
-    release_run();
-    dos_close(place_index);
-    place_index = -1;
-    return status;
+    switch (arguments.action) {
+    case ReportAction::usage:
+        print(USAGE_TEXT);
+        complain("a routing type is needed (s, p, n or t)");
+        return STATUS_BAD_INPUT;
+    case ReportAction::help:
+        print(USAGE_TEXT);
+        print(REPORT_OPTIONS_HELP);
+        return 0;
+    case ReportAction::version:
+        stream_printf(TextStream::standard_output, "%s %s\n", PROGRAM, KARTOVIA_VERSION);
+        return 0;
+    case ReportAction::not_a_routing_type:
+        print(USAGE_TEXT);
+        complain("'%s' is not a routing type (s, p, n or t)", arguments.offending.c_str());
+        return STATUS_BAD_INPUT;
+    case ReportAction::format_missing:
+        complain("--format needs a format (%s)", REPORT_FORMAT_NAMES);
+        return STATUS_BAD_COMMAND_LINE;
+    case ReportAction::bad_format:
+        complain("'%s' is not a format (%s)", arguments.offending.c_str(), REPORT_FORMAT_NAMES);
+        return STATUS_BAD_COMMAND_LINE;
+    case ReportAction::bad_command_line:
+        complain("%s", arguments.offending.c_str());
+        return STATUS_BAD_COMMAND_LINE;
+    case ReportAction::report:
+        break;
+    }
+    if (data_set_for(arguments.routing_type.c_str()) == nullptr) {
+        print(USAGE_TEXT);
+        complain("'%s' is not a routing type (s, p, n or t)", arguments.routing_type.c_str());
+        return STATUS_BAD_INPUT;
+    }
+    return -1;
 }
 
 } // namespace
@@ -202,38 +297,54 @@ std::int16_t load_edit_note(std::int32_t record_number)
 int run_override_report(int argument_count, const char* const argument_vector[])
 {
     data_dir[0] = '\0';
+    report_format = ReportFormat::dos;
+    set_stream_line_end(TextStream::standard_output, LineEnd::cr_lf);
+    set_stream_line_end(TextStream::standard_error, LineEnd::cr_lf);
     if (argument_count < 2) {
         print(USAGE_TEXT);
         return 0;
     }
-    const char* data_set = data_set_for(argument_vector[1]);
-    if (data_set == nullptr) {
-        print(USAGE_TEXT);
-        return STATUS_BAD_INPUT;
+    ReportArguments arguments = parse_report_arguments(argument_count, argument_vector);
+    report_format = arguments.format;
+    // The data formats, and everything the command says while making one,
+    // are for Unix programs: LF alone ends their lines.
+    if (report_format != ReportFormat::dos) {
+        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
+        set_stream_line_end(TextStream::standard_error, LineEnd::lf);
     }
+    int answered = answer_command_line(arguments);
+    if (answered >= 0)
+        return answered;
 
+    bool dos = report_format == ReportFormat::dos;
     // Text mode, as the names were always read: no binary or text flag.
     place_index = open_in_data_dir("geocode.alp", DOS_READ_ONLY);
-    jurisdiction_table = load_file("", data_dir, "geocode", ".sta", jurisdiction_table_size);
-    std::strcpy(data_set_name, data_set);
-    stream_printf(TextStream::standard_output, "File is %s%s\n", data_set_name, ".evl");
+    if (place_index < 0)
+        complain("cannot open %s%sgeocode.alp: %s", data_dir, path_separator, dos_error_text());
+    jurisdiction_table = load_input_file("geocode", ".sta", jurisdiction_table_size);
+    std::strcpy(data_set_name, data_set_for(arguments.routing_type.c_str()));
+    if (dos)
+        print_file_is();
 
     std::int32_t override_size = 0;
-    override_table = load_file("", data_dir, data_set_name, ".evl", override_size);
+    override_table = load_input_file(data_set_name, ".evl", override_size);
     if (override_table == nullptr || jurisdiction_table == nullptr || place_index < 0) {
-        print("Unable to open input files\n");
-        return end_with_status(STATUS_BAD_INPUT);
+        if (dos)
+            print("Unable to open input files\n");
+        return finish_run(false);
     }
     override_count = override_size / OVERRIDE_ENTRY_SIZE;
+    warn_when_missing(".esm", "every route lacks its mileage");
+    warn_when_missing(".ert", "every note reads \"Manual Edit\"");
 
+    copy_jurisdiction_codes();
+    if (report_format == ReportFormat::text)
+        print_file_is();
+    write_report_head(report_format, codes_of_jurisdictions);
     for (std::int32_t i = 0; i < override_count; ++i) {
         OverrideEntry entry = override_entry_at(override_table, i);
         if (entry_is_valid(entry))
             report_route(entry);
     }
-
-    release_run();
-    std::int16_t closed = dos_close(place_index);
-    place_index = -1;
-    return closed;
+    return finish_run(true);
 }

@@ -22,6 +22,8 @@ extern char edit_note[EDIT_NOTE_BUFFER_SIZE];      // the current route's note; 
 // edit_note is left as it was.
 std::int16_t load_edit_note(std::int32_t record_number);
 
-// The whole command: argument 1 chooses the routing type. Returns the exit
-// status; everything goes through the standard output text stream.
+// The whole command: the first plain argument chooses the routing type,
+// --format how the overrides are written. Returns the exit status. The
+// report and the original's messages go through the standard output text
+// stream; what else the command has to say, through standard error.
 int run_override_report(int argument_count, const char* const argument_vector[]);

@@ -43,6 +43,15 @@ inline std::string state_mileage(const std::map<int, std::int32_t>& tenths)
     return record;
 }
 
+// A mileage record with the same tenths in every jurisdiction.
+inline std::string state_mileage_everywhere(std::int32_t tenths)
+{
+    std::map<int, std::int32_t> everywhere;
+    for (int j = 0; j < 63; ++j)
+        everywhere[j] = tenths;
+    return state_mileage(everywhere);
+}
+
 inline std::string place_names(const std::vector<std::string>& names)
 {
     std::string bytes;

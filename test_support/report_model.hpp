@@ -223,6 +223,15 @@ inline std::optional<std::string> load_one_record(SimulatedDos& dos, const std::
     return record;
 }
 
+// Whether a file that every route reads from is there is asked once, before
+// the loop: its open, and its length and close when it opened.
+inline void probe_file(SimulatedDos& dos, const std::optional<std::string>& file)
+{
+    int handle = dos.open(file, false);
+    dos.length(handle);
+    dos.close(handle);
+}
+
 inline std::string place_name(SimulatedDos& dos, int place_index, std::int32_t place)
 {
     if (dos.seek(place_index, (place - 1) * PLACE_NAME_BYTES) < 0)
@@ -328,6 +337,8 @@ inline ModelRun model_report(const ReportFiles& files, const std::vector<std::st
         dos.close(place_index);
         run.status = 1;
     } else {
+        probe_file(dos, files.mileages);
+        probe_file(dos, files.notes);
         for (std::int32_t i = 0; i < overrides_size / ENTRY_BYTES; ++i) {
             std::size_t at = static_cast<std::size_t>(i) * ENTRY_BYTES;
             std::int32_t origin = little_endian_at(*overrides, at);

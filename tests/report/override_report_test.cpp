@@ -1,6 +1,4 @@
-#include "test_support/data_set_fixture.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +7,11 @@
 
 namespace {
 
-const std::string USAGE = "KARTOVIA - OVER-RIDE Print Feature:\r\n"
-                          "Parameters:\r\n"
-                          "\r\n"
-                          "Arg 1:'s' - Shortest; 'p' Practical 'n' - National 't' toll\r\n"
-                          "Arg 2:Output destination (ie. LPT1,'filename.tmp')\r\n";
 const std::string UNABLE = "File is MORSHO.evl\r\nUnable to open input files\r\n";
 
 ProcessResult run_report(const TempDirectory& directory, const std::vector<std::string>& arguments)
 {
-    return run_process(KARTOVIA_OVERRIDES, arguments, directory.path());
-}
-
-// Places 1 to 3, the standard codes, and MORSHO files as given.
-void write_standard_files(const TempDirectory& directory, const std::string& evl, const std::string& esm,
-                          const std::string& ert)
-{
-    directory.write("GEOCODE.ALP", place_names({"Albany, NY", "Boston, MA", "Bangor, ME"}));
-    directory.write("GEOCODE.STA", jurisdiction_codes({{0, "NY"}, {1, "MA"}, {2, "PEI"}}));
-    directory.write("MORSHO.EVL", evl);
-    directory.write("MORSHO.ESM", esm);
-    directory.write("MORSHO.ERT", ert);
+    return run_report_in(directory.path(), arguments);
 }
 
 TEST(ReportCommandTest, NoArgumentPrintsTheUsageTextOnly)
@@ -236,14 +218,11 @@ TEST(ReportCommandTest, ShortJurisdictionTableKeepsOnlyTheCodesPresent)
 TEST(ReportCommandTest, LargeTotalsAndCountsHaveNoSmallLimit)
 {
     TempDirectory directory;
-    std::map<int, std::int32_t> everywhere;
-    for (int j = 0; j < 63; ++j)
-        everywhere[j] = INT32_MAX;
     std::string evl;
     const int entries = 6000; // more than a 16-bit count of 12-byte entries in 64 KB
     for (int i = 0; i < entries; ++i)
         evl += override_entry(1, 2, 1);
-    write_standard_files(directory, evl, state_mileage(everywhere), text_field("big", 64));
+    write_standard_files(directory, evl, state_mileage_everywhere(INT32_MAX), text_field("big", 64));
     ProcessResult result = run_report(directory, {"s"});
     const std::string first_route = "Albany, NY  to  Boston, MA 13529146976.1 miles\r\nbig\r\n";
     EXPECT_EQ(result.standard_output.substr(20, first_route.size()), first_route);
@@ -259,7 +238,7 @@ TEST(ReportCommandTest, ReportThatCannotBeWrittenFails)
 {
     std::filesystem::path sample = std::filesystem::path(KARTOVIA_SOURCE_DIR) / "examples" / "data";
     ProcessResult result = run_process(KARTOVIA_OVERRIDES, {"s"}, sample, "/dev/full");
-    EXPECT_EQ(result.standard_error, "kartovia-overrides: error writing the report\r\n");
+    EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot write to standard output: No space left on device\r\n");
     EXPECT_EQ(result.exit_status, 1);
 }
 

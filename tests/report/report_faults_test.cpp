@@ -44,6 +44,7 @@ const char* operation_name(DosOperation operation)
 
 struct RealRun {
     std::string output;
+    std::string messages; // standard error
     int status = 0;
     std::vector<ModelCall> calls;
 };
@@ -71,6 +72,9 @@ protected:
         std::string capture_path = (scratch.path() / "stdout.txt").string();
         capture = ::open(capture_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(capture, 0);
+        std::string messages_path = (scratch.path() / "stderr.txt").string();
+        messages_capture = ::open(messages_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(messages_capture, 0);
         probe_path = "probe.bin";
         drive.write(probe_path, "p");
     }
@@ -79,7 +83,9 @@ protected:
     {
         set_dos_fault_hook(nullptr);
         set_stream_descriptor(TextStream::standard_output, STDOUT_FILENO);
+        set_stream_descriptor(TextStream::standard_error, STDERR_FILENO);
         ::close(capture);
+        ::close(messages_capture);
     }
 
     void write_data_set(const ReportFiles& files) const
@@ -112,6 +118,9 @@ protected:
         EXPECT_EQ(ftruncate(capture, 0), 0);
         EXPECT_EQ(lseek(capture, 0, SEEK_SET), 0);
         set_stream_descriptor(TextStream::standard_output, capture);
+        EXPECT_EQ(ftruncate(messages_capture, 0), 0);
+        EXPECT_EQ(lseek(messages_capture, 0, SEEK_SET), 0);
+        set_stream_descriptor(TextStream::standard_error, messages_capture);
 
         set_dos_fault_hook([&run, fault](DosOperation operation, std::int16_t, std::int32_t requested) {
             run.calls.push_back({operation, requested});
@@ -126,6 +135,7 @@ protected:
         EXPECT_TRUE(stream_flush(TextStream::standard_output));
 
         run.output = scratch.read("stdout.txt");
+        run.messages = scratch.read("stderr.txt");
         EXPECT_EQ(far_free_bytes(), free_memory) << "a block was not released";
         EXPECT_EQ(lowest_free_handle(), free_handle) << "a file was left open";
         return run;
@@ -162,6 +172,7 @@ protected:
     TempDirectory drive;
     TempDirectory scratch;
     int capture = -1;
+    int messages_capture = -1;
     std::string probe_path;
     std::set<DosOperation> operations_faulted;
 };
@@ -192,9 +203,11 @@ TEST_F(ReportFaultsTest, EveryCallFailedOrCutShortGivesWhatItsEffectDefines)
 
 // A few faults spelt out, on a data set of one route, whose calls are: 1 the
 // place index's open; 2 to 5 the jurisdiction table's open, length, read and
-// close; 6 to 9 the same for the override list; 10 to 13 the mileage record's
-// open, seek, read and close; 14 to 17 the seek and read of each place name;
-// 18 to 21 the note record's four; 22 the place index's close.
+// close; 6 to 9 the same for the override list;
+// 10 to 15 the open, length and close of the mileage file and of the note
+// file, which ask once whether they are there; 16 to 19 the mileage record's
+// open, seek, read and close; 20 to 23 the seek and read of each place name;
+// 24 to 27 the note record's four; 28 the place index's close.
 TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
 {
     ReportFiles files;
@@ -218,31 +231,40 @@ TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
         CallFault fault;
         std::string output;
         int status;
+        std::string message = ""; // what standard error begins with
     };
+    const std::string prefix = "kartovia-overrides: ";
     const Case cases[] = {
-        {"place index open fails", {1, -1}, unable, 1},
-        {"jurisdiction table length fails", {3, -1}, unable, 1},
+        {"place index open fails", {1, -1}, unable, 1, prefix + "cannot open /geocode.alp: "},
+        {"jurisdiction table length fails", {3, -1}, unable, 1, prefix + "cannot read geocode.sta: "},
         {"jurisdiction table read fails", {4, -1}, file_is + route + note + "         :  112.5\r\n"
                                                    "         :   53.4\r\n\r\n", 0},
-        {"override list open fails", {6, -1}, unable, 1},
+        {"override list open fails", {6, -1}, unable, 1, prefix + "cannot open MORSHO.evl: "},
         {"override list read comes up short", {8, 5}, complete, 0},
         {"override list read fails", {8, -1}, file_is, 0},
-        {"mileage open fails", {10, -1}, no_mileage, 0},
-        {"mileage seek fails", {11, -1}, no_mileage, 0},
-        {"mileage read one byte short", {12, 251}, no_mileage, 0},
-        {"mileage close fails", {13, -1}, complete, 0},
-        {"origin name read fails", {15, -1}, file_is + "  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
-        {"origin name read short", {15, 3}, file_is + "Alb  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
-        {"destination name seek fails", {16, -1}, file_is + "Albany, NY  to     165.9 miles\r\n" + note + lines, 0},
-        {"note open fails", {18, -1}, manual_edit, 0},
-        {"note read short", {20, 63}, manual_edit, 0},
-        {"place index close fails", {22, -1}, complete, -1},
+        {"mileage file's first open fails", {10, -1}, complete, 0, prefix + "warning: MORSHO.esm cannot be opened ("},
+        {"note file's length fails", {14, -1}, complete, 0},
+        {"mileage open fails", {16, -1}, no_mileage, 0},
+        {"mileage seek fails", {17, -1}, no_mileage, 0},
+        {"mileage read one byte short", {18, 251}, no_mileage, 0},
+        {"mileage close fails", {19, -1}, complete, 0},
+        {"origin name read fails", {21, -1}, file_is + "  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
+        {"origin name read short", {21, 3}, file_is + "Alb  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
+        {"destination name seek fails", {22, -1}, file_is + "Albany, NY  to     165.9 miles\r\n" + note + lines, 0},
+        {"note open fails", {24, -1}, manual_edit, 0},
+        {"note read short", {26, 63}, manual_edit, 0},
+        {"place index close fails", {28, -1}, complete, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RealRun run = run_report({"s"}, c.fault);
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.status, c.status);
+        if (c.message.empty()) {
+            EXPECT_EQ(run.messages, "");
+        } else {
+            EXPECT_EQ(run.messages.substr(0, c.message.size()), c.message);
+        }
         EXPECT_EQ(run.output, model_report(files, {"s"}, c.fault).output);
     }
 }

@@ -1,0 +1,244 @@
+// kartovia-overrides as a Unix command: help, version, wrong arguments, and
+// what standard error says about input files; standard output stays what the
+// original printed.
+
+#include "kartovia_version.hpp"
+#include "tests/report/report_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string FILE_IS = "File is MORSHO.evl\r\n";
+const std::string UNABLE = FILE_IS + "Unable to open input files\r\n";
+const std::string ONE_ROUTE = FILE_IS + "Albany, NY  to  Boston, MA     1.0 miles\r\nnote\r\n       NY:    1.0\r\n\r\n";
+
+void write_one_route(const TempDirectory& directory)
+{
+    write_standard_files(directory, override_entry(1, 2, 1), state_mileage({{0, 10}}), text_field("note", 64));
+}
+
+std::string joined(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += "[" + argument + "]";
+    return text;
+}
+
+TEST(ReportCommandLineTest, HelpPrintsTheUsageTextThenTheOptions)
+{
+    TempDirectory empty;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"s", "--help"}, {"--format", "xml", "-h"}}) {
+        ProcessResult result = run_report_in(empty.path(), arguments);
+        SCOPED_TRACE(joined(arguments));
+        EXPECT_EQ(result.standard_output.substr(0, USAGE.size()), USAGE);
+        EXPECT_NE(result.standard_output.find("\r\nUsage: kartovia-overrides [--format FORMAT] ROUTING-TYPE"),
+                  std::string::npos);
+        for (const char* format : {"  dos  ", "  text  ", "  csv  ", "  json  "})
+            EXPECT_NE(result.standard_output.find(format), std::string::npos) << format;
+        EXPECT_EQ(result.standard_error, "");
+        EXPECT_EQ(result.exit_status, 0);
+    }
+    // With a data format chosen every line ends in LF alone.
+    ProcessResult unix_help = run_report_in(empty.path(), {"--format=csv", "--help"});
+    EXPECT_EQ(unix_help.standard_output.find('\r'), std::string::npos);
+    EXPECT_EQ(unix_help.exit_status, 0);
+}
+
+TEST(ReportCommandLineTest, VersionPrintsTheNameAndVersion)
+{
+    TempDirectory empty;
+    ProcessResult result = run_report_in(empty.path(), {"--version"});
+    EXPECT_EQ(result.standard_output, std::string("kartovia-overrides ") + KARTOVIA_VERSION + "\r\n");
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST(ReportCommandLineTest, AnArgumentThatIsNotARoutingTypeIsNamedOnStandardError)
+{
+    TempDirectory directory;
+    write_one_route(directory);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"x"}, "x"},           {{"open"}, "open"},         {{""}, ""},
+        {{"-x"}, "-x"},         {{"-s"}, "-s"},             {{"-"}, "-"},
+        {{"--bogus=1", "s"}, "--bogus=1"}, {{"s", "--verbose"}, "--verbose"},
+        {{"--", "-s"}, "-s"},   {{"--format", "csv", "q"}, "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        ProcessResult result = run_report_in(directory.path(), c.arguments);
+        bool unix_lines = c.arguments[0] == "--format";
+        std::string end = unix_lines ? "\n" : "\r\n";
+        EXPECT_EQ(result.standard_output, unix_lines ? "KARTOVIA - OVER-RIDE Print Feature:\nParameters:\n\n"
+                                                       "Arg 1:'s' - Shortest; 'p' Practical 'n' - National 't' toll\n"
+                                                       "Arg 2:Output destination (ie. LPT1,'filename.tmp')\n"
+                                                     : USAGE);
+        EXPECT_EQ(result.standard_error, "kartovia-overrides: '" + c.named + "' is not a routing type (s, p, n or t)" + end);
+        EXPECT_EQ(result.exit_status, 1);
+    }
+}
+
+TEST(ReportCommandLineTest, PlainArgumentsAfterTheRoutingTypeAreIgnored)
+{
+    TempDirectory directory;
+    write_one_route(directory);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"s", "LPT1"}, {"Short", "out.tmp", "more"}, {"--format=dos", "s"}, {"s", "--format", "dos"}}) {
+        ProcessResult result = run_report_in(directory.path(), arguments);
+        EXPECT_EQ(result.standard_output, ONE_ROUTE) << joined(arguments);
+        EXPECT_EQ(result.standard_error, "") << joined(arguments);
+        EXPECT_EQ(result.exit_status, 0) << joined(arguments);
+    }
+}
+
+TEST(ReportCommandLineTest, AWrongFormatIsAUsageError)
+{
+    TempDirectory directory;
+    write_one_route(directory);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv or json)"},
+        {{"--format=CSV", "s"}, "'CSV' is not a format (dos, text, csv or json)"},
+        {{"--format=", "s"}, "'' is not a format (dos, text, csv or json)"},
+        {{"s", "--format"}, "--format needs a format (dos, text, csv or json)"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = run_report_in(directory.path(), c.arguments);
+        EXPECT_EQ(result.standard_output, "") << joined(c.arguments);
+        EXPECT_EQ(result.standard_error, "kartovia-overrides: " + c.message + "\r\n") << joined(c.arguments);
+        EXPECT_EQ(result.exit_status, 2) << joined(c.arguments);
+    }
+}
+
+TEST(ReportCommandLineTest, OptionsWithoutARoutingTypePrintTheUsageTextAndFail)
+{
+    TempDirectory empty;
+    ProcessResult result = run_report_in(empty.path(), {"--format", "dos"});
+    EXPECT_EQ(result.standard_output, USAGE);
+    EXPECT_EQ(result.standard_error, "kartovia-overrides: a routing type is needed (s, p, n or t)\r\n");
+    EXPECT_EQ(result.exit_status, 1);
+}
+
+TEST(ReportCommandLineTest, InputFilesThatCannotBeReadAreNamedWithTheReason)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> removed;
+        std::vector<const char*> emptied;
+        std::string standard_error;
+    };
+    const std::string prefix = "kartovia-overrides: ";
+    const Case cases[] = {
+        {"no place index", {"GEOCODE.ALP"}, {}, prefix + "cannot open /geocode.alp: No such file or directory\r\n"},
+        {"no jurisdiction table", {"GEOCODE.STA"}, {}, prefix + "cannot open geocode.sta: No such file or directory\r\n"},
+        {"no override list", {"MORSHO.EVL"}, {}, prefix + "cannot open MORSHO.evl: No such file or directory\r\n"},
+        {"empty override list", {}, {"MORSHO.EVL"}, prefix + "MORSHO.evl is empty\r\n"},
+        {"empty jurisdiction table", {}, {"GEOCODE.STA"}, prefix + "geocode.sta is empty\r\n"},
+        {"all three", {"GEOCODE.ALP", "GEOCODE.STA"}, {"MORSHO.EVL"},
+         prefix + "cannot open /geocode.alp: No such file or directory\r\n" + prefix +
+             "cannot open geocode.sta: No such file or directory\r\n" + prefix + "MORSHO.evl is empty\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory directory;
+        write_one_route(directory);
+        for (const char* name : c.removed)
+            std::filesystem::remove(directory.path() / name);
+        for (const char* name : c.emptied)
+            directory.write(name, "");
+        ProcessResult result = run_report_in(directory.path(), {"s"});
+        EXPECT_EQ(result.standard_output, UNABLE);
+        EXPECT_EQ(result.standard_error, c.standard_error);
+        EXPECT_EQ(result.exit_status, 1);
+    }
+}
+
+TEST(ReportCommandLineTest, MissingMileageOrNoteFilesGiveOneWarningEach)
+{
+    TempDirectory directory;
+    std::string evl = override_entry(1, 2, 1) + override_entry(2, 3, 2) + override_entry(3, 1, 3);
+    write_standard_files(directory, evl, "", "");
+    std::filesystem::remove(directory.path() / "MORSHO.ESM");
+    std::filesystem::remove(directory.path() / "MORSHO.ERT");
+    ProcessResult result = run_report_in(directory.path(), {"s"});
+    EXPECT_EQ(result.standard_output, FILE_IS +
+                                          "Albany, NY  to  Boston, MA (no mileage record)\r\nManual Edit\r\n\r\n"
+                                          "Boston, MA  to  Bangor, ME (no mileage record)\r\nManual Edit\r\n\r\n"
+                                          "Bangor, ME  to  Albany, NY (no mileage record)\r\nManual Edit\r\n\r\n");
+    EXPECT_EQ(result.standard_error,
+              "kartovia-overrides: warning: MORSHO.esm cannot be opened (No such file or directory): "
+              "every route lacks its mileage\r\n"
+              "kartovia-overrides: warning: MORSHO.ert cannot be opened (No such file or directory): "
+              "every note reads \"Manual Edit\"\r\n");
+    EXPECT_EQ(result.exit_status, 0);
+
+    // Empty files are there but hold no record either.
+    directory.write("MORSHO.ESM", "");
+    directory.write("MORSHO.ERT", "");
+    ProcessResult empty = run_report_in(directory.path(), {"s"});
+    EXPECT_EQ(empty.standard_output, result.standard_output);
+    EXPECT_EQ(empty.standard_error, "kartovia-overrides: warning: MORSHO.esm is empty: every route lacks its mileage\r\n"
+                                    "kartovia-overrides: warning: MORSHO.ert is empty: every note reads \"Manual Edit\"\r\n");
+    EXPECT_EQ(empty.exit_status, 0);
+
+    // A note file alone missing warns of the notes alone.
+    write_one_route(directory);
+    std::filesystem::remove(directory.path() / "MORSHO.ERT");
+    ProcessResult notes_only = run_report_in(directory.path(), {"s"});
+    EXPECT_EQ(notes_only.standard_error, "kartovia-overrides: warning: MORSHO.ert cannot be opened (No such file or "
+                                         "directory): every note reads \"Manual Edit\"\r\n");
+    EXPECT_EQ(notes_only.exit_status, 0);
+}
+
+TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
+{
+    TempDirectory empty;
+    const std::string message = "kartovia-overrides: cannot write to standard output: No space left on device";
+    struct Case {
+        std::filesystem::path directory;
+        std::vector<std::string> arguments;
+        std::string line_end;
+    };
+    const Case cases[] = {
+        {empty.path(), {}, "\r\n"},
+        {empty.path(), {"--help"}, "\r\n"},
+        {empty.path(), {"--version"}, "\r\n"},
+        {sample_data_set(), {"t"}, "\r\n"},
+        {sample_data_set(), {"--format", "csv", "s"}, "\n"},
+        {sample_data_set(), {"--format", "json", "p"}, "\n"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = run_report_in(c.directory, c.arguments, "/dev/full");
+        EXPECT_EQ(result.standard_error, message + c.line_end) << joined(c.arguments);
+        EXPECT_EQ(result.exit_status, 1) << joined(c.arguments);
+    }
+}
+
+TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissing)
+{
+    for (const char* format : {"text", "csv", "json"}) {
+        TempDirectory directory;
+        write_one_route(directory);
+        std::filesystem::remove(directory.path() / "MORSHO.EVL");
+        ProcessResult result = run_report_in(directory.path(), {"--format", format, "s"});
+        EXPECT_EQ(result.standard_output, "") << format;
+        EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot open MORSHO.evl: No such file or directory\n")
+            << format;
+        EXPECT_EQ(result.exit_status, 1) << format;
+    }
+}
+
+} // namespace

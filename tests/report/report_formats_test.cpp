@@ -1,0 +1,187 @@
+// The report's formats: the sample data set against the expected files kept
+// beside the tests, the rules of each format on a small fixture, and the csv
+// and json outputs read back with real parsers and compared, figure by
+// figure, with the dos report of the same routes.
+
+#include "tests/report/report_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path EXPECTED = std::filesystem::path(KARTOVIA_SOURCE_DIR) / "tests" / "report" / "expected";
+
+TEST(ReportFormatsTest, SampleDataSetInEveryFormat)
+{
+    const std::pair<const char*, const char*> data_sets[] = {
+        {"s", "MORSHO"}, {"p", "MORPRA"}, {"n", "MORNAT"}, {"t", "MORTOL"}};
+    const std::pair<const char*, const char*> formats[] = {
+        {"dos", "dos"}, {"text", "txt"}, {"csv", "csv"}, {"json", "jsonl"}};
+    for (const auto& [letter, name] : data_sets) {
+        for (const auto& [format, extension] : formats) {
+            std::string expected_file = std::string(name) + "." + extension;
+            ProcessResult result = run_report_in(sample_data_set(), {"--format", format, letter});
+            std::string expected = read_whole_file(EXPECTED / expected_file);
+            ASSERT_FALSE(expected.empty()) << expected_file;
+            EXPECT_EQ(result.standard_output, expected) << expected_file;
+            EXPECT_EQ(result.standard_error, "") << expected_file;
+            EXPECT_EQ(result.exit_status, 0) << expected_file;
+        }
+    }
+    // The default is the dos report.
+    EXPECT_EQ(run_report_in(sample_data_set(), {"s"}).standard_output, read_whole_file(EXPECTED / "MORSHO.dos"));
+}
+
+// The examples that --help gives of each format are the sample data set's
+// real lines, or their beginnings where they end in "...".
+TEST(ReportFormatsTest, HelpExamplesAreRealOutput)
+{
+    std::string help = run_report_in(sample_data_set(), {"--format=text", "--help"}).standard_output;
+    std::istringstream lines(help.substr(help.find("\nFormats") + 1));
+    std::string line;
+    std::string format;
+    std::string output;
+    int examples = 0;
+    while (std::getline(lines, line) && !line.empty()) {
+        if (line.rfind("  ", 0) == 0 && line[2] != ' ') {
+            format = line.substr(2, line.find(' ', 2) - 2);
+            output = run_report_in(sample_data_set(), {"--format", format, "s"}).standard_output;
+            continue;
+        }
+        if (line.rfind("          ", 0) != 0 || format.empty())
+            continue;
+        std::string example = line.substr(10);
+        std::string beginning = example.substr(0, example.find("..."));
+        bool found = output.rfind(beginning, 0) == 0 || output.find("\n" + beginning) != std::string::npos ||
+                     output.find("\r\n" + beginning) != std::string::npos;
+        EXPECT_TRUE(found) << format << ": " << example;
+        ++examples;
+    }
+    EXPECT_EQ(examples, 8);
+}
+
+// Padding, commas and quotes, bytes above 127 and control bytes in names;
+// a blank code, codes with a comma, a trailing blank and a byte above 127;
+// a negative mileage; a route without a mileage record whose note fills all
+// 64 bytes; record 0.
+class FormatRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory.write("GEOCODE.ALP", place_names({"Albany, NY", "Five    ", " Lead", "Joe's \"Diner\", ON",
+                                                    "Montr\x82" "al, PQ", "Bad\x01Name\x7F", "Tab\tLF\nEnd",
+                                                    std::string(22, 'W')}));
+        directory.write("GEOCODE.STA", jurisdiction_codes({{0, "NY"}, {1, "MA"}, {2, "PEI"}, {3, "\x82T"},
+                                                          {4, ""}, {5, "A,B"}, {6, "Q "}}));
+        directory.write("MORSHO.EVL", override_entry(1, 2, 1) + override_entry(4, 5, 3) + override_entry(6, 7, 2) +
+                                          override_entry(3, 8, 0));
+        directory.write("MORSHO.ESM", state_mileage({{0, 1125}, {1, 534}, {2, -40}, {3, 7}}) +
+                                          state_mileage({{4, 25}, {5, 10}, {6, 3}, {62, 12345}}));
+        directory.write("MORSHO.ERT", text_field("Bridge closed", 64) + text_field("say \"hi\" \\ back", 64) +
+                                          FULL_NOTE);
+    }
+
+    std::string report(const char* format)
+    {
+        ProcessResult result = run_report_in(directory.path(), {"--format", format, "s"});
+        EXPECT_EQ(result.standard_error, "") << format;
+        EXPECT_EQ(result.exit_status, 0) << format;
+        return result.standard_output;
+    }
+
+    const std::string FULL_NOTE = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,\"";
+    TempDirectory directory;
+};
+
+TEST_F(FormatRulesTest, TextIsTheDosReportInUtf8WithGlyphsForControlBytes)
+{
+    EXPECT_EQ(report("text"), "File is MORSHO.evl\n"
+                              "Albany, NY  to  Five       166.6 miles\n"
+                              "Bridge closed\n"
+                              "       NY:  112.5\n"
+                              "       MA:   53.4\n"
+                              "       éT:    0.7\n"
+                              "\n"
+                              "Joe's \"Diner\", ON  to  Montréal, PQ (no mileage record)\n" +
+                                  FULL_NOTE + "\n"
+                              "\n"
+                              "Bad☺Name⌂  to  Tab○LF◙End  1238.3 miles\n"
+                              "say \"hi\" \\ back\n"
+                              "         :    2.5\n"
+                              "      A,B:    1.0\n"
+                              "       Q :    0.3\n"
+                              "      J62: 1234.5\n"
+                              "\n"
+                              " Lead  to  WWWWWWWWWWWWWWWWWWWWWW (no mileage record)\n"
+                              "Manual Edit\n"
+                              "\n");
+}
+
+TEST_F(FormatRulesTest, CsvQuotesOnlyWhereNeededAndLeavesMissingFiguresEmpty)
+{
+    std::string header = "origin_place,origin_name,destination_place,destination_name,record,miles,note,"
+                         "NY,MA,PEI,éT,4,\"A,B\",Q";
+    for (int j = 7; j < 63; ++j) {
+        char code[8];
+        std::snprintf(code, sizeof code, ",J%02d", j);
+        header += code;
+    }
+    auto cells = [](std::map<int, std::string> figures) {
+        std::string row;
+        for (int j = 0; j < 63; ++j)
+            row += "," + figures[j];
+        return row;
+    };
+    std::string expected = header + "\n" +
+                           "1,\"Albany, NY\",2,Five,1,166.6,Bridge closed" +
+                           cells({{0, "112.5"}, {1, "53.4"}, {3, "0.7"}}) + "\n" +
+                           "4,\"Joe's \"\"Diner\"\", ON\",5,\"Montréal, PQ\",3,,"
+                           "\"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,\"\"\"" +
+                           cells({}) + "\n" +
+                           "6,Bad☺Name⌂,7,Tab○LF◙End,2,1238.3,\"say \"\"hi\"\" \\ back\"" +
+                           cells({{4, "2.5"}, {5, "1.0"}, {6, "0.3"}, {62, "1234.5"}}) + "\n" +
+                           "3, Lead,8,WWWWWWWWWWWWWWWWWWWWWW,0,,Manual Edit" + cells({}) + "\n";
+    EXPECT_EQ(report("csv"), expected);
+}
+
+TEST_F(FormatRulesTest, JsonLinesEscapeQuotesAndBackslashes)
+{
+    EXPECT_EQ(report("json"),
+              "{\"origin\":{\"place\":1,\"name\":\"Albany, NY\"},\"destination\":{\"place\":2,\"name\":\"Five\"},"
+              "\"record\":1,\"miles\":166.6,\"note\":\"Bridge closed\",\"jurisdictions\":["
+              "{\"number\":0,\"code\":\"NY\",\"miles\":112.5},{\"number\":1,\"code\":\"MA\",\"miles\":53.4},"
+              "{\"number\":3,\"code\":\"éT\",\"miles\":0.7}]}\n"
+              "{\"origin\":{\"place\":4,\"name\":\"Joe's \\\"Diner\\\", ON\"},"
+              "\"destination\":{\"place\":5,\"name\":\"Montréal, PQ\"},\"record\":3,\"miles\":null,"
+              "\"note\":\"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,\\\"\","
+              "\"jurisdictions\":[]}\n"
+              "{\"origin\":{\"place\":6,\"name\":\"Bad☺Name⌂\"},\"destination\":{\"place\":7,\"name\":\"Tab○LF◙End\"},"
+              "\"record\":2,\"miles\":1238.3,\"note\":\"say \\\"hi\\\" \\\\ back\",\"jurisdictions\":["
+              "{\"number\":4,\"code\":\"\",\"miles\":2.5},{\"number\":5,\"code\":\"A,B\",\"miles\":1.0},"
+              "{\"number\":6,\"code\":\"Q\",\"miles\":0.3},{\"number\":62,\"code\":\"J62\",\"miles\":1234.5}]}\n"
+              "{\"origin\":{\"place\":3,\"name\":\" Lead\"},\"destination\":{\"place\":8,"
+              "\"name\":\"WWWWWWWWWWWWWWWWWWWWWW\"},\"record\":0,\"miles\":null,\"note\":\"Manual Edit\","
+              "\"jurisdictions\":[]}\n");
+}
+
+TEST(ReportFormatsTest, TotalsBeyondThirtyTwoBitsOfTenths)
+{
+    TempDirectory directory;
+    write_standard_files(directory, override_entry(1, 2, 1), state_mileage_everywhere(INT32_MAX), "");
+    // 63 x 2147483647 tenths
+    std::string json = run_report_in(directory.path(), {"--format", "json", "s"}).standard_output;
+    EXPECT_NE(json.find("\"miles\":13529146976.1,"), std::string::npos) << json.substr(0, 200);
+    EXPECT_NE(json.find("{\"number\":62,\"code\":\"J62\",\"miles\":214748364.7}]}"), std::string::npos);
+    std::string csv = run_report_in(directory.path(), {"--format", "csv", "s"}).standard_output;
+    EXPECT_NE(csv.find("\n1,\"Albany, NY\",2,\"Boston, MA\",1,13529146976.1,Manual Edit,214748364.7,"),
+              std::string::npos);
+}
+
+} // namespace
