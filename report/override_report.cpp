@@ -251,6 +251,8 @@ int answer_command_line(const ReportArguments& arguments)
         print(REPORT_OPTIONS_HELP);
         return 0;
     case ReportAction::version:
+        // A line for scripts, which the original never printed: no CR.
+        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
         stream_printf(TextStream::standard_output, "%s %s\n", PROGRAM, KARTOVIA_VERSION);
         return 0;
     case ReportAction::not_a_routing_type:
@@ -299,19 +301,18 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     data_dir[0] = '\0';
     report_format = ReportFormat::dos;
     set_stream_line_end(TextStream::standard_output, LineEnd::cr_lf);
-    set_stream_line_end(TextStream::standard_error, LineEnd::cr_lf);
+    // The messages are the Unix side's additions, for a terminal or a script
+    // reading standard error: LF alone ends them, whatever the format.
+    set_stream_line_end(TextStream::standard_error, LineEnd::lf);
     if (argument_count < 2) {
         print(USAGE_TEXT);
         return 0;
     }
     ReportArguments arguments = parse_report_arguments(argument_count, argument_vector);
     report_format = arguments.format;
-    // The data formats, and everything the command says while making one,
-    // are for Unix programs: LF alone ends their lines.
-    if (report_format != ReportFormat::dos) {
+    // The data formats are for Unix programs: LF alone ends their lines.
+    if (report_format != ReportFormat::dos)
         set_stream_line_end(TextStream::standard_output, LineEnd::lf);
-        set_stream_line_end(TextStream::standard_error, LineEnd::lf);
-    }
     int answered = answer_command_line(arguments);
     if (answered >= 0)
         return answered;

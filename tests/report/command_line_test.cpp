@@ -55,7 +55,7 @@ TEST(ReportCommandLineTest, VersionPrintsTheNameAndVersion)
 {
     TempDirectory empty;
     ProcessResult result = run_report_in(empty.path(), {"--version"});
-    EXPECT_EQ(result.standard_output, std::string("kartovia-overrides ") + KARTOVIA_VERSION + "\r\n");
+    EXPECT_EQ(result.standard_output, std::string("kartovia-overrides ") + KARTOVIA_VERSION + "\n");
     EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(result.exit_status, 0);
 }
@@ -78,12 +78,11 @@ TEST(ReportCommandLineTest, AnArgumentThatIsNotARoutingTypeIsNamedOnStandardErro
         SCOPED_TRACE(joined(c.arguments));
         ProcessResult result = run_report_in(directory.path(), c.arguments);
         bool unix_lines = c.arguments[0] == "--format";
-        std::string end = unix_lines ? "\n" : "\r\n";
         EXPECT_EQ(result.standard_output, unix_lines ? "KARTOVIA - OVER-RIDE Print Feature:\nParameters:\n\n"
                                                        "Arg 1:'s' - Shortest; 'p' Practical 'n' - National 't' toll\n"
                                                        "Arg 2:Output destination (ie. LPT1,'filename.tmp')\n"
                                                      : USAGE);
-        EXPECT_EQ(result.standard_error, "kartovia-overrides: '" + c.named + "' is not a routing type (s, p, n or t)" + end);
+        EXPECT_EQ(result.standard_error, "kartovia-overrides: '" + c.named + "' is not a routing type (s, p, n or t)\n");
         EXPECT_EQ(result.exit_status, 1);
     }
 }
@@ -118,7 +117,7 @@ TEST(ReportCommandLineTest, AWrongFormatIsAUsageError)
     for (const Case& c : cases) {
         ProcessResult result = run_report_in(directory.path(), c.arguments);
         EXPECT_EQ(result.standard_output, "") << joined(c.arguments);
-        EXPECT_EQ(result.standard_error, "kartovia-overrides: " + c.message + "\r\n") << joined(c.arguments);
+        EXPECT_EQ(result.standard_error, "kartovia-overrides: " + c.message + "\n") << joined(c.arguments);
         EXPECT_EQ(result.exit_status, 2) << joined(c.arguments);
     }
 }
@@ -128,7 +127,7 @@ TEST(ReportCommandLineTest, OptionsWithoutARoutingTypePrintTheUsageTextAndFail)
     TempDirectory empty;
     ProcessResult result = run_report_in(empty.path(), {"--format", "dos"});
     EXPECT_EQ(result.standard_output, USAGE);
-    EXPECT_EQ(result.standard_error, "kartovia-overrides: a routing type is needed (s, p, n or t)\r\n");
+    EXPECT_EQ(result.standard_error, "kartovia-overrides: a routing type is needed (s, p, n or t)\n");
     EXPECT_EQ(result.exit_status, 1);
 }
 
@@ -142,14 +141,14 @@ TEST(ReportCommandLineTest, InputFilesThatCannotBeReadAreNamedWithTheReason)
     };
     const std::string prefix = "kartovia-overrides: ";
     const Case cases[] = {
-        {"no place index", {"GEOCODE.ALP"}, {}, prefix + "cannot open /geocode.alp: No such file or directory\r\n"},
-        {"no jurisdiction table", {"GEOCODE.STA"}, {}, prefix + "cannot open geocode.sta: No such file or directory\r\n"},
-        {"no override list", {"MORSHO.EVL"}, {}, prefix + "cannot open MORSHO.evl: No such file or directory\r\n"},
-        {"empty override list", {}, {"MORSHO.EVL"}, prefix + "MORSHO.evl is empty\r\n"},
-        {"empty jurisdiction table", {}, {"GEOCODE.STA"}, prefix + "geocode.sta is empty\r\n"},
+        {"no place index", {"GEOCODE.ALP"}, {}, prefix + "cannot open /geocode.alp: No such file or directory\n"},
+        {"no jurisdiction table", {"GEOCODE.STA"}, {}, prefix + "cannot open geocode.sta: No such file or directory\n"},
+        {"no override list", {"MORSHO.EVL"}, {}, prefix + "cannot open MORSHO.evl: No such file or directory\n"},
+        {"empty override list", {}, {"MORSHO.EVL"}, prefix + "MORSHO.evl is empty\n"},
+        {"empty jurisdiction table", {}, {"GEOCODE.STA"}, prefix + "geocode.sta is empty\n"},
         {"all three", {"GEOCODE.ALP", "GEOCODE.STA"}, {"MORSHO.EVL"},
-         prefix + "cannot open /geocode.alp: No such file or directory\r\n" + prefix +
-             "cannot open geocode.sta: No such file or directory\r\n" + prefix + "MORSHO.evl is empty\r\n"},
+         prefix + "cannot open /geocode.alp: No such file or directory\n" + prefix +
+             "cannot open geocode.sta: No such file or directory\n" + prefix + "MORSHO.evl is empty\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,9 +179,9 @@ TEST(ReportCommandLineTest, MissingMileageOrNoteFilesGiveOneWarningEach)
                                           "Bangor, ME  to  Albany, NY (no mileage record)\r\nManual Edit\r\n\r\n");
     EXPECT_EQ(result.standard_error,
               "kartovia-overrides: warning: MORSHO.esm cannot be opened (No such file or directory): "
-              "every route lacks its mileage\r\n"
+              "every route lacks its mileage\n"
               "kartovia-overrides: warning: MORSHO.ert cannot be opened (No such file or directory): "
-              "every note reads \"Manual Edit\"\r\n");
+              "every note reads \"Manual Edit\"\n");
     EXPECT_EQ(result.exit_status, 0);
 
     // Empty files are there but hold no record either.
@@ -190,8 +189,8 @@ TEST(ReportCommandLineTest, MissingMileageOrNoteFilesGiveOneWarningEach)
     directory.write("MORSHO.ERT", "");
     ProcessResult empty = run_report_in(directory.path(), {"s"});
     EXPECT_EQ(empty.standard_output, result.standard_output);
-    EXPECT_EQ(empty.standard_error, "kartovia-overrides: warning: MORSHO.esm is empty: every route lacks its mileage\r\n"
-                                    "kartovia-overrides: warning: MORSHO.ert is empty: every note reads \"Manual Edit\"\r\n");
+    EXPECT_EQ(empty.standard_error, "kartovia-overrides: warning: MORSHO.esm is empty: every route lacks its mileage\n"
+                                    "kartovia-overrides: warning: MORSHO.ert is empty: every note reads \"Manual Edit\"\n");
     EXPECT_EQ(empty.exit_status, 0);
 
     // A note file alone missing warns of the notes alone.
@@ -199,7 +198,7 @@ TEST(ReportCommandLineTest, MissingMileageOrNoteFilesGiveOneWarningEach)
     std::filesystem::remove(directory.path() / "MORSHO.ERT");
     ProcessResult notes_only = run_report_in(directory.path(), {"s"});
     EXPECT_EQ(notes_only.standard_error, "kartovia-overrides: warning: MORSHO.ert cannot be opened (No such file or "
-                                         "directory): every note reads \"Manual Edit\"\r\n");
+                                         "directory): every note reads \"Manual Edit\"\n");
     EXPECT_EQ(notes_only.exit_status, 0);
 }
 
@@ -210,19 +209,18 @@ TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
     struct Case {
         std::filesystem::path directory;
         std::vector<std::string> arguments;
-        std::string line_end;
     };
     const Case cases[] = {
-        {empty.path(), {}, "\r\n"},
-        {empty.path(), {"--help"}, "\r\n"},
-        {empty.path(), {"--version"}, "\r\n"},
-        {sample_data_set(), {"t"}, "\r\n"},
-        {sample_data_set(), {"--format", "csv", "s"}, "\n"},
-        {sample_data_set(), {"--format", "json", "p"}, "\n"},
+        {empty.path(), {}},
+        {empty.path(), {"--help"}},
+        {empty.path(), {"--version"}},
+        {sample_data_set(), {"t"}},
+        {sample_data_set(), {"--format", "csv", "s"}},
+        {sample_data_set(), {"--format", "json", "p"}},
     };
     for (const Case& c : cases) {
         ProcessResult result = run_report_in(c.directory, c.arguments, "/dev/full");
-        EXPECT_EQ(result.standard_error, message + c.line_end) << joined(c.arguments);
+        EXPECT_EQ(result.standard_error, message + "\n") << joined(c.arguments);
         EXPECT_EQ(result.exit_status, 1) << joined(c.arguments);
     }
 }

@@ -238,7 +238,7 @@ TEST(ReportCommandTest, ReportThatCannotBeWrittenFails)
 {
     std::filesystem::path sample = std::filesystem::path(KARTOVIA_SOURCE_DIR) / "examples" / "data";
     ProcessResult result = run_process(KARTOVIA_OVERRIDES, {"s"}, sample, "/dev/full");
-    EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot write to standard output: No space left on device\r\n");
+    EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot write to standard output: No space left on device\n");
     EXPECT_EQ(result.exit_status, 1);
 }
 
