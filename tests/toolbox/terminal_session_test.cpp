@@ -3,6 +3,7 @@
 
 #include "tests/toolbox/tmux_fixture.hpp"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,22 @@ TEST_F(TerminalSessionTest, CtrlCEndsTheRunAndStillRestoresTheTerminal)
     send_keys({"C-c"});
     ASSERT_TRUE(wait_for_text("exit=130", screen)) << screen; // the shell's status for SIGINT
     expect_terminal_as_found(screen, "exit=130\n");
+}
+
+// Opened on the lowest free number, the terminal would take the place of the
+// closed input or error, and messages meant for standard error would go to it.
+TEST_F(TerminalSessionTest, WithStandardInputAndErrorClosedTheTerminalIsOpenedAboveThem)
+{
+    start(80, 25, "pick Albany Boston <&- 2>&-");
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    std::filesystem::path descriptors = "/proc/" + std::to_string(tool_pid()) + "/fd";
+    EXPECT_FALSE(std::filesystem::exists(descriptors / "0"));
+    EXPECT_FALSE(std::filesystem::exists(descriptors / "2"));
+    send_keys({"Down"});
+    send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    expect_terminal_as_found(screen, "2\nexit=0\n");
 }
 
 TEST_F(TerminalSessionTest, ATerminalSmallerThan80By25GetsAMessageAndNothingIsDrawn)

@@ -254,15 +254,23 @@ protected:
         ASSERT_EQ(run_tmux(arguments).exit_status, 0);
     }
 
-    void send_signal_to_tool(int signal_number) const
+    // The tool's process number, once its shell has noted it; 0 when it never does.
+    pid_t tool_pid() const
     {
         std::string screen;
         std::string noted;
-        ASSERT_TRUE(wait_until([&](const std::string&) {
+        bool found = wait_until([&](const std::string&) {
             noted = directory.read("tool.pid");
             return !noted.empty();
-        }, screen));
-        ASSERT_EQ(kill(static_cast<pid_t>(std::stol(noted)), signal_number), 0);
+        }, screen);
+        return found ? static_cast<pid_t>(std::stol(noted)) : 0;
+    }
+
+    void send_signal_to_tool(int signal_number) const
+    {
+        pid_t tool = tool_pid();
+        ASSERT_GT(tool, 0);
+        ASSERT_EQ(kill(tool, signal_number), 0);
     }
 
     // Whether the pane is on its alternate screen, shows its cursor, has its
