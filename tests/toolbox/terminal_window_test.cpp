@@ -40,6 +40,7 @@ TEST_F(TerminalSessionTest, AWindowMadeTooSmallShowsANoticeUntilItIsLargeEnoughT
         EXPECT_EQ(screen.find("Albany"), std::string::npos) << screen;
         // Keys typed meanwhile are ignored, not taken by the hidden list.
         send_keys({"Down"});
+        ASSERT_TRUE(wait_until_typing_is_read());
         ASSERT_EQ(run_tmux({"resize-window", "-x", "80", "-y", "25"}).exit_status, 0);
         ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
     }

@@ -5,6 +5,8 @@
 
 #include "tests/toolbox/toolbox_fixture.hpp"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -264,6 +266,24 @@ protected:
             return !noted.empty();
         }, screen);
         return found ? static_cast<pid_t>(std::stol(noted)) : 0;
+    }
+
+    // Polls until the tool has read every byte typed to it, so that a key is
+    // known to have been taken before the next step. The tool's standard
+    // input is the pane's terminal.
+    bool wait_until_typing_is_read() const
+    {
+        std::string terminal = "/proc/" + std::to_string(tool_pid()) + "/fd/0";
+        int descriptor = open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (descriptor < 0)
+            return false;
+        std::string screen;
+        bool read = wait_until([&](const std::string&) {
+            int waiting = -1;
+            return ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting == 0;
+        }, screen);
+        close(descriptor);
+        return read;
     }
 
     void send_signal_to_tool(int signal_number) const
