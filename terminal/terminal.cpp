@@ -121,7 +121,6 @@ cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
     return cell;
 }
 
-
 void release_at_exit() { release_terminal(); }
 
 cchar_t notice_glyph(char character) { return cell_glyph(static_cast<std::uint8_t>(character), NOTICE_ATTRIBUTE); }
