@@ -3,46 +3,35 @@
 #include "terminal/code_page_437.hpp"
 #include "terminal/pc_keys.hpp"
 #include "terminal/terminal_colours.hpp"
+#include "terminal/terminal_hold.hpp"
+#include "terminal/terminal_signals.hpp"
+#include "platform/pc_colours.hpp"
+#include "platform/text_screen.hpp"
 
 #include <curses.h>
-#include <fcntl.h>
-#include <langinfo.h>
-#include <sys/ioctl.h>
-#include <term.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <clocale>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <span>
 
 namespace {
 
-constexpr int SCREEN_ROWS = 25;
-constexpr int SCREEN_COLUMNS = 80;
-constexpr std::size_t BYTES_PER_ROW = 160;
 constexpr int FULL_PALETTE = 16;
 constexpr int BASIC_PALETTE = 8;
+// The colours of the notice about the window's size.
+constexpr std::uint8_t NOTICE_ATTRIBUTE = LIGHT_GREY_ON_BLACK;
 
-struct TerminalSession {
-    SCREEN* screen = nullptr;
-    FILE* output = nullptr;
-    FILE* input = nullptr;
+struct Palette {
     // Colours the cell pairs are built for: 16, 8, or 0 for none.
-    int palette = 0;
+    int colour_count = 0;
     // The colour pair of black on black; the others follow it.
     int first_pair = 1;
 };
 
-TerminalSession session;
-// Read by the signal handler.
-volatile std::sig_atomic_t session_active = 0;
-
-constexpr std::array<int, 5> LEAVING_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+Palette palette;
+// Shown in place of the screen while the window is too small.
+std::string size_notice;
 
 struct CursesKey {
     int code;
@@ -82,89 +71,9 @@ constexpr std::array<CursesKey, 28> CURSES_KEYS{{
     {KEY_F(10), TerminalKey::f10},
 }};
 
-// The terminal state is put back first, then the signal takes its normal
-// course (the disposition was reset on entry, and the signal stays blocked
-// until the handler returns).
-void leave_on_signal(int signal_number)
-{
-    if (session_active != 0) {
-        session_active = 0;
-        endwin();
-    }
-    std::raise(signal_number);
-}
-
-void install_signal_handlers()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    for (int signal_number : LEAVING_SIGNALS) {
-        struct sigaction previous {};
-        if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            continue; // a signal the program was told to ignore stays ignored
-        struct sigaction leaving {};
-        leaving.sa_handler = leave_on_signal;
-        sigemptyset(&leaving.sa_mask);
-        leaving.sa_flags = SA_RESETHAND;
-        sigaction(signal_number, &leaving, nullptr);
-    }
-}
-
-void release_at_exit() { release_terminal(); }
-
-bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
-
-// The glyphs are Unicode: without a UTF-8 locale the terminal library could
-// not send the box-drawing pieces at all, and terminals today speak UTF-8.
-void use_utf8_locale()
-{
-    std::setlocale(LC_CTYPE, "");
-    if (!locale_is_utf8())
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-// Not "columns" or "lines": the terminal description header takes those
-// names for its capabilities.
-struct TerminalSize {
-    int row_count;
-    int column_count;
-};
-
-// The size the terminal reports, or else the one its type description gives.
-TerminalSize size_of_terminal(int descriptor)
-{
-    struct winsize size {};
-    if (ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        return {size.ws_row, size.ws_col};
-    return {tigetnum("lines"), tigetnum("cols")};
-}
-
-// Everything is checked with the type description alone, which sends nothing
-// to the terminal; the terminal library's start would already switch screens.
-std::string check_terminal(int descriptor, const char* type)
-{
-    int status = 0;
-    if (setupterm(type, descriptor, &status) != OK)
-        return std::string("the terminal type \"") + type + "\" is not known";
-    TerminalSize size = size_of_terminal(descriptor);
-    // A terminal that cannot move its cursor (a "dumb" one) cannot show a screen.
-    const char* move_sequence = tigetstr("cup");
-    bool addressable = move_sequence != nullptr && move_sequence != reinterpret_cast<const char*>(-1);
-    del_curterm(cur_term);
-    if (!addressable)
-        return std::string("the terminal type \"") + type + "\" cannot place the cursor";
-    if (size.row_count < TERMINAL_MINIMUM_ROWS || size.column_count < TERMINAL_MINIMUM_COLUMNS)
-        return "the terminal has " + std::to_string(size.column_count) + " x " + std::to_string(size.row_count) +
-               " cells; " + std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " +
-               std::to_string(TERMINAL_MINIMUM_ROWS) + " are needed";
-    return {};
-}
-
 int pair_number(int foreground, int background)
 {
-    return session.first_pair + background * session.palette + foreground;
+    return palette.first_pair + background * palette.colour_count + foreground;
 }
 
 // Pair 0 stands for the terminal's own default colours and cannot be
@@ -173,19 +82,19 @@ int pair_number(int foreground, int background)
 // and the terminal library is told that its default colours are those.
 void set_up_colours()
 {
-    session.palette = 0;
+    palette.colour_count = 0;
     if (!has_colors() || start_color() != OK)
         return;
-    int palette = COLORS >= FULL_PALETTE ? FULL_PALETTE : COLORS >= BASIC_PALETTE ? BASIC_PALETTE : 0;
-    int pairs_needed = palette * palette;
-    if (palette == 0 || COLOR_PAIRS < pairs_needed)
+    int colour_count = COLORS >= FULL_PALETTE ? FULL_PALETTE : COLORS >= BASIC_PALETTE ? BASIC_PALETTE : 0;
+    int pairs_needed = colour_count * colour_count;
+    if (colour_count == 0 || COLOR_PAIRS < pairs_needed)
         return;
-    session.palette = palette;
-    session.first_pair = COLOR_PAIRS > pairs_needed ? 1 : 0;
-    if (session.first_pair == 0)
+    palette.colour_count = colour_count;
+    palette.first_pair = COLOR_PAIRS > pairs_needed ? 1 : 0;
+    if (palette.first_pair == 0)
         assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-    for (int background = 0; background < palette; ++background) {
-        for (int foreground = 0; foreground < palette; ++foreground) {
+    for (int background = 0; background < colour_count; ++background) {
+        for (int foreground = 0; foreground < colour_count; ++foreground) {
             int pair = pair_number(foreground, background);
             if (pair != 0)
                 init_pair(static_cast<short>(pair), static_cast<short>(foreground),
@@ -196,7 +105,7 @@ void set_up_colours()
 
 cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
 {
-    TerminalColours colours = terminal_colours_of(attribute, session.palette);
+    TerminalColours colours = terminal_colours_of(attribute, palette.colour_count);
     attr_t look = A_NORMAL;
     if (colours.bold)
         look |= A_BOLD;
@@ -211,108 +120,39 @@ cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
     return cell;
 }
 
-void close_files()
+void release_at_exit() { release_terminal(); }
+
+cchar_t notice_glyph(char character) { return cell_glyph(static_cast<std::uint8_t>(character), NOTICE_ATTRIBUTE); }
+
+bool window_too_small() { return LINES < TERMINAL_MINIMUM_ROWS || COLS < TERMINAL_MINIMUM_COLUMNS; }
+
+// One line in place of the screen, cut to the window's width.
+void show_size_notice()
 {
-    if (session.output != nullptr)
-        std::fclose(session.output);
-    if (session.input != nullptr)
-        std::fclose(session.input);
-    session.output = nullptr;
-    session.input = nullptr;
-}
-
-} // namespace
-
-std::string take_terminal()
-{
-    if (session.screen != nullptr)
-        return {};
-    int descriptor = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0 || !isatty(descriptor)) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        return "there is no terminal (--keys runs without one)";
-    }
-    const char* type = std::getenv("TERM");
-    if (type == nullptr || *type == '\0') {
-        ::close(descriptor);
-        return "the terminal type is not set (TERM is empty)";
-    }
-    std::string problem = check_terminal(descriptor, type);
-    int second = problem.empty() ? ::dup(descriptor) : -1;
-    if (problem.empty() && second < 0)
-        problem = std::string("the terminal cannot be opened: ") + std::strerror(errno);
-    if (!problem.empty()) {
-        ::close(descriptor);
-        return problem;
-    }
-    session.output = fdopen(descriptor, "w");
-    session.input = fdopen(second, "r");
-    if (session.output == nullptr || session.input == nullptr) {
-        if (session.output == nullptr)
-            ::close(descriptor);
-        if (session.input == nullptr)
-            ::close(second);
-        close_files();
-        return "the terminal cannot be opened";
-    }
-
-    use_utf8_locale();
-    // Before the terminal library starts, so that it leaves these signals to us.
-    install_signal_handlers();
-    static bool exit_hook = (std::atexit(release_at_exit), true);
-    (void)exit_hook;
-
-    session.screen = newterm(type, session.output, session.input);
-    if (session.screen == nullptr) {
-        close_files();
-        return "the terminal cannot be started";
-    }
-    set_term(session.screen);
-    session_active = 1;
-    cbreak(); // Ctrl+C stays the interrupt
-    noecho();
-    nonl(); // Enter comes as 13, as on the PC
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    set_escdelay(TERMINAL_ESCAPE_DELAY_MS);
-    set_up_colours();
     erase();
-    return {};
-}
-
-bool terminal_taken() { return session.screen != nullptr; }
-
-void release_terminal()
-{
-    if (session.screen == nullptr)
-        return;
-    if (session_active != 0) {
-        session_active = 0;
-        endwin();
+    for (int column = 0; column < COLS && static_cast<std::size_t>(column) < size_notice.size(); ++column) {
+        cchar_t glyph = notice_glyph(size_notice[static_cast<std::size_t>(column)]);
+        mvadd_wch(0, column, &glyph);
     }
-    delscreen(session.screen);
-    session.screen = nullptr;
-    close_files();
+    curs_set(0);
+    refresh();
 }
 
-void present_on_terminal()
+void draw_screen()
 {
-    if (session.screen == nullptr || session_active == 0)
-        return;
     std::span<const std::uint8_t> memory = pc_video_memory(pc_displayed_segment());
-    std::array<cchar_t, SCREEN_COLUMNS> row_cells{};
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
-        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-            std::size_t offset = static_cast<std::size_t>(row) * BYTES_PER_ROW +
-                                 static_cast<std::size_t>(column) * 2;
+    std::array<cchar_t, TEXT_SCREEN_COLUMNS> row_cells{};
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
+            std::size_t offset = cell_offset(row, column);
             bool inside = offset + 1 < memory.size();
             row_cells[static_cast<std::size_t>(column)] =
-                cell_glyph(inside ? memory[offset] : ' ', inside ? memory[offset + 1] : 0x07);
+                cell_glyph(inside ? memory[offset] : BLANK_CHARACTER,
+                           inside ? memory[offset + 1] : LIGHT_GREY_ON_BLACK);
         }
         // Written without moving the cursor, so the last cell of the screen
         // takes no wrap.
-        mvadd_wchnstr(row, 0, row_cells.data(), SCREEN_COLUMNS);
+        mvadd_wchnstr(row, 0, row_cells.data(), TEXT_SCREEN_COLUMNS);
     }
     CursorState cursor = pc_cursor();
     if (pc_cursor_visible()) {
@@ -324,23 +164,78 @@ void present_on_terminal()
     refresh();
 }
 
+// After a stop the terminal shows nothing of the screen and its cursor is
+// visible, whatever the terminal library believes: the library is told so,
+// and everything is sent again.
+void catch_up_after_continue()
+{
+    if (!terminal_was_continued())
+        return;
+    curs_set(1);
+    clearok(curscr, TRUE);
+}
+
+} // namespace
+
+std::string take_terminal(std::string_view program_name)
+{
+    if (terminal_held())
+        return {};
+    std::string problem = hold_terminal();
+    static bool exit_hook = (std::atexit(release_at_exit), true);
+    (void)exit_hook;
+    if (!problem.empty())
+        return problem;
+    size_notice = std::string(program_name) + ": make the window at least " +
+                  std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " + std::to_string(TERMINAL_MINIMUM_ROWS);
+    set_up_colours();
+    erase();
+    return {};
+}
+
+bool terminal_taken() { return terminal_held(); }
+
+void release_terminal() { let_terminal_go(); }
+
+void present_on_terminal()
+{
+    if (!terminal_held() || terminal_given_back())
+        return;
+    catch_up_after_continue();
+    if (window_too_small())
+        show_size_notice();
+    else
+        draw_screen();
+}
+
 std::optional<KeyStroke> read_terminal_key()
 {
-    if (session.screen == nullptr || session_active == 0)
-        return std::nullopt;
+    bool after_interruption = false;
     for (;;) {
+        if (!terminal_held())
+            return std::nullopt;
         wint_t value = 0;
         errno = 0;
         int status = get_wch(&value);
         if (status == ERR) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+            bool interrupted = errno == EINTR;
+            // The terminal library hands out a read that a signal cut short
+            // once more as a failure: only one that does not follow such a
+            // read means that the terminal is gone.
+            if (!interrupted && !after_interruption)
+                return std::nullopt;
+            after_interruption = interrupted;
             present_on_terminal();
             continue;
         }
+        after_interruption = false;
+        if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+            clearok(curscr, TRUE);
+            present_on_terminal();
+            continue;
+        }
+        if (window_too_small())
+            continue;
         std::optional<KeyStroke> key = pc_key_of_terminal_input(status == KEY_CODE_YES, value);
         if (key)
             return key;

@@ -4,39 +4,48 @@
 // The terminal is the controlling terminal (/dev/tty), so standard output
 // stays free for a program's results even while the screen is shown. It is
 // taken over only when a program first needs it, and given back exactly as it
-// was found: at release, at exit, and on SIGINT, SIGTERM, SIGHUP, SIGQUIT and
-// SIGABRT (each ends the terminal session, then takes its normal course).
+// was found: at release, at exit, and on every signal that ends the program
+// (which then takes its normal course). A stop (Ctrl+Z) gives it back while
+// the program is stopped; a continue takes it again and draws the screen whole.
 
 #include "platform/pc_machine.hpp"
+#include "platform/text_screen.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The smallest terminal that holds the whole text screen.
-inline constexpr int TERMINAL_MINIMUM_ROWS = 25;
-inline constexpr int TERMINAL_MINIMUM_COLUMNS = 80;
+inline constexpr int TERMINAL_MINIMUM_ROWS = TEXT_SCREEN_ROWS;
+inline constexpr int TERMINAL_MINIMUM_COLUMNS = TEXT_SCREEN_COLUMNS;
 // How long a lone Esc byte is waited on before it counts as the Esc key
 // rather than the start of a key's escape sequence.
 inline constexpr int TERMINAL_ESCAPE_DELAY_MS = 25;
 
 // Takes the terminal over. Before anything is sent to it, checks that there is
 // a terminal, that its type is known and that it has at least 80 x 25 cells;
-// when one of these fails, nothing is drawn and the result says why. An empty
-// result means the terminal is taken (or already was).
-std::string take_terminal();
+// when one of these fails, nothing is drawn, nothing is left taken, and the
+// result says why. An empty result means the terminal is taken (or already
+// was). The program's name heads the notice shown while the window is too
+// small for the screen.
+std::string take_terminal(std::string_view program_name);
 bool terminal_taken();
-// Gives the terminal back as it was found; nothing when it is not taken.
+// Gives the terminal back as it was found; nothing when it is not taken. On a
+// terminal without an alternate screen the screen is cleared, the cursor at
+// the top left, so that nothing of the program's screen stays behind.
 void release_terminal();
 
 // Shows the emulated display on the taken terminal: each cell's glyph in its
 // colours, and the cursor where the BIOS has it, hidden when its shape or
-// position hides it. Only cells that changed are sent.
+// position hides it. Only cells that changed are sent. While the window is
+// smaller than 80 x 25, a one-line notice stands in for the screen.
 void present_on_terminal();
 
 // Waits for a key on the taken terminal that the PC keyboard has, ignoring
-// any other; a resize shows the screen again. Nothing when the terminal can
-// no longer be read.
+// any other, and ignoring every key while the window is too small; a resize
+// or a continue after a stop shows the screen again, whole. Nothing when the
+// terminal can no longer be read.
 std::optional<KeyStroke> read_terminal_key();
 
 // A key as the terminal library reports it: a key code (an arrow, a function

@@ -1,12 +1,17 @@
 #include "toolbox/screen_session.hpp"
 
-#include "terminal/screen_text.hpp"
 #include "platform/speaker.hpp"
+#include "terminal/descriptors.hpp"
+#include "terminal/screen_text.hpp"
 #include "terminal/terminal.hpp"
+#include "terminal/terminal_signals.hpp"
 #include "toolbox/tool_arguments.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <deque>
 
@@ -15,7 +20,7 @@ namespace {
 struct ScreenSession {
     bool scripted = false;
     std::deque<KeyStroke> keys;
-    std::FILE* dump = nullptr;
+    int dump = -1;
     std::string dump_path;
     int key_waits = 0;
 };
@@ -29,22 +34,42 @@ ScreenSession session;
     fail(message);
 }
 
+[[noreturn]] void stop_on_dump_error()
+{
+    stop("cannot write the screen dump " + session.dump_path + ": " + std::strerror(errno));
+}
+
+// A dump read through a pipe whose reader stopped early fails as a write,
+// with a message, rather than end the program by SIGPIPE.
+bool write_without_pipe_signal(int descriptor, std::string_view bytes)
+{
+    struct sigaction ignoring {};
+    ignoring.sa_handler = SIG_IGN;
+    sigemptyset(&ignoring.sa_mask);
+    struct sigaction previous {};
+    ::sigaction(SIGPIPE, &ignoring, &previous);
+    bool written = write_all_bytes(descriptor, bytes);
+    int reason = errno;
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    errno = reason;
+    return written;
+}
+
+// Written straight to the file each time, so that a script sees every
+// screen even when the program is stopped while it waits.
 void write_dump(const std::string& heading)
 {
-    if (session.dump == nullptr)
+    if (session.dump < 0)
         return;
     std::string text = heading + "\n" + screen_text(pc_video_memory(pc_displayed_segment()));
-    // Flushed each time, so that a script sees every screen even when the
-    // program is stopped while it waits.
-    if (std::fwrite(text.data(), 1, text.size(), session.dump) != text.size() ||
-        std::fflush(session.dump) != 0)
-        stop("cannot write the screen dump " + session.dump_path + ": " + std::strerror(errno));
+    if (!write_without_pipe_signal(session.dump, text))
+        stop_on_dump_error();
 }
 
 void show_on_terminal()
 {
     if (!terminal_taken()) {
-        std::string problem = take_terminal();
+        std::string problem = take_terminal(TOOL_NAME);
         if (!problem.empty())
             stop("cannot show the screen: " + problem);
     }
@@ -86,9 +111,9 @@ void start_screen_session(const ScreenSettings& settings)
         session.keys.assign(settings.scripted_keys->begin(), settings.scripted_keys->end());
     session.dump_path = settings.dump_path;
     if (!session.dump_path.empty()) {
-        session.dump = std::fopen(session.dump_path.c_str(), "wb");
-        if (session.dump == nullptr)
-            fail("cannot write the screen dump " + session.dump_path + ": " + std::strerror(errno));
+        session.dump = open_above_standard(session.dump_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (session.dump < 0)
+            stop_on_dump_error();
     }
     set_key_wait_observer(before_key_wait);
     set_key_source(session.scripted ? next_scripted_key : next_terminal_key);
@@ -99,8 +124,9 @@ void start_screen_session(const ScreenSettings& settings)
 void end_screen_session()
 {
     write_dump("--- end ---");
-    if (session.dump != nullptr)
-        std::fclose(session.dump);
-    session.dump = nullptr;
+    int dump = session.dump;
+    session.dump = -1;
+    if (dump >= 0 && ::close(dump) != 0)
+        stop_on_dump_error();
     release_terminal();
 }

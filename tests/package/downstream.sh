@@ -42,7 +42,7 @@ cat >"$work/probe/probe.cpp" <<'EOF'
 int main(int argc, char* argv[])
 {
     if (argc > 99) {
-        (void)take_terminal();
+        (void)take_terminal("probe");
         release_terminal();
         (void)check_memory(0);
         (void)pick_from_list("a", 1, 1, 1);

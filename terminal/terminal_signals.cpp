@@ -1,0 +1,178 @@
+#include "terminal/terminal_signals.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+// Every signal whose default action ends the process; SIGKILL and SIGSTOP
+// cannot be caught.
+constexpr std::array<int, 21> ENDING_SIGNALS{
+    SIGHUP, SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGSTKFLT, SIGIO, SIGPWR,
+};
+constexpr std::array<int, 3> STOPPING_SIGNALS{SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr std::size_t CAUGHT_COUNT = ENDING_SIGNALS.size() + STOPPING_SIGNALS.size() + 1;
+
+struct CaughtSignal {
+    int number = 0;
+    bool changed = false;
+    struct sigaction previous {};
+};
+
+// Written only while no handler is installed; the handlers read them.
+TerminalRescue rescue;
+std::array<CaughtSignal, CAUGHT_COUNT> caught{};
+// The modes the program had set when it was stopped, put back when it goes on.
+termios program_modes{};
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the handlers share flags with the program");
+std::atomic<bool> terminal_held{false};
+std::atomic<bool> continued{false};
+
+void give_back_terminal()
+{
+    if (!terminal_held.exchange(false))
+        return;
+    if (::tcgetattr(rescue.descriptor, &program_modes) != 0)
+        program_modes = rescue.found_modes;
+    ::tcsetattr(rescue.descriptor, TCSANOW, &rescue.found_modes);
+    write_all_bytes(rescue.descriptor, rescue.leave.text());
+}
+
+// The terminal library redraws after a resize: the window change it is told
+// of makes it give its wait for a key up, and the screen is drawn whole.
+void take_terminal_again()
+{
+    ::tcsetattr(rescue.descriptor, TCSANOW, &program_modes);
+    write_all_bytes(rescue.descriptor, rescue.enter.text());
+    terminal_held = true;
+    continued = true;
+    std::raise(SIGWINCH);
+}
+
+const CaughtSignal* entry_of(int signal_number)
+{
+    for (const CaughtSignal& entry : caught) {
+        if (entry.number == signal_number)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The previous action is put back and the signal raised again: it stays
+// blocked until this handler returns and is then taken as it would have been.
+void leave_on_signal(int signal_number)
+{
+    int reason = errno;
+    give_back_terminal();
+    if (const CaughtSignal* entry = entry_of(signal_number))
+        ::sigaction(signal_number, &entry->previous, nullptr);
+    std::raise(signal_number);
+    errno = reason;
+}
+
+// The stop itself is the signal's default action, taken with the signal
+// unblocked for that moment; the program goes on from there once continued.
+// A program continued in the background leaves the terminal alone: its next
+// read of the terminal stops it again, and a later continue in the
+// foreground comes back here.
+void stop_on_signal(int signal_number)
+{
+    int reason = errno;
+    give_back_terminal();
+    struct sigaction stopping {};
+    stopping.sa_handler = SIG_DFL;
+    sigemptyset(&stopping.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(signal_number, &stopping, &ours);
+    sigset_t only_this;
+    sigemptyset(&only_this);
+    sigaddset(&only_this, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
+    std::raise(signal_number);
+    ::sigprocmask(SIG_BLOCK, &only_this, nullptr);
+    ::sigaction(signal_number, &ours, nullptr);
+    if (::tcgetpgrp(rescue.descriptor) == ::getpgrp())
+        take_terminal_again();
+    errno = reason;
+}
+
+void catch_signal(std::size_t index, int signal_number, void (*handler)(int), const sigset_t& blocked)
+{
+    CaughtSignal& entry = caught[index];
+    entry.number = signal_number;
+    entry.changed = false;
+    if (::sigaction(signal_number, nullptr, &entry.previous) != 0 || entry.previous.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = blocked;
+    // No SA_RESTART: a wait for a key ends on a stop's continue, so that the
+    // screen is drawn again at once.
+    action.sa_flags = 0;
+    entry.changed = ::sigaction(signal_number, &action, nullptr) == 0;
+}
+
+} // namespace
+
+bool EscapeBytes::append(std::string_view text)
+{
+    if (text.size() > bytes.size() - size)
+        return false;
+    text.copy(bytes.data() + size, text.size());
+    size += text.size();
+    return true;
+}
+
+bool write_all_bytes(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void catch_terminal_signals(const TerminalRescue& taken)
+{
+    rescue = taken;
+    continued = false;
+    terminal_held = true;
+    // While one handler runs, the others wait: the terminal is given back
+    // once, and a stop is never cut short by an ending signal.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal_number : ENDING_SIGNALS)
+        sigaddset(&blocked, signal_number);
+    for (int signal_number : STOPPING_SIGNALS)
+        sigaddset(&blocked, signal_number);
+    std::size_t index = 0;
+    for (int signal_number : ENDING_SIGNALS)
+        catch_signal(index++, signal_number, leave_on_signal, blocked);
+    for (int signal_number : STOPPING_SIGNALS)
+        catch_signal(index++, signal_number, stop_on_signal, blocked);
+    catch_signal(index, SIGPIPE, SIG_IGN, blocked);
+}
+
+void release_terminal_signals()
+{
+    for (CaughtSignal& entry : caught) {
+        if (entry.changed)
+            ::sigaction(entry.number, &entry.previous, nullptr);
+        entry.changed = false;
+    }
+    terminal_held = false;
+    continued = false;
+}
+
+bool terminal_was_continued() { return continued.exchange(false); }
+
+bool terminal_given_back() { return !terminal_held; }

@@ -1,0 +1,29 @@
+#pragma once
+// What the type description (terminfo) tells about a terminal, read without
+// sending the terminal anything: whether it can show the screen, and the
+// sequences that leave and take the program's screen, prepared as bytes.
+
+#include "terminal/terminal_signals.hpp"
+
+#include <string>
+#include <string_view>
+
+struct TerminalType {
+    // Without an alternate screen the program draws over the shell's lines,
+    // and the screen is cleared at the end so that nothing of it stays.
+    bool alternate_screen = false;
+    EscapeBytes leave;
+    EscapeBytes enter;
+    // Clears the screen and puts the cursor at the top left; empty where the
+    // type has no such sequence.
+    EscapeBytes clear;
+};
+
+// Checks that the type is known, can place the cursor and that the terminal
+// on descriptor has at least 80 x 25 cells, and fills description. The
+// problem when one of these fails; empty when all is well.
+std::string describe_terminal(int descriptor, const char* type, TerminalType& description);
+
+// A capability's text without its padding ("$<5>", "$<2*/>"): the delays are
+// for terminals on slow serial lines, and the handlers send the bytes as they are.
+std::string without_padding(std::string_view capability);

@@ -1,0 +1,349 @@
+#pragma once
+// kartovia-tools on a real terminal: each run inside a tmux server of its own,
+// keys typed with send-keys and the screen read with capture-pane. The tests
+// skip where tmux is not installed.
+
+#include "tests/toolbox/toolbox_fixture.hpp"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Long enough for a slow, sanitized build to start; polling ends as soon as
+// the screen shows what is awaited.
+inline constexpr std::chrono::seconds LONGEST_WAIT{10};
+inline constexpr std::chrono::milliseconds POLL_INTERVAL{20};
+
+inline std::string program_on_path(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+// A cell of the pane as capture-pane shows it: its glyph and its colours as
+// terminal colour numbers, -1 for the terminal's default.
+struct PaneCell {
+    std::string glyph;
+    int foreground = -1;
+    int background = -1;
+};
+
+inline void apply_colour_codes(const std::string& codes, PaneCell& pen)
+{
+    std::vector<int> numbers;
+    std::stringstream parts(codes);
+    std::string part;
+    while (std::getline(parts, part, ';'))
+        numbers.push_back(part.empty() ? 0 : std::atoi(part.c_str()));
+    if (numbers.empty())
+        numbers.push_back(0);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        int n = numbers[i];
+        if (n == 0) {
+            pen.foreground = pen.background = -1;
+        } else if (n >= 30 && n <= 37) {
+            pen.foreground = n - 30;
+        } else if (n >= 90 && n <= 97) {
+            pen.foreground = n - 90 + 8;
+        } else if (n == 39) {
+            pen.foreground = -1;
+        } else if (n >= 40 && n <= 47) {
+            pen.background = n - 40;
+        } else if (n >= 100 && n <= 107) {
+            pen.background = n - 100 + 8;
+        } else if (n == 49) {
+            pen.background = -1;
+        } else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
+            (n == 38 ? pen.foreground : pen.background) = numbers[i + 2];
+            i += 2;
+        }
+    }
+}
+
+// One line of capture-pane -e: its cells with the colours in force.
+inline std::vector<PaneCell> cells_of(const std::string& line)
+{
+    std::vector<PaneCell> cells;
+    PaneCell pen;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+            std::size_t end = line.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+            if (end == std::string::npos)
+                break;
+            if (line[end] == 'm')
+                apply_colour_codes(line.substr(i + 2, end - i - 2), pen);
+            i = end + 1;
+            continue;
+        }
+        std::vector<std::string> glyph = glyphs_of(line.substr(i, 4));
+        PaneCell cell = pen;
+        cell.glyph = glyph.front();
+        cells.push_back(cell);
+        i += cell.glyph.size();
+    }
+    return cells;
+}
+
+inline std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        lines.push_back(line);
+    return lines;
+}
+
+
+// What a run of the tool in a pane looks like.
+struct PaneRun {
+    std::string tool_arguments;
+    int columns = 80;
+    int rows = 25;
+    std::string terminal_type = "xterm-256color";
+    // Shell commands run before the tool, in the pane's directory.
+    std::string prelude;
+};
+
+class TerminalSessionTest : public ToolboxTest {
+protected:
+    void SetUp() override
+    {
+        tmux = program_on_path("tmux");
+        if (tmux.empty())
+            GTEST_SKIP() << "tmux is not installed";
+        // The tmux client looks at TERM even when it attaches to nothing.
+        setenv("TERM", "xterm-256color", 1);
+    }
+
+    void TearDown() override { stop_server(); }
+
+    // The one way a server ends, at the end of a test and before a test
+    // starts another one.
+    void stop_server()
+    {
+        if (started)
+            run_tmux({"kill-server"});
+        started = false;
+    }
+
+    ProcessResult run_tmux(std::vector<std::string> arguments) const
+    {
+        arguments.insert(arguments.begin(), {"-L", socket, "-f", "/dev/null"});
+        return run_process(tmux, arguments, directory.path());
+    }
+
+    // The tool's command line for a shell: its terminal type and locale set,
+    // and its process number noted in tool.pid (the shell execs it).
+    std::string tool_command(const std::string& terminal_type, const std::string& tool_arguments) const
+    {
+        return "TERM='" + terminal_type + "' LC_ALL=C.UTF-8 sh -c 'echo $$ > tool.pid; exec \"$0\" \"$@\"' '" +
+               TOOLS_PROGRAM + "' " + tool_arguments;
+    }
+
+    void start_server(int columns, int rows, const std::vector<std::string>& command)
+    {
+        stop_server();
+        for (const char* note : {"modes-before.txt", "modes-after.txt", "modes-stopped.txt", "tool.pid"})
+            std::filesystem::remove(directory.path() / note);
+        // A server of its own each time: a socket is not reused while a
+        // killed server may still be going away.
+        static int servers = 0;
+        socket = "kartovia-test-" + std::to_string(getpid()) + "-" + std::to_string(++servers);
+        std::vector<std::string> arguments{"new-session", "-d", "-x", std::to_string(columns), "-y",
+                                           std::to_string(rows)};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        ProcessResult result = run_tmux(arguments);
+        ASSERT_EQ(result.exit_status, 0) << result.standard_error;
+        started = true;
+    }
+
+    // The pane runs a shell that notes the terminal's modes, prints a marker
+    // and waits for a line, so that the pane's flags can be noted before the
+    // tool starts. Then it runs the tool, prints its status and notes the
+    // modes again, and stays open until the server is killed. Its trap keeps
+    // the shell itself alive through a Ctrl+C, which the tool still gets with
+    // its normal effect.
+    void start(const PaneRun& run)
+    {
+        std::string command = "trap : INT; " + run.prelude + "stty -g > modes-before.txt; echo MARKER-BEFORE; read go; " +
+                              tool_command(run.terminal_type, run.tool_arguments) +
+                              "; echo \"exit=$?\"; stty -g > modes-after.txt; exec sleep 600";
+        start_server(run.columns, run.rows, {"sh", "-c", command});
+        std::string screen;
+        ASSERT_TRUE(wait_for_text("MARKER-BEFORE", screen)) << screen;
+        pane_flags_at_start = pane_flags();
+        send_keys({"Enter"});
+    }
+
+    void start(int columns, int rows, const std::string& tool_arguments,
+               const std::string& terminal_type = "xterm-256color")
+    {
+        start(PaneRun{tool_arguments, columns, rows, terminal_type, ""});
+    }
+
+    // An interactive shell with job control, its prompt "$ "; the terminal's
+    // modes are noted in modes-before.txt before anything else runs.
+    void start_interactive_shell()
+    {
+        start_server(80, 25, {"env", "PS1=$ ", "HISTFILE=/dev/null", "bash", "--norc", "--noprofile", "-i"});
+        std::string screen;
+        // The capture drops the blank after the prompt.
+        ASSERT_TRUE(wait_for_text("$", screen)) << screen;
+        type_line("stty -g > modes-before.txt");
+        ASSERT_TRUE(wait_until([&](const std::string&) { return !directory.read("modes-before.txt").empty(); },
+                               screen));
+        pane_flags_at_start = pane_flags();
+    }
+
+    void type_line(const std::string& line) const
+    {
+        ASSERT_EQ(run_tmux({"send-keys", "-l", line}).exit_status, 0);
+        send_keys({"Enter"});
+    }
+
+    // With joined lines, a line that the terminal wrapped comes back whole.
+    std::string capture(bool with_colours = false, bool joined = false) const
+    {
+        std::vector<std::string> arguments{"capture-pane", "-p"};
+        if (with_colours)
+            arguments.push_back("-e");
+        if (joined)
+            arguments.push_back("-J");
+        return run_tmux(arguments).standard_output;
+    }
+
+    // Polls the pane until it shows what is awaited; the last capture either way.
+    bool wait_until(const std::function<bool(const std::string&)>& shown, std::string& screen) const
+    {
+        auto deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
+        for (;;) {
+            screen = capture();
+            if (shown(screen))
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(POLL_INTERVAL);
+        }
+    }
+
+    bool wait_for_text(const std::string& text, std::string& screen) const
+    {
+        return wait_until([&](const std::string& pane) { return pane.find(text) != std::string::npos; }, screen);
+    }
+
+    void send_keys(const std::vector<std::string>& keys) const
+    {
+        std::vector<std::string> arguments{"send-keys"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        ASSERT_EQ(run_tmux(arguments).exit_status, 0);
+    }
+
+    // The tool's process number, once its shell has noted it; 0 when it never does.
+    pid_t tool_pid() const
+    {
+        std::string screen;
+        std::string noted;
+        bool found = wait_until([&](const std::string&) {
+            noted = directory.read("tool.pid");
+            return !noted.empty();
+        }, screen);
+        return found ? static_cast<pid_t>(std::stol(noted)) : 0;
+    }
+
+    // Polls until the tool has read every byte typed to it, so that a key is
+    // known to have been taken before the next step. The tool's standard
+    // input is the pane's terminal.
+    bool wait_until_typing_is_read() const
+    {
+        std::string terminal = "/proc/" + std::to_string(tool_pid()) + "/fd/0";
+        int descriptor = open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (descriptor < 0)
+            return false;
+        std::string screen;
+        bool read = wait_until([&](const std::string&) {
+            int waiting = -1;
+            return ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting == 0;
+        }, screen);
+        close(descriptor);
+        return read;
+    }
+
+    void send_signal_to_tool(int signal_number) const
+    {
+        pid_t tool = tool_pid();
+        ASSERT_GT(tool, 0);
+        ASSERT_EQ(kill(tool, signal_number), 0);
+    }
+
+    // Whether the pane is on its alternate screen, shows its cursor, has its
+    // keypad in application mode.
+    std::string pane_flags() const
+    {
+        return run_tmux({"display-message", "-p", "#{alternate_on} #{cursor_flag} #{keypad_flag} "
+                                                  "#{keypad_cursor_flag} #{mouse_any_flag}"})
+            .standard_output;
+    }
+
+    std::string cursor_position() const
+    {
+        return run_tmux({"display-message", "-p", "#{cursor_x},#{cursor_y}"}).standard_output;
+    }
+
+    PaneCell cell(int row, int column) const
+    {
+        std::vector<std::string> lines = lines_of(capture(true));
+        std::vector<PaneCell> cells = cells_of(lines.at(static_cast<std::size_t>(row)));
+        return cells.at(static_cast<std::size_t>(column));
+    }
+
+    // Nothing of the tool's screen on the pane, and the terminal's modes (as
+    // the shell noted them in the file) and the pane's flags as they were.
+    void expect_modes_and_flags_as_found(const std::string& screen, const std::string& modes_file = "modes-after.txt")
+    {
+        for (const char* drawn : {"┌", "░", "╔", "►", "Hit any key"})
+            EXPECT_EQ(screen.find(drawn), std::string::npos) << drawn << " left on the terminal:\n" << screen;
+        EXPECT_EQ(pane_flags(), pane_flags_at_start);
+        std::string modes;
+        std::string ignored;
+        ASSERT_TRUE(wait_until([&](const std::string&) {
+            modes = directory.read(modes_file);
+            return !modes.empty();
+        }, ignored));
+        EXPECT_EQ(modes, directory.read("modes-before.txt")) << "the terminal's modes changed";
+    }
+
+    // The pane as the shell left it after the tool: the marker, the tool's
+    // output and status, and the rest as found.
+    void expect_terminal_as_found(const std::string& screen, const std::string& after_marker)
+    {
+        std::vector<std::string> lines = lines_of(screen);
+        ASSERT_GE(lines.size(), 2u) << screen;
+        EXPECT_EQ(lines[0], "MARKER-BEFORE") << screen;
+        // The empty line is the echo of the line that started the tool.
+        EXPECT_EQ(screen.find("MARKER-BEFORE\n\n" + after_marker), 0u) << screen;
+        expect_modes_and_flags_as_found(screen);
+    }
+
+    std::string tmux;
+    std::string socket;
+    bool started = false;
+    std::string pane_flags_at_start;
+};
