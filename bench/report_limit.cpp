@@ -11,76 +11,59 @@
 #include "bench/yardstick.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <string>
 
 using namespace yardstick;
 
 namespace {
 
-constexpr char PROGRAM[] = "report-limit";
-constexpr std::size_t LOAD_PIECE = 1024 * 1024;
+class WholeFiles {
+public:
+    static constexpr std::size_t LOAD_PIECE = 1024 * 1024;
 
-Output out;
+    std::optional<std::string> open(const DataSetFiles& files)
+    {
+        places_ = read_whole(files.place_index, LOAD_PIECE);
+        mileages_ = read_whole(files.mileages, LOAD_PIECE);
+        notes_ = read_whole(files.notes, LOAD_PIECE).value_or(std::string());
+        if (!places_)
+            return files.place_index;
+        if (!mileages_)
+            return files.mileages;
+        return std::nullopt;
+    }
 
-// The bytes of a record of size at its number, or null when the file does
-// not hold all of them.
-const unsigned char* record_in(const std::string& file, std::int64_t record, std::size_t size)
-{
-    std::int64_t offset = (record - 1) * static_cast<std::int64_t>(size);
-    if (offset < 0 || offset + static_cast<std::int64_t>(size) > static_cast<std::int64_t>(file.size()))
-        return nullptr;
-    return reinterpret_cast<const unsigned char*>(file.data()) + offset;
-}
+    const unsigned char* mileage(std::int32_t record) const
+    {
+        return record_in(*mileages_, record, STATE_MILEAGE_SIZE);
+    }
 
-std::string_view name_in(const std::string& place_index, std::int32_t place, char* name)
-{
-    std::size_t offset = static_cast<std::size_t>(place - 1) * PLACE_NAME_SIZE;
-    std::size_t count = offset < place_index.size() ? std::min(PLACE_NAME_SIZE, place_index.size() - offset) : 0;
-    return place_name(reinterpret_cast<const unsigned char*>(place_index.data()) + std::min(offset, place_index.size()),
-                      count, name);
-}
+    std::string_view name(std::int32_t place, char* name) const
+    {
+        std::size_t offset = std::min(static_cast<std::size_t>(record_offset(place, PLACE_NAME_SIZE)), places_->size());
+        std::size_t count = std::min(PLACE_NAME_SIZE, places_->size() - offset);
+        return place_name(reinterpret_cast<const unsigned char*>(places_->data()) + offset, count, name);
+    }
+
+    // A missing note file holds no record.
+    const unsigned char* note(std::int32_t record) const { return record_in(notes_, record, EDIT_NOTE_SIZE); }
+
+    void close() const {}
+
+private:
+    // The bytes of a record of size at its number, or null when the file
+    // does not hold all of them.
+    static const unsigned char* record_in(const std::string& file, std::int32_t record, std::size_t size)
+    {
+        std::int64_t offset = record_offset(record, size);
+        if (offset < 0 || offset + static_cast<std::int64_t>(size) > static_cast<std::int64_t>(file.size()))
+            return nullptr;
+        return reinterpret_cast<const unsigned char*>(file.data()) + offset;
+    }
+
+    std::optional<std::string> places_, mileages_;
+    std::string notes_;
+};
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    std::optional<DataSetFiles> files = parse_arguments(argc, argv, PROGRAM);
-    if (!files)
-        return 2;
-
-    std::optional<std::string> places = read_whole(files->place_index, LOAD_PIECE);
-    std::optional<std::string> codes = read_whole(files->jurisdictions, LOAD_PIECE);
-    std::optional<std::string> list = read_whole(files->overrides, LOAD_PIECE);
-    std::optional<std::string> mileages = read_whole(files->mileages, LOAD_PIECE);
-    std::optional<std::string> notes = read_whole(files->notes, LOAD_PIECE);
-    if (!places || !mileages)
-        return incomplete_set(PROGRAM, "no " + (places ? files->mileages : files->place_index));
-    if (!codes || codes->size() < CODE_SIZE * JURISDICTIONS)
-        return incomplete_set(PROGRAM, "no whole " + files->jurisdictions);
-    print_file_is_line(out, *files);
-    if (!list || list->empty()) {
-        out.print("Unable to open input files\r\n");
-        return out.finish() ? 0 : 1;
-    }
-
-    const auto* entries = reinterpret_cast<const unsigned char*>(list->data());
-    for (std::size_t at = 0; at + OVERRIDE_ENTRY_SIZE <= list->size(); at += OVERRIDE_ENTRY_SIZE) {
-        std::int32_t origin = at_32(entries + at);
-        std::int32_t destination = at_32(entries + at + 4);
-        if (!is_reported(origin, destination))
-            continue;
-        std::int32_t record = at_32(entries + at + 8);
-        const unsigned char* mileage = record_in(*mileages, record, STATE_MILEAGE_SIZE);
-        if (mileage == nullptr)
-            return incomplete_set(PROGRAM, "mileage record " + std::to_string(record) + " missing");
-        char origin_name[PLACE_NAME_SIZE + 1];
-        char destination_name[PLACE_NAME_SIZE + 1];
-        std::string_view from = name_in(*places, origin, origin_name);
-        std::string_view to = name_in(*places, destination, destination_name);
-        print_route_line(out, from, to, mileage);
-        print_note_line(out, notes ? record_in(*notes, record, EDIT_NOTE_SIZE) : nullptr);
-        print_jurisdiction_lines(out, *codes, mileage);
-    }
-    return out.finish() ? 0 : 1;
-}
+int main(int argc, char* argv[]) { return run_yardstick<WholeFiles>(argc, argv, "report-limit"); }

@@ -9,6 +9,8 @@
 // --capitals opens the files by the names a set stored in capitals has
 // ("GEOCODE.ALP", "MORSHO.ESM"), since neither program looks names up.
 
+#include "test_support/report_model.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,13 +24,14 @@
 
 namespace yardstick {
 
-inline constexpr std::size_t OVERRIDE_ENTRY_SIZE = 12;
-inline constexpr std::size_t PLACE_NAME_SIZE = 22;
-inline constexpr std::size_t CODE_SIZE = 3;
-inline constexpr int JURISDICTIONS = 63;
-inline constexpr std::size_t STATE_MILEAGE_SIZE = 4 * JURISDICTIONS;
-inline constexpr std::size_t EDIT_NOTE_SIZE = 64;
-inline constexpr std::int32_t LAST_PLACE = 159998;
+// The record sizes of the data set's formats.
+inline constexpr auto OVERRIDE_ENTRY_SIZE = static_cast<std::size_t>(report_model::ENTRY_BYTES);
+inline constexpr auto PLACE_NAME_SIZE = static_cast<std::size_t>(report_model::PLACE_NAME_BYTES);
+inline constexpr auto CODE_SIZE = static_cast<std::size_t>(report_model::CODE_BYTES);
+inline constexpr auto STATE_MILEAGE_SIZE = static_cast<std::size_t>(report_model::MILEAGE_BYTES);
+inline constexpr auto EDIT_NOTE_SIZE = static_cast<std::size_t>(report_model::NOTE_BYTES);
+using report_model::JURISDICTIONS;
+using report_model::LAST_PLACE;
 inline constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
 inline constexpr std::uint8_t CONTROL_Z = 0x1A;
 
@@ -82,6 +85,13 @@ inline std::int32_t at_32(const unsigned char* bytes)
     std::uint32_t value =
         bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
     return static_cast<std::int32_t>(value);
+}
+
+// Where record number record (from 1) of records of size bytes starts;
+// negative for record numbers below 1.
+inline std::int64_t record_offset(std::int32_t record, std::size_t size)
+{
+    return (std::int64_t{record} - 1) * static_cast<std::int64_t>(size);
 }
 
 inline bool is_reported(std::int32_t origin, std::int32_t destination)
@@ -266,6 +276,56 @@ inline int incomplete_set(const char* program, const std::string& what)
 {
     std::fprintf(stderr, "%s: %s; a benchmark set has every file and record\n", program, what.c_str());
     return INCOMPLETE_SET;
+}
+
+// The run of a yardstick: the report's steps, in its order, with Records
+// reaching the records its own way. Records offers
+//   std::optional<std::string> open(const DataSetFiles&)  what is missing, or none
+//   const unsigned char* mileage(std::int32_t record)     null when missing
+//   std::string_view name(std::int32_t place, char* name) name holds 23 bytes
+//   const unsigned char* note(std::int32_t record)        null when missing
+//   void close()
+// and LOAD_PIECE, the most it reads of a whole file at once.
+template <class Records>
+int run_yardstick(int argc, char* argv[], const char* program)
+{
+    static Output out;
+    std::optional<DataSetFiles> files = parse_arguments(argc, argv, program);
+    if (!files)
+        return 2;
+    Records records;
+    if (std::optional<std::string> missing = records.open(*files))
+        return incomplete_set(program, "no " + *missing);
+    std::optional<std::string> codes = read_whole(files->jurisdictions, Records::LOAD_PIECE);
+    if (!codes || codes->size() < CODE_SIZE * JURISDICTIONS)
+        return incomplete_set(program, "no whole " + files->jurisdictions);
+    print_file_is_line(out, *files);
+    std::optional<std::string> list = read_whole(files->overrides, Records::LOAD_PIECE);
+    if (!list || list->empty()) {
+        out.print("Unable to open input files\r\n");
+        return out.finish() ? 0 : 1;
+    }
+
+    const auto* entries = reinterpret_cast<const unsigned char*>(list->data());
+    for (std::size_t at = 0; at + OVERRIDE_ENTRY_SIZE <= list->size(); at += OVERRIDE_ENTRY_SIZE) {
+        std::int32_t origin = at_32(entries + at);
+        std::int32_t destination = at_32(entries + at + 4);
+        if (!is_reported(origin, destination))
+            continue;
+        std::int32_t record = at_32(entries + at + 8);
+        const unsigned char* mileage = records.mileage(record);
+        if (mileage == nullptr)
+            return incomplete_set(program, "mileage record " + std::to_string(record) + " missing");
+        char origin_name[PLACE_NAME_SIZE + 1];
+        char destination_name[PLACE_NAME_SIZE + 1];
+        std::string_view from = records.name(origin, origin_name);
+        std::string_view to = records.name(destination, destination_name);
+        print_route_line(out, from, to, mileage);
+        print_note_line(out, records.note(record));
+        print_jurisdiction_lines(out, *codes, mileage);
+    }
+    records.close();
+    return out.finish() ? 0 : 1;
 }
 
 } // namespace yardstick
