@@ -4,8 +4,8 @@
 // a given length with every mileage and note record present. The contents
 // are the same from run to run. The files are named as the report spells
 // them ("geocode.alp", "MORSHO.evl"), or all in capitals ("GEOCODE.ALP",
-// "MORSHO.EVL"), the way older installations store them, which the report
-// finds only by matching names without regard to case.
+// "MORSHO.EVL"), which the report finds only by matching names without
+// regard to case.
 
 #include "test_support/data_set_fixture.hpp"
 

@@ -139,7 +139,7 @@ int main(int argc, char* argv[])
     std::string figures;
     char text[160];
     for (const Command& command : commands) {
-        std::string output = command.label == commands.front().label ? first_output : read_whole_file(command.output);
+        std::string output = &command == &commands.front() ? first_output : read_whole_file(command.output);
         bool agrees = output == first_output;
         outputs_agree = outputs_agree && agrees;
         all_ended_well = all_ended_well && command.all_ended_well;

@@ -50,8 +50,8 @@ public:
 
     const unsigned char* mileage(std::int32_t record)
     {
-        bool whole = load_record(files_->mileages, record_offset(record, sizeof mileage_), mileage_, sizeof mileage_);
-        return whole ? mileage_ : nullptr;
+        std::int64_t offset = record_offset(record, sizeof mileage_);
+        return load_record(files_->mileages, offset, mileage_, sizeof mileage_) ? mileage_ : nullptr;
     }
 
     std::string_view name(std::int32_t place, char* name) const
@@ -65,8 +65,8 @@ public:
 
     const unsigned char* note(std::int32_t record)
     {
-        bool whole = load_record(files_->notes, record_offset(record, sizeof note_), note_, sizeof note_);
-        return whole ? note_ : nullptr;
+        std::int64_t offset = record_offset(record, sizeof note_);
+        return load_record(files_->notes, offset, note_, sizeof note_) ? note_ : nullptr;
     }
 
     void close() const { ::close(place_index_); }

@@ -39,7 +39,9 @@ public:
 
     std::string_view name(std::int32_t place, char* name) const
     {
-        std::size_t offset = std::min(static_cast<std::size_t>(record_offset(place, PLACE_NAME_SIZE)), places_->size());
+        // Place numbers start at 1 here; a name past the end reads as nothing.
+        auto offset = static_cast<std::size_t>(record_offset(place, PLACE_NAME_SIZE));
+        offset = std::min(offset, places_->size());
         std::size_t count = std::min(PLACE_NAME_SIZE, places_->size() - offset);
         return place_name(reinterpret_cast<const unsigned char*>(places_->data()) + offset, count, name);
     }

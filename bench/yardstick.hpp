@@ -9,6 +9,7 @@
 // --capitals opens the files by the names a set stored in capitals has
 // ("GEOCODE.ALP", "MORSHO.ESM"), since neither program looks names up.
 
+#include "bench/bench_data_set.hpp"
 #include "test_support/report_model.hpp"
 
 #include <fcntl.h>
@@ -44,14 +45,6 @@ struct DataSetFiles {
     std::string place_index, jurisdictions, overrides, mileages, notes;
 };
 
-inline std::string in_capitals(std::string name)
-{
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return name;
-}
-
 inline std::optional<std::string> base_name_of(char routing_type)
 {
     switch (routing_type) {
@@ -75,9 +68,10 @@ inline std::optional<DataSetFiles> parse_arguments(int argc, char* argv[], const
         std::fprintf(stderr, "usage: %s [--capitals] s|p|n|t\n", program);
         return std::nullopt;
     }
-    auto stored = [capitals](std::string name) { return capitals ? in_capitals(std::move(name)) : name; };
-    return DataSetFiles{*base,           stored("geocode.alp"),   stored("geocode.sta"),
-                        stored(*base + ".evl"), stored(*base + ".esm"), stored(*base + ".ert")};
+    FileNaming naming = capitals ? FileNaming::capitals : FileNaming::as_spelled;
+    auto stored = [naming](const std::string& name) { return stored_name(name, naming); };
+    return DataSetFiles{*base, stored("geocode.alp"), stored("geocode.sta"), stored(*base + ".evl"),
+                        stored(*base + ".esm"), stored(*base + ".ert")};
 }
 
 inline std::int32_t at_32(const unsigned char* bytes)
@@ -216,8 +210,8 @@ inline void print_note_line(Output& out, const unsigned char* note)
 {
     char line[EDIT_NOTE_SIZE + 2];
     std::string_view text = "Manual Edit";
-    if (note != nullptr)
-        text = {reinterpret_cast<const char*>(note), strnlen(reinterpret_cast<const char*>(note), EDIT_NOTE_SIZE)};
+    if (const auto* stored = reinterpret_cast<const char*>(note); stored != nullptr)
+        text = {stored, strnlen(stored, EDIT_NOTE_SIZE)};
     char* end = put_text(line, text);
     end = put_text(end, "\r\n");
     out.print(line, static_cast<std::size_t>(end - line));
