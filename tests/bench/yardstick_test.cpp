@@ -64,7 +64,8 @@ std::vector<YardstickCase> cases()
          {place_names({"Alpha\rBeta", std::string("Gam\x1A", 4) + "ma", std::string(22, 'X'), "Short"}),
           jurisdiction_codes(), override_entry(1, 2, 1) + override_entry(3, 4, 2), two_routes,
           notes({"first", "second"})}},
-        {"entries with a place number out of range are passed over; a partial entry is ignored", "s", "MORSHO",
+        {"entries with a place number out of range are passed over; a partial entry is ignored", "s",
+         "MORSHO",
          three_places(override_entry(0, 1, 1) + override_entry(1, 0, 1) + override_entry(159999, 2, 1) +
                           override_entry(2, 159999, 1) + override_entry(-5, 2, 1) + override_entry(2, 3, 1) +
                           "\x01\x02\x03\x04\x05",
@@ -75,13 +76,14 @@ std::vector<YardstickCase> cases()
                       state_mileage({{0, 12345}, {1, -30}, {2, 7}, {62, 999999999}}) +
                           state_mileage({{5, -1}, {6, 0}}),
                       notes({"one", "two"}))},
-        {"a note filling its field, and one cut short by the end of the file, which reads \"Manual Edit\"", "s",
-         "MORSHO",
+        {"a note filling its field, and one cut short by the end of the file, which reads \"Manual Edit\"",
+         "s", "MORSHO",
          three_places(override_entry(1, 2, 2) + override_entry(1, 3, 1) + override_entry(2, 3, 2), two_routes,
                       notes({std::string(64, '*'), "cut"}).substr(0, 118))},
         {"without a note file every note is \"Manual Edit\"", "s", "MORSHO",
          three_places(override_entry(1, 2, 1), two_routes, std::nullopt)},
-        {"an override list of 5 bytes holds no entry", "s", "MORSHO", three_places("\x01\x02\x03\x04\x05", "", "")},
+        {"an override list of 5 bytes holds no entry", "s", "MORSHO",
+         three_places("\x01\x02\x03\x04\x05", "", "")},
         {"an empty override list", "s", "MORSHO", three_places("", two_routes, "")},
         {"another routing type, in lower or upper case", "T", "MORTOL",
          three_places(override_entry(3, 1, 1), two_routes, notes({"toll"}))},
@@ -113,7 +115,8 @@ TEST(YardstickTest, CapitalsOpensTheNamesOfASetStoredInCapitals)
         EXPECT_EQ(result.standard_output, expected) << program;
         EXPECT_EQ(result.exit_status, 0) << program;
         // Never a lookup: the names as spelled are not there.
-        EXPECT_EQ(run_process(program, {"s"}, directory.path()).exit_status, yardstick::INCOMPLETE_SET) << program;
+        EXPECT_EQ(run_process(program, {"s"}, directory.path()).exit_status, yardstick::INCOMPLETE_SET)
+            << program;
     }
 }
 
@@ -129,7 +132,8 @@ TEST(YardstickTest, AnIncompleteSetOrABadCommandLineFails)
     const std::pair<const char*, ReportFiles> sets[] = {
         {"no place index", without_index},
         {"no mileage file", without_mileages},
-        {"a record number past the mileage file", three_places(override_entry(1, 2, 2), state_mileage({}), "")},
+        {"a record number past the mileage file",
+         three_places(override_entry(1, 2, 2), state_mileage({}), "")},
         {"record number 0", three_places(override_entry(1, 2, 0), state_mileage({}), "")},
     };
     for (const auto& [what, files] : sets) {
@@ -143,7 +147,8 @@ TEST(YardstickTest, AnIncompleteSetOrABadCommandLineFails)
     }
     TempDirectory directory;
     write_set(directory, complete, "MORSHO");
-    const std::vector<std::string> bad_lines[] = {{}, {"x"}, {"--capitals"}, {"--upper", "s"}, {"s", "extra"}};
+    const std::vector<std::string> bad_lines[] = {
+        {}, {"x"}, {"--capitals"}, {"--upper", "s"}, {"s", "extra"}};
     for (const std::vector<std::string>& arguments : bad_lines)
         for (const char* program : YARDSTICKS)
             EXPECT_EQ(run_process(program, arguments, directory.path()).exit_status, 2)
