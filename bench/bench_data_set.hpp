@@ -2,8 +2,10 @@
 // Data sets of benchmark size, made up on the spot: a place index of
 // 159,998 names, the 63 jurisdiction codes, and the MORSHO override list of
 // a given length with every mileage and note record present. The contents
-// are the same from run to run; the files are named in capitals, as the
-// product ships them.
+// are the same from run to run. The files are named as the report spells
+// them ("geocode.alp", "MORSHO.evl"), or all in capitals ("GEOCODE.ALP",
+// "MORSHO.EVL"), which the report finds only by matching names without
+// regard to case.
 
 #include "test_support/data_set_fixture.hpp"
 
@@ -72,11 +74,25 @@ inline std::string jurisdiction_table()
 
 } // namespace bench_data
 
+enum class FileNaming { as_spelled, capitals };
+
+// The name under which the set stores file, given as the report spells it.
+inline std::string stored_name(const std::string& file, FileNaming naming)
+{
+    if (naming == FileNaming::as_spelled)
+        return file;
+    std::string name = file;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
 // Writes the data set into directory. The place index can be made larger
 // than its names need (place_index_copies times over) to show that the
 // report's memory does not follow its size.
 inline void write_bench_data_set(const std::filesystem::path& directory, std::int32_t overrides,
-                                 int place_index_copies = 1)
+                                 FileNaming naming = FileNaming::as_spelled, int place_index_copies = 1)
 {
     using namespace bench_data;
     std::filesystem::create_directories(directory);
@@ -84,8 +100,8 @@ inline void write_bench_data_set(const std::filesystem::path& directory, std::in
     std::string index;
     for (int copy = 0; copy < place_index_copies; ++copy)
         index += names;
-    write_file(directory / "GEOCODE.ALP", index);
-    write_file(directory / "GEOCODE.STA", jurisdiction_table());
+    write_file(directory / stored_name("geocode.alp", naming), index);
+    write_file(directory / stored_name("geocode.sta", naming), jurisdiction_table());
 
     Sequence sequence;
     std::string list, mileages, notes;
@@ -111,7 +127,7 @@ inline void write_bench_data_set(const std::filesystem::path& directory, std::in
             note.resize(64, '*'); // a note of the whole field, with no terminator
         notes += text_field(note, 64);
     }
-    write_file(directory / "MORSHO.EVL", list);
-    write_file(directory / "MORSHO.ESM", mileages);
-    write_file(directory / "MORSHO.ERT", notes);
+    write_file(directory / stored_name("MORSHO.evl", naming), list);
+    write_file(directory / stored_name("MORSHO.esm", naming), mileages);
+    write_file(directory / stored_name("MORSHO.ert", naming), notes);
 }

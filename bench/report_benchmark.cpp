@@ -1,80 +1,49 @@
-// The whole report on a benchmark data set, timed against its floor:
-//   report-benchmark REPORT FLOOR SET_DIRECTORY OUTPUT_DIRECTORY ROUTES [RUNS]
-// runs REPORT s and FLOOR, turn about, RUNS times each (7 by default, after
-// one run of each to warm the file cache) in SET_DIRECTORY with standard
-// output written to a file in OUTPUT_DIRECTORY, and prints the median wall
-// time of each, the report's routes per second, the peak resident memory of
-// each, and the ratio of the two times. The status is 1 when the two outputs
-// differ or the report did not print ROUTES routes.
+// Times programs against one another on a benchmark data set:
+//   report-benchmark [--runs N] [--routes N] [--same-output] [--in LABEL=DIRECTORY]...
+//                    SET_DIRECTORY OUTPUT_DIRECTORY LABEL=PROGRAM[ ARGUMENT...]...
+// Each command is a label, then the program and its arguments split at
+// blanks. After one run of each to warm the file cache, the commands run in
+// turn, RUNS rounds (7 by default), so that a change in the machine's load
+// falls on all of them alike. Each runs in SET_DIRECTORY (or the directory
+// --in gives its label) with standard output written to LABEL.out in
+// OUTPUT_DIRECTORY. Printed per command: the median and the fastest wall
+// time, the peak resident memory over all runs and the bytes of output; then
+// the first command's time against each of the others, and a "figures:" line
+// for scripts. The status is 1 when a run did not end with status 0, when
+// --same-output is given and an output differs from the first command's, or
+// when --routes is given and the first command did not report that many
+// routes; 2 for a bad command line.
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
+#include "test_support/run_process.hpp"
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Measure {
-    double seconds = 0;
-    long peak_kib = 0; // resident set, as the kernel counts it for the child
-    int status = -1;
+struct Command {
+    std::string label;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::filesystem::path directory;
+    std::filesystem::path output;
+    std::vector<double> seconds;
+    long peak_kib = 0;
+    bool all_ended_well = true;
 };
-
-double now()
-{
-    timespec time{};
-    clock_gettime(CLOCK_MONOTONIC, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-}
-
-Measure run(const std::string& program, const std::vector<std::string>& arguments,
-            const std::string& directory, const std::string& output_path)
-{
-    Measure measure;
-    double start = now();
-    pid_t child = fork();
-    if (child == 0) {
-        int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(directory.c_str()) != 0)
-            _exit(127);
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
-        measure.seconds = now() - start;
-        measure.peak_kib = usage.ru_maxrss;
-        measure.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return measure;
-}
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     std::size_t middle = values.size() / 2;
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 long count_of(const std::string& text, const std::string& what)
@@ -85,59 +54,123 @@ long count_of(const std::string& text, const std::string& what)
     return count;
 }
 
+// "LABEL=PROGRAM ARGUMENT..." into its parts; the program made absolute,
+// since each run starts in its set's directory.
+bool parse_command(const std::string& text, Command& command)
+{
+    std::size_t equals = text.find('=');
+    if (equals == 0 || equals == std::string::npos)
+        return false;
+    command.label = text.substr(0, equals);
+    std::istringstream words(text.substr(equals + 1));
+    std::string word;
+    if (!(words >> word))
+        return false;
+    command.program = std::filesystem::absolute(word).string();
+    while (words >> word)
+        command.arguments.push_back(word);
+    return true;
+}
+
+void run_once(Command& command)
+{
+    ProcessResult result =
+        run_process(command.program, command.arguments, command.directory, command.output.c_str());
+    command.seconds.push_back(result.wall_seconds);
+    command.peak_kib = std::max(command.peak_kib, result.peak_resident_kib);
+    if (result.exit_status != 0) {
+        command.all_ended_well = false;
+        std::fprintf(stderr, "report-benchmark: %s ended with status %d: %s", command.label.c_str(),
+                     result.exit_status, result.standard_error.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 6 && argc != 7) {
-        std::fputs("usage: report-benchmark REPORT FLOOR SET_DIRECTORY OUTPUT_DIRECTORY ROUTES [RUNS]\n",
-                   stderr);
-        return 2;
-    }
-    // Absolute, since each run starts in the set's directory.
-    const std::string report = std::filesystem::absolute(argv[1]).string();
-    const std::string floor = std::filesystem::absolute(argv[2]).string();
-    const std::string set = argv[3];
-    const std::string report_output = std::string(argv[4]) + "/report.out";
-    const std::string floor_output = std::string(argv[4]) + "/floor.out";
-    const long routes = std::atol(argv[5]);
-    const int runs = argc == 7 ? std::atoi(argv[6]) : 7;
+    CLI::App app{"Times programs against one another on a benchmark data set", "report-benchmark"};
+    int runs = 7;
+    long routes = -1;
+    bool same_output = false;
+    std::vector<std::string> elsewhere;
+    std::string set_directory, output_directory;
+    std::vector<std::string> command_texts;
+    app.add_option("--runs", runs, "timed runs of each command")->check(CLI::PositiveNumber);
+    app.add_option("--routes", routes, "routes the first command must report");
+    app.add_flag("--same-output", same_output, "every output must be the first command's bytes");
+    app.add_option("--in", elsewhere, "LABEL=DIRECTORY: where that command runs instead")
+        ->allow_extra_args(false); // one value each time, so the positional arguments stay theirs
+    app.add_option("set", set_directory, "directory of the data set")->required();
+    app.add_option("output", output_directory, "directory for the outputs")->required();
+    app.add_option("commands", command_texts, "LABEL=PROGRAM[ ARGUMENT...]")->required();
+    CLI11_PARSE(app, argc, argv);
 
-    run(report, {"s"}, set, report_output);
-    run(floor, {"s"}, set, floor_output);
-    std::vector<double> report_times, floor_times;
-    long report_peak = 0, floor_peak = 0;
-    bool all_ended_well = true;
-    for (int i = 0; i < runs; ++i) {
-        Measure r = run(report, {"s"}, set, report_output);
-        Measure f = run(floor, {"s"}, set, floor_output);
-        report_times.push_back(r.seconds);
-        floor_times.push_back(f.seconds);
-        report_peak = std::max(report_peak, r.peak_kib);
-        floor_peak = std::max(floor_peak, f.peak_kib);
-        all_ended_well = all_ended_well && r.status == 0 && f.status == 0;
+    std::vector<Command> commands(command_texts.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!parse_command(command_texts[i], commands[i])) {
+            std::fprintf(stderr, "report-benchmark: not LABEL=PROGRAM: %s\n", command_texts[i].c_str());
+            return 2;
+        }
+        commands[i].directory = set_directory;
+        commands[i].output = std::filesystem::path(output_directory) / (commands[i].label + ".out");
+    }
+    for (const std::string& text : elsewhere) {
+        std::size_t equals = text.find('=');
+        auto named = std::find_if(commands.begin(), commands.end(),
+                                  [&](const Command& c) { return c.label == text.substr(0, equals); });
+        if (equals == std::string::npos || named == commands.end()) {
+            std::fprintf(stderr, "report-benchmark: --in names no command: %s\n", text.c_str());
+            return 2;
+        }
+        named->directory = text.substr(equals + 1);
     }
 
-    std::string printed = contents(report_output);
-    long reported = count_of(printed, " miles\r\n");
-    bool same_output = printed == contents(floor_output);
-    double report_median = median(report_times), floor_median = median(floor_times);
-    std::printf("  report: %.4f s median of %d (fastest %.4f s), %.0f routes/s, peak RSS %.2f MiB\n",
-                report_median, runs, *std::min_element(report_times.begin(), report_times.end()),
-                static_cast<double>(reported) / report_median, static_cast<double>(report_peak) / 1024.0);
-    std::printf("  floor:  %.4f s median of %d (fastest %.4f s), peak RSS %.2f MiB\n", floor_median, runs,
-                *std::min_element(floor_times.begin(), floor_times.end()),
-                static_cast<double>(floor_peak) / 1024.0);
-    std::printf("  report / floor: %.3f; %ld routes, %zu bytes of report, the floor's bytes %s\n",
-                report_median / floor_median, reported, printed.size(),
-                same_output ? "the same" : "DIFFERENT");
-    std::printf("  figures: ratio=%.3f report_peak_kib=%ld floor_peak_kib=%ld\n",
-                report_median / floor_median, report_peak, floor_peak);
-    if (!same_output || reported != routes || !all_ended_well) {
+    for (Command& command : commands)
+        run_once(command);
+    for (Command& command : commands)
+        command.seconds.clear();
+    for (int round = 0; round < runs; ++round)
+        for (Command& command : commands)
+            run_once(command);
+
+    const std::string first_output = read_whole_file(commands.front().output);
+    bool outputs_agree = true, all_ended_well = true;
+    std::string figures;
+    char text[160];
+    for (const Command& command : commands) {
+        std::string output = &command == &commands.front() ? first_output : read_whole_file(command.output);
+        bool agrees = output == first_output;
+        outputs_agree = outputs_agree && agrees;
+        all_ended_well = all_ended_well && command.all_ended_well;
+        double middle = median(command.seconds);
+        std::printf("  %-18s %.4f s median of %d (fastest %.4f s), peak RSS %.2f MiB, %zu bytes%s\n",
+                    command.label.c_str(), middle, runs,
+                    *std::min_element(command.seconds.begin(), command.seconds.end()),
+                    static_cast<double>(command.peak_kib) / 1024.0, output.size(),
+                    same_output && !agrees ? ", output DIFFERENT" : "");
+        std::snprintf(text, sizeof text, " %s_seconds=%.6f %s_peak_kib=%ld", command.label.c_str(), middle,
+                      command.label.c_str(), command.peak_kib);
+        figures += text;
+    }
+    const Command& first = commands.front();
+    for (std::size_t i = 1; i < commands.size(); ++i)
+        std::printf("  %s / %s: %.3f\n", first.label.c_str(), commands[i].label.c_str(),
+                    median(first.seconds) / median(commands[i].seconds));
+    long reported = count_of(first_output, " miles\r\n");
+    if (routes >= 0)
+        std::printf("  %ld routes reported, %.0f routes/s\n", reported,
+                    static_cast<double>(reported) / median(first.seconds));
+    if (same_output)
+        std::printf("  outputs: %s\n", outputs_agree ? "all the same bytes" : "DIFFERENT");
+    std::printf("  figures:%s\n", figures.c_str());
+
+    bool outputs_differ = same_output && !outputs_agree;
+    if (!all_ended_well || outputs_differ || (routes >= 0 && reported != routes)) {
         std::fprintf(stderr, "report-benchmark: %s\n",
-                     !all_ended_well ? "a run failed"
-                     : !same_output  ? "the floor's output differs"
-                                     : "routes missing");
+                     !all_ended_well  ? "a run failed"
+                     : outputs_differ ? "an output differs from the first command's"
+                                      : "the first command did not report all routes");
         return 1;
     }
     return 0;

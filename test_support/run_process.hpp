@@ -3,7 +3,9 @@
 // it wrote and how it ended.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +19,16 @@ struct ProcessResult {
     std::string standard_output;
     std::string standard_error;
     int exit_status = -1; // the exit code, or -1 when the process did not exit normally
+    double wall_seconds = 0;       // from before the start to the end of the wait
+    long peak_resident_kib = 0;    // the child's peak resident memory, as the kernel counts it
 };
+
+inline double monotonic_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 inline std::string read_whole_file(const std::filesystem::path& path)
 {
@@ -36,6 +47,7 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     std::filesystem::path out_path = capture.string() + ".out";
     std::filesystem::path err_path = capture.string() + ".err";
     ProcessResult result;
+    double start = monotonic_seconds();
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -53,8 +65,13 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
         _exit(127);
     }
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        result.exit_status = WEXITSTATUS(status);
+    rusage usage{};
+    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+        result.wall_seconds = monotonic_seconds() - start;
+        result.peak_resident_kib = usage.ru_maxrss;
+        if (WIFEXITED(status))
+            result.exit_status = WEXITSTATUS(status);
+    }
     result.standard_output = read_whole_file(out_path);
     result.standard_error = read_whole_file(err_path);
     std::filesystem::remove(out_path);
