@@ -69,15 +69,11 @@ done
   fail "the package holds headers that are not the libraries'"
 
 # The unpacked programs start and answer.
-output=$("$root/usr/bin/kartovia-overrides" --version) && status=0 || status=$?
-if [ "$output" = "kartovia-overrides $version" ]; then
-  [ "$status" -eq 0 ] || fail "kartovia-overrides --version: status $status"
-# A program from before --version answers with its usage text.
-elif ! grep -q '^KARTOVIA - OVER-RIDE Print Feature' <<<"$output"; then
-  fail "kartovia-overrides --version printed '$output' (status $status)"
-fi
+version_line=$("$root/usr/bin/kartovia-overrides" --version | od -An -c | tr -s ' ')
+expected=$(printf 'kartovia-overrides %s\n' "$version" | od -An -c | tr -s ' ')
+[ "$version_line" = "$expected" ] || fail "kartovia-overrides --version printed '$version_line'"
 km=$("$root/usr/bin/kartovia-tools" km 50 | od -An -c | tr -s ' ')
-[ "$km" = " 8 1 \n" ] || [ "$km" = " 8 1 \r \n" ] || fail "kartovia-tools km 50 printed '$km', not 81 and a line end"
+[ "$km" = " 8 1 \n" ] || fail "kartovia-tools km 50 printed '$km', not 81 and a line feed"
 
 # The unpacked libraries build a program, found through their pkg-config files.
 PKG_CONFIG_PATH=$root/$libdir/pkgconfig
