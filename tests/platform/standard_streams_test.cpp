@@ -25,22 +25,20 @@ std::string numbered_lines(int count)
 // the program ends.
 constexpr int LINES = 400;
 
-TEST(StandardStreamsTest, ReturningFromMainWritesWhatIsBuffered)
+// Returning from main, the flush at exit runs while the program's static
+// objects are destroyed; whatever their order, the buffered bytes go out as
+// they were written.
+TEST(StandardStreamsTest, WhatIsBufferedGoesOutAtTheEnd)
 {
-    TempDirectory directory;
-    ProcessResult result = run_process(PROBE, {"return", std::to_string(LINES)}, directory.path());
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_output, numbered_lines(LINES));
-    EXPECT_EQ(result.standard_error, "");
-}
-
-TEST(StandardStreamsTest, ExitWritesWhatIsBuffered)
-{
-    TempDirectory directory;
-    ProcessResult result = run_process(PROBE, {"exit", std::to_string(LINES)}, directory.path());
-    EXPECT_EQ(result.exit_status, 7);
-    EXPECT_EQ(result.standard_output, numbered_lines(LINES));
-    EXPECT_EQ(result.standard_error, "");
+    const std::pair<const char*, int> endings[] = {{"return", 0}, {"exit", 7}};
+    for (const auto& [ending, status] : endings) {
+        SCOPED_TRACE(ending);
+        TempDirectory directory;
+        ProcessResult result = run_process(PROBE, {ending, std::to_string(LINES)}, directory.path());
+        EXPECT_EQ(result.exit_status, status);
+        EXPECT_EQ(result.standard_output, numbered_lines(LINES));
+        EXPECT_EQ(result.standard_error, "");
+    }
 }
 
 // Started by a shell that closes some of the standard streams first: the
