@@ -353,7 +353,7 @@ std::int32_t dos_write(std::int16_t handle, const void* buffer, std::uint16_t co
     // The descriptor of an append handle writes at the end whatever the
     // offset (Linux ignores pwrite's on it), so it is written as a stream.
     if (file->device || file->append) {
-        file->position_at_host_offset = file->append;
+        file->position_at_host_offset = file->append && !file->device;
         return transfer_result(retry_interrupted([&] { return ::write(descriptor, buffer, wanted); }));
     }
     ssize_t result = retry_interrupted([&] { return ::pwrite(descriptor, buffer, wanted, file->position); });
