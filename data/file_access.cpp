@@ -40,6 +40,18 @@ std::int32_t read_in_pieces(std::int16_t handle, Block block, std::int32_t size)
     return count;
 }
 
+// The open of the loaders: the merged path read-only in binary mode, told to
+// on_file_open also when it fails (a path too long for the buffer fails too).
+std::int16_t open_for_loading(char (&path)[MERGED_PATH_SIZE], const char* drive, const char* directory,
+                              const char* name, const char* extension)
+{
+    std::int16_t handle = merge_path(path, drive, directory, name, extension)
+                              ? dos_open(path, DOS_READ_ONLY | DOS_BINARY)
+                              : -1;
+    on_file_open(handle, path);
+    return handle;
+}
+
 } // namespace
 
 char data_dir[DATA_DIR_SIZE] = "";
@@ -93,10 +105,7 @@ Block load_file(const char* drive, const char* directory, const char* name, cons
 {
     size = 0;
     char path[MERGED_PATH_SIZE];
-    std::int16_t handle = merge_path(path, drive, directory, name, extension)
-                              ? dos_open(path, DOS_READ_ONLY | DOS_BINARY)
-                              : -1;
-    on_file_open(handle, path);
+    std::int16_t handle = open_for_loading(path, drive, directory, name, extension);
     size = dos_file_length(handle);
     // A failed open or length is not a shortage of memory: no allocation is tried.
     Block block = size > 0 ? mem_alloc(static_cast<std::uint32_t>(size)) : nullptr;
@@ -128,10 +137,7 @@ Block load_record(const char* drive, const char* directory, const char* name, co
                   std::int32_t offset, std::int32_t length)
 {
     char path[MERGED_PATH_SIZE];
-    std::int16_t handle = merge_path(path, drive, directory, name, extension)
-                              ? dos_open(path, DOS_READ_ONLY | DOS_BINARY)
-                              : -1;
-    on_file_open(handle, path);
+    std::int16_t handle = open_for_loading(path, drive, directory, name, extension);
     Block block = nullptr;
     // A seek that fails would leave the read at the wrong place, so it ends the load too.
     if (length > 0 && length <= LARGEST_SINGLE_READ && dos_seek(handle, offset) >= 0) {

@@ -1,5 +1,7 @@
 #include "platform/text_stream.hpp"
 
+#include "platform/interrupted_call.hpp"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,22 +26,25 @@ struct StreamState {
 
 void flush_all_at_exit();
 
+// The states are never destroyed: the flush at exit may run after the
+// program's static objects are gone, whichever were made first, and must
+// still find its buffers.
 StreamState& state_of(TextStream stream)
 {
-    static bool registered = (std::atexit(flush_all_at_exit), true);
+    static StreamState* const output = new StreamState{STDOUT_FILENO, false, false, {}};
+    static StreamState* const error = new StreamState{STDERR_FILENO, true, false, {}};
+    static const bool registered = (std::atexit(flush_all_at_exit), true);
     (void)registered;
-    static StreamState output{STDOUT_FILENO, false, false, {}};
-    static StreamState error{STDERR_FILENO, true, false, {}};
-    return stream == TextStream::standard_output ? output : error;
+    return stream == TextStream::standard_output ? *output : *error;
 }
 
 bool write_pending(StreamState& state)
 {
     std::size_t done = 0;
     while (done < state.pending.size() && !state.failed) {
-        ssize_t result = ::write(state.descriptor, state.pending.data() + done, state.pending.size() - done);
-        if (result < 0 && errno == EINTR)
-            continue;
+        ssize_t result = retry_interrupted([&] {
+            return ::write(state.descriptor, state.pending.data() + done, state.pending.size() - done);
+        });
         if (result <= 0) {
             state.failed = true;
             state.error_number = result < 0 ? errno : ENOSPC;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,23 @@ TEST_F(FileAccessTest, LoadRecordGivesOnlyWholeRecords)
     EXPECT_EQ(far_free_bytes(), free_before) << "no block is left allocated";
     EXPECT_EQ(hook_log.opens.size(), 7u) << "every call reports its open";
     EXPECT_EQ(hook_log.opens.back().first, -1);
+}
+
+TEST_F(FileAccessTest, LoadRecordFindsTheFileAsItStandsAtEachCall)
+{
+    drive.write("MORSHO.ERT", pattern(128));
+    auto record = [](std::int32_t offset) {
+        Block block = load_record("", "", "MORSHO", ".ert", offset, 64);
+        std::string bytes = block != nullptr ? std::string(reinterpret_cast<char*>(block), 64) : "(none)";
+        mem_free(block);
+        return bytes;
+    };
+    EXPECT_EQ(record(64), pattern(128).substr(64));
+    std::filesystem::remove(drive.path() / "MORSHO.ERT");
+    EXPECT_EQ(record(0), "(none)");
+    drive.write("morsho.Ert", std::string(64, 'x'));
+    EXPECT_EQ(record(0), std::string(64, 'x'));
+    EXPECT_EQ(record(64), "(none)") << "the new file is shorter";
 }
 
 TEST_F(FileAccessTest, LoadRangeReadsExactlyTheRangeFromAnOpenHandle)

@@ -3,8 +3,18 @@
 #include "platform/far_heap.hpp"
 #include "test_support/temp_directory.hpp"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,6 +163,294 @@ TEST_F(DosFileTest, FaultHookShortensAndFailsOperations)
     set_dos_fault_hook(nullptr);
     EXPECT_EQ(dos_read(handle, buffer, 10), 7);
     dos_close(handle);
+}
+
+std::string read_at_position(std::int16_t handle, std::int32_t offset, std::uint16_t count)
+{
+    std::string bytes(count, '\0');
+    if (dos_seek(handle, offset) != offset)
+        return "(seek failed)";
+    std::int32_t got = dos_read(handle, bytes.data(), count);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes;
+}
+
+TEST_F(DosFileTest, EachHandleKeepsItsOwnPosition)
+{
+    drive.write("shared.dat", "0123456789");
+    std::int16_t first = dos_open("shared.dat", DOS_READ_WRITE | DOS_BINARY);
+    std::int16_t second = dos_open("SHARED.DAT", DOS_READ_ONLY | DOS_BINARY);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    char buffer[4] = {};
+    EXPECT_EQ(dos_read(first, buffer, 3), 3);
+    EXPECT_EQ(std::string(buffer, 3), "012");
+    EXPECT_EQ(read_at_position(second, 6, 2), "67");
+    // Reads and writes carry on from each handle's own place.
+    EXPECT_EQ(dos_write(first, "ab", 2), 2);
+    EXPECT_EQ(dos_read(second, buffer, 4), 2);
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(read_at_position(second, 0, 10), "012ab56789") << "a write is seen by the other handle";
+    EXPECT_EQ(dos_read(first, buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "56");
+    // A write past the end leaves a gap of zero bytes, as DOS did.
+    EXPECT_EQ(dos_seek(first, 12), 12);
+    EXPECT_EQ(dos_write(first, "z", 1), 1);
+    EXPECT_EQ(dos_file_length(second), 13);
+    EXPECT_EQ(read_at_position(second, 9, 8), std::string("9\0\0z", 4));
+    EXPECT_EQ(read_at_position(second, 100, 8), "") << "a seek past the end reads nothing";
+    dos_close(first);
+    dos_close(second);
+}
+
+TEST_F(DosFileTest, AppendHandlesWriteAtTheEndAndReadFromThere)
+{
+    drive.write("log.txt", "xyz");
+    std::int16_t first = dos_open("log.txt", DOS_READ_WRITE | DOS_BINARY | DOS_APPEND);
+    std::int16_t second = dos_open("LOG.TXT", DOS_WRITE_ONLY | DOS_BINARY | DOS_APPEND);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(dos_write(first, "ab", 2), 2);
+    EXPECT_EQ(dos_write(second, "cd", 2), 2);
+    EXPECT_EQ(dos_seek(first, 1), 1);
+    EXPECT_EQ(dos_write(first, "e", 1), 1);
+    char byte = 0;
+    EXPECT_EQ(dos_read(first, &byte, 1), 0) << "after a write the handle stands at the end";
+    EXPECT_EQ(read_at_position(first, 0, 16), "xyzabcde");
+    dos_close(first);
+    dos_close(second);
+    EXPECT_EQ(drive.read("log.txt"), "xyzabcde");
+}
+
+TEST_F(DosFileTest, TextReadsStopAtControlZInALaterPiece)
+{
+    drive.write("text.dat", std::string("a\rb\rc\x1A" "d", 7));
+    std::int16_t handle = dos_open("text.dat", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(read_all(handle, 2), "abc") << "pieces of 2 bytes: \"a\\r\", \"b\\r\", \"c^Z\"";
+    EXPECT_EQ(read_at_position(handle, 5, 4), "") << "the Ctrl-Z is at offset 5";
+    EXPECT_EQ(read_at_position(handle, 6, 4), "d");
+    dos_close(handle);
+}
+
+// Names under the drive that lead to host files of other kinds.
+class DosFileKindTest : public DosFileTest {
+protected:
+    void SetUp() override
+    {
+        DosFileTest::SetUp();
+        std::filesystem::create_directory(drive.path() / "folder");
+        ASSERT_EQ(mkfifo((drive.path() / "fifo").c_str(), 0600), 0);
+        std::filesystem::create_symlink("/dev/null", drive.path() / "null");
+        std::filesystem::create_symlink("/dev/full", drive.path() / "full");
+        socket_descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string socket_path = (drive.path() / "socket").string();
+        ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, socket_path.c_str());
+        ASSERT_EQ(bind(socket_descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    void TearDown() override
+    {
+        ::close(socket_descriptor);
+        DosFileTest::TearDown();
+    }
+
+    int socket_descriptor = -1;
+};
+
+TEST_F(DosFileKindTest, ReadingTakesOnlyRegularFilesAndNeverWaits)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder", "not a regular file"}, {"FOLDER", "not a regular file"},
+        {"fifo", "not a regular file"},   {"null", "not a regular file"},
+        {"FULL", "not a regular file"},
+        {"socket", "No such device or address"}, // the host refuses to open a socket
+    };
+    for (const auto& [name, reason] : cases) {
+        EXPECT_EQ(dos_open(name, DOS_READ_ONLY), -1) << name;
+        EXPECT_STREQ(dos_error_text(), reason) << name;
+    }
+}
+
+TEST_F(DosFileKindTest, WritingTakesRegularFilesAndCharacterDevices)
+{
+    std::int16_t null_device = dos_open("null", DOS_WRITE_ONLY | DOS_BINARY | DOS_CREATE | DOS_APPEND);
+    ASSERT_GE(null_device, 0);
+    EXPECT_EQ(dos_write(null_device, "abc", 3), 3);
+    EXPECT_EQ(dos_close(null_device), 0);
+
+    std::int16_t full_device = dos_open("full", DOS_READ_WRITE | DOS_BINARY);
+    ASSERT_GE(full_device, 0);
+    EXPECT_EQ(dos_seek(full_device, 10), 10);
+    EXPECT_EQ(dos_write(full_device, "abc", 3), -1);
+    EXPECT_STREQ(dos_error_text(), "No space left on device");
+    EXPECT_EQ(dos_close(full_device), 0);
+
+    // A FIFO that a reader holds open would take the data; it is still refused.
+    int reader = ::open((drive.path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(dos_open("fifo", DOS_WRITE_ONLY), -1);
+    EXPECT_STREQ(dos_error_text(), "not a regular file");
+    ::close(reader);
+    EXPECT_EQ(dos_open("fifo", DOS_WRITE_ONLY), -1) << "with no reader";
+    EXPECT_EQ(dos_open("socket", DOS_READ_WRITE), -1);
+    EXPECT_EQ(dos_open("folder", DOS_READ_WRITE), -1);
+    EXPECT_STREQ(dos_error_text(), "Is a directory");
+}
+
+TEST_F(DosFileTest, ErrorTextIsTheReasonOfTheLastFailureWhateverErrnoSaysSince)
+{
+    drive.write("present.txt", "x");
+    drive.write("locked.txt", "x");
+    std::filesystem::permissions(drive.path() / "locked.txt", std::filesystem::perms::none);
+    std::filesystem::create_directory(drive.path() / "Dir");
+
+    EXPECT_EQ(dos_open("absent.txt", DOS_READ_ONLY), -1);
+    errno = EPERM;
+    std::int16_t handle = dos_open("present.txt", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0);
+    char byte = 0;
+    EXPECT_EQ(dos_read(handle, &byte, 1), 1);
+    dos_close(handle);
+    EXPECT_STREQ(dos_error_text(), "No such file or directory") << "successes leave the reason alone";
+
+    EXPECT_EQ(dos_open("dir", DOS_WRITE_ONLY), -1);
+    EXPECT_STREQ(dos_error_text(), "Is a directory");
+    EXPECT_EQ(dos_open("dir", DOS_READ_ONLY), -1);
+    EXPECT_STREQ(dos_error_text(), "not a regular file");
+    EXPECT_EQ(dos_open("present.txt/inner", DOS_READ_ONLY), -1);
+    EXPECT_STREQ(dos_error_text(), "Not a directory");
+    if (geteuid() != 0) { // the superuser reads any file
+        EXPECT_EQ(dos_open("locked.txt", DOS_READ_ONLY), -1);
+        EXPECT_STREQ(dos_error_text(), "Permission denied");
+    }
+}
+
+// Another process changes the drive between the program's opens: what it
+// adds is found, what it removes or renames is missed, whether the listing
+// kept from before is recent or the directory was last changed long ago (its
+// stamp then tells of the change).
+class DirectoryListingTest : public DosFileTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DosFileTest::SetUp();
+        drive.write("SEED.TXT", "seed");
+        drive.write("SUB/INNER.TXT", "old inner");
+        if (GetParam()) {
+            back_date("");
+            back_date("SUB");
+        }
+        // The listings the program keeps from here on.
+        EXPECT_EQ(content_of("seed.txt"), "seed");
+        EXPECT_EQ(content_of("sub/inner.txt"), "old inner");
+    }
+
+    // Dates a directory an hour back, as a data directory that nothing has
+    // changed for long.
+    void back_date(const std::string& directory) const
+    {
+        auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(drive.path() / directory, an_hour_ago);
+    }
+
+    std::string content_of(const char* path)
+    {
+        std::int16_t handle = dos_open(path, DOS_READ_ONLY | DOS_BINARY);
+        if (handle < 0)
+            return std::string("(refused: ") + dos_error_text() + ")";
+        std::string content = read_all(handle, 64);
+        dos_close(handle);
+        return content;
+    }
+};
+
+TEST_P(DirectoryListingTest, AFileAddedAfterTheListingIsFoundInAnyCase)
+{
+    drive.write("Added.Txt", "added");
+    EXPECT_EQ(content_of("ADDED.TXT"), "added");
+    EXPECT_EQ(content_of("added.txt"), "added");
+    drive.write("SUB/LATER.TXT", "later");
+    EXPECT_EQ(content_of("Sub/Later.txt"), "later");
+    // A name the program itself creates.
+    std::int16_t made = dos_open("Made.Dat", DOS_WRITE_ONLY | DOS_BINARY | DOS_CREATE);
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(dos_write(made, "made", 4), 4);
+    dos_close(made);
+    EXPECT_EQ(content_of("MADE.DAT"), "made");
+}
+
+TEST_P(DirectoryListingTest, AFileRemovedAfterTheListingIsMissed)
+{
+    std::filesystem::remove(drive.path() / "SEED.TXT");
+    EXPECT_EQ(content_of("seed.txt"), "(refused: No such file or directory)");
+    EXPECT_EQ(content_of("SEED.TXT"), "(refused: No such file or directory)");
+    std::filesystem::remove(drive.path() / "SUB/INNER.TXT");
+    EXPECT_EQ(content_of("sub/inner.txt"), "(refused: No such file or directory)");
+}
+
+TEST_P(DirectoryListingTest, ARenamedEntryIsFoundUnderItsNewNameOnly)
+{
+    std::filesystem::rename(drive.path() / "SEED.TXT", drive.path() / "Grown.txt");
+    EXPECT_EQ(content_of("seed.txt"), "(refused: No such file or directory)");
+    EXPECT_EQ(content_of("GROWN.TXT"), "seed");
+    // A directory on the way renamed, and another made under its old name.
+    std::filesystem::rename(drive.path() / "SUB", drive.path() / "Moved");
+    drive.write("Sub/Inner.txt", "new inner");
+    EXPECT_EQ(content_of("sub/inner.txt"), "new inner");
+    EXPECT_EQ(content_of("MOVED/INNER.TXT"), "old inner");
+    // An entry replaced by a directory of its name.
+    std::filesystem::remove(drive.path() / "Grown.txt");
+    std::filesystem::create_directory(drive.path() / "GROWN.TXT");
+    EXPECT_EQ(content_of("grown.txt"), "(refused: not a regular file)");
+}
+
+INSTANTIATE_TEST_SUITE_P(RecentOrLongUnchanged, DirectoryListingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "LongUnchanged" : "Recent";
+                         });
+
+TEST_F(DosFileTest, ADirectoryWhoseStampIsUnchangedIsNotListedAgain)
+{
+    drive.write("FIRST.TXT", "first");
+    auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(drive.path(), an_hour_ago);
+    std::int16_t handle = dos_open("first.txt", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0);
+    dos_close(handle);
+    // A name added with the stamp put back as it was: the kept listing
+    // stands, so only the spelling as written finds it.
+    drive.write("SECOND.TXT", "second");
+    std::filesystem::last_write_time(drive.path(), an_hour_ago);
+    EXPECT_EQ(dos_open("second.txt", DOS_READ_ONLY), -1);
+    handle = dos_open("SECOND.TXT", DOS_READ_ONLY);
+    EXPECT_GE(handle, 0);
+    dos_close(handle);
+}
+
+TEST_F(DosFileTest, SymbolicLinksAreFollowedAndDotDotIsTakenFromTheText)
+{
+    TempDirectory elsewhere;
+    elsewhere.write("outside.txt", "outside");
+    elsewhere.write("inner/deep.txt", "deep");
+    drive.write("top.txt", "top");
+    std::filesystem::create_symlink(elsewhere.path() / "outside.txt", drive.path() / "Link.txt");
+    std::filesystem::create_symlink(elsewhere.path() / "inner", drive.path() / "Away");
+    const std::pair<const char*, const char*> cases[] = {
+        {"link.txt", "outside"},
+        {"AWAY\\DEEP.TXT", "deep"},
+        // ".." leaves the link by its name, not by the target's parent.
+        {"away/../top.txt", "top"},
+    };
+    for (const auto& [path, content] : cases) {
+        std::int16_t handle = dos_open(path, DOS_READ_ONLY | DOS_BINARY);
+        ASSERT_GE(handle, 0) << path;
+        EXPECT_EQ(read_all(handle, 16), content) << path;
+        dos_close(handle);
+    }
+    EXPECT_EQ(dos_open("away/../outside.txt", DOS_READ_ONLY), -1);
 }
 
 TEST(FarHeapTest, CountsBlocksAgainstTheCapacity)
