@@ -4,9 +4,16 @@
 // Input: one byte for argument 1 (0 for no argument; otherwise a
 // one-character argument), one layout byte (bits 0-4: geocode.alp,
 // geocode.sta, the .evl, the .esm and the .ert are missing; bit 5: the files
-// are named in lower case, not upper), then the sizes of the first four files
-// as 16-bit numbers; the bytes that follow are the files in that order, the
-// .ert taking what is left.
+// are named in lower case, not upper; bits 6-7: after the dos report, the
+// same data set again as text, csv or json), then the sizes of the first four
+// files as 16-bit numbers; the bytes that follow are the files in that order,
+// the .ert taking what is left.
+//
+// The data formats have no model of their own here; what is checked of them
+// holds for any data set: the dos report's status, nothing on standard output
+// when an input file is missing, well-formed UTF-8 without a control byte but
+// the line feed, one line per route (after the header for csv), each csv row
+// with all its fields and each json line one object.
 
 #include "fuzz/fuzz_input.hpp"
 #include "test_support/fuzz_scratch.hpp"
@@ -32,11 +39,16 @@ namespace {
 
 constexpr int FILE_COUNT = 5;
 constexpr std::uint8_t LOWER_CASE_NAMES = 0x20;
+constexpr int DATA_FORMAT_SHIFT = 6;
+const char* const DATA_FORMATS[] = {nullptr, "text", "csv", "json"};
+// Place and name of both ends, record, miles, note and 63 jurisdictions.
+constexpr std::size_t CSV_FIELDS = 7 + 63;
 
 struct DataSetInput {
     std::vector<std::string> arguments;
     ReportFiles files;
     bool lower_case = false;
+    const char* data_format = nullptr; // none: the dos report alone
 };
 
 DataSetInput decode(FuzzInput& input)
@@ -47,6 +59,7 @@ DataSetInput decode(FuzzInput& input)
         decoded.arguments.push_back(std::string(1, static_cast<char>(argument)));
     std::uint8_t layout = input.take_u8();
     decoded.lower_case = (layout & LOWER_CASE_NAMES) != 0;
+    decoded.data_format = DATA_FORMATS[layout >> DATA_FORMAT_SHIFT];
     std::array<std::uint16_t, FILE_COUNT - 1> sizes{};
     for (std::uint16_t& size : sizes)
         size = input.take_u16();
@@ -111,6 +124,114 @@ std::string captured_output()
     return output;
 }
 
+// Well-formed UTF-8 in which the only byte below 0x20, or 0x7F, is the line
+// feed.
+bool plain_utf8_lines(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<std::uint8_t>(text[i]);
+        if (byte < 0x80) {
+            if ((byte < 0x20 && byte != '\n') || byte == 0x7F)
+                return false;
+            ++i;
+            continue;
+        }
+        std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || byte > 0xF4 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start != text.size())
+        lines.push_back(text.substr(start) + "<no line feed>");
+    return lines;
+}
+
+// The fields of one CSV row whose quoted fields hold no line break, or
+// nothing when its quotes do not pair up.
+std::optional<std::size_t> csv_field_count(const std::string& row)
+{
+    std::size_t fields = 1;
+    bool quoted = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        char c = row[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < row.size() && row[i + 1] == '"')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            if (i > 0 && row[i - 1] != ',')
+                return std::nullopt;
+            quoted = true;
+        } else if (c == ',') {
+            ++fields;
+        }
+    }
+    return quoted ? std::nullopt : std::optional<std::size_t>(fields);
+}
+
+// One JSON object: braces and brackets nest and close outside strings, and
+// every string ends.
+bool one_json_object(const std::string& line)
+{
+    if (line.empty() || line.front() != '{' || line.back() != '}')
+        return false;
+    std::string open;
+    bool in_string = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            open += c;
+        } else if (c == '}' || c == ']') {
+            if (open.empty() || open.back() != (c == '}' ? '{' : '['))
+                return false;
+            open.pop_back();
+            if (open.empty() && i + 1 != line.size())
+                return false;
+        }
+    }
+    return !in_string && open.empty();
+}
+
+void check_data_format(const std::string& format, const std::string& output, const ModelRun& dos)
+{
+    if (dos.status != 0) {
+        bool unable = dos.output.starts_with("File is ") && dos.output.ends_with("Unable to open input files\r\n");
+        fuzz_require(!unable || output.empty(), "a data format prints nothing when an input file is missing");
+        return;
+    }
+    fuzz_require(plain_utf8_lines(output), "a data format writes UTF-8 lines without control bytes");
+    std::vector<std::string> lines = lines_of(output);
+    if (format == "csv") {
+        fuzz_require(lines.size() == static_cast<std::size_t>(dos.routes) + 1, "csv has a header and a row a route");
+        for (const std::string& row : lines)
+            fuzz_require(csv_field_count(row) == CSV_FIELDS, "every csv row has all its fields");
+    } else if (format == "json") {
+        fuzz_require(lines.size() == static_cast<std::size_t>(dos.routes), "json has a line a route");
+        for (const std::string& line : lines)
+            fuzz_require(one_json_object(line), "every json line is one object");
+    }
+}
+
 std::int16_t lowest_free_handle(const char* probe)
 {
     std::int16_t handle = dos_open(probe, DOS_READ_ONLY | DOS_BINARY);
@@ -150,5 +271,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_require(status == expected.status, "the report ends with the model's status");
     fuzz_require(far_free_bytes() == free_memory, "every block is released");
     fuzz_require(lowest_free_handle("probe.bin") == free_handle, "no file is left open");
+
+    if (decoded.data_format == nullptr || decoded.arguments.empty())
+        return 0;
+    fuzz_require(ftruncate(capture_descriptor(), 0) == 0, "the output capture file empties");
+    fuzz_require(lseek(capture_descriptor(), 0, SEEK_SET) == 0, "the output capture file rewinds");
+    set_stream_descriptor(TextStream::standard_output, capture_descriptor());
+    const char* format_argv[] = {"kartovia-overrides", "--format", decoded.data_format,
+                                 decoded.arguments[0].c_str(), nullptr};
+    int format_status = run_override_report(4, format_argv);
+    fuzz_require(stream_flush(TextStream::standard_output), "the data format's output is written");
+    fuzz_require(format_status == expected.status, "a data format ends with the dos report's status");
+    check_data_format(decoded.data_format, captured_output(), expected);
+    fuzz_require(far_free_bytes() == free_memory, "every block is released after a data format");
+    fuzz_require(lowest_free_handle("probe.bin") == free_handle, "no file is left open after a data format");
     return 0;
 }

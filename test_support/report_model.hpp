@@ -46,6 +46,7 @@ struct ModelRun {
     std::string output; // standard output as the bytes written, CR LF and all
     int status = 0;
     std::vector<ModelCall> calls;
+    int routes = 0; // the routes the report lists
 };
 
 namespace report_model {
@@ -344,8 +345,10 @@ inline ModelRun model_report(const ReportFiles& files, const std::vector<std::st
             std::int32_t origin = little_endian_at(*overrides, at);
             std::int32_t destination = little_endian_at(*overrides, at + 4);
             std::int32_t r = little_endian_at(*overrides, at + 8);
-            if (origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE)
+            if (origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE) {
                 text += route_text(dos, files, place_index, *jurisdictions, origin, destination, r);
+                ++run.routes;
+            }
         }
         run.status = dos.close(place_index);
     }
