@@ -47,10 +47,11 @@ bool write_pending(StreamState& state)
         });
         if (result <= 0) {
             state.failed = true;
+            // A write that takes nothing is a full device.
             state.error_number = result < 0 ? errno : ENOSPC;
-        }
-        else
+        } else {
             done += static_cast<std::size_t>(result);
+        }
     }
     state.pending.clear();
     return !state.failed;
