@@ -55,10 +55,26 @@ GlobalOptions globals;
 ToolCommands commands;
 std::string help_topic;
 
+bool is_command_name(const std::string& word)
+{
+    for (const char* name : {"km", "copy", "beep", "memcheck", "pick", "help"})
+        if (word == name)
+            return true;
+    return false;
+}
+
 void add_global_options(CLI::App& tool)
 {
+    // "--drive km 5" is a drive left out, far more often than a drive folder
+    // named like a command (which "./km" still names).
+    CLI::Validator not_a_command(
+        [](std::string& value) {
+            return is_command_name(value) ? "takes a directory, not the command " + value : std::string();
+        },
+        "DIR");
     tool.add_option("--drive", globals.drive, "the root of the DOS drive (default: the working directory)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(not_a_command);
     globals.keys_option =
         tool.add_option("--keys", globals.keys,
                         "types these keys instead of reading the terminal, which is\n"

@@ -412,6 +412,8 @@ TEST_F(GlobalOptionsTest, MissingValuesAndOptionsACommandDoesNotTakeAreUsageErro
     const std::vector<Case> cases{
         {{"--drive"}, "kartovia-tools: the option --drive needs a value\nTry 'kartovia-tools --help'.\n"},
         {{"km", "1", "--drive"}, "kartovia-tools km: the option --drive needs a value\nTry 'kartovia-tools km --help'.\n"},
+        {{"--drive", "km", "5"},
+         "kartovia-tools: the option --drive takes a directory, not the command km\nTry 'kartovia-tools --help'.\n"},
         {{"beep", "--frequency"},
          "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
         {{"beep", "--frequency="},
