@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -129,10 +131,10 @@ int host_flags(std::uint16_t access)
 
 bool missing_on_the_way(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// The descriptor of the host file, above the standard streams; -1 with errno.
-int open_host(const std::string& host_path, int flags, mode_t mode)
+// A descriptor moved above the standard streams when the system handed out
+// one of theirs (a program started with one closed); -1 with errno.
+int above_standard_streams(int descriptor)
 {
-    int descriptor = retry_interrupted([&] { return ::open(host_path.c_str(), flags, mode); });
     if (descriptor < 0 || descriptor >= FIRST_FILE_DESCRIPTOR)
         return descriptor;
     int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, FIRST_FILE_DESCRIPTOR);
@@ -140,6 +142,59 @@ int open_host(const std::string& host_path, int flags, mode_t mode)
     ::close(descriptor);
     errno = error;
     return moved;
+}
+
+// The drive's root, held open: a path inside the drive is opened relative to
+// it, so the system walks the path's components on the drive alone, not the
+// directories above the root, at every open of the report's record files.
+struct DriveRootDescriptor {
+    std::string root; // the drive root it was opened for
+    int descriptor = -1;
+};
+
+int drive_root_descriptor()
+{
+    static DriveRootDescriptor* const held = new DriveRootDescriptor;
+    if (held->descriptor >= 0 && held->root == drive_root())
+        return held->descriptor;
+    if (held->descriptor >= 0)
+        ::close(held->descriptor);
+    held->root = drive_root();
+    held->descriptor = above_standard_streams(
+        retry_interrupted([&] { return ::open(held->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    return held->descriptor;
+}
+
+// The part of a host path below the drive's root, or nothing for a path
+// elsewhere. The result ends where the path ends, so it is NUL-terminated.
+std::optional<std::string_view> path_in_drive(const std::string& host_path)
+{
+    const std::string& root = drive_root();
+    std::string_view path(host_path);
+    if (!path.starts_with(root))
+        return std::nullopt;
+    path.remove_prefix(root.size());
+    if (root.back() != '/') {
+        if (!path.starts_with('/'))
+            return std::nullopt;
+        path.remove_prefix(1);
+    }
+    while (path.starts_with('/'))
+        path.remove_prefix(1);
+    if (path.empty())
+        return std::nullopt;
+    return path;
+}
+
+// The descriptor of the host file, above the standard streams; -1 with errno.
+int open_host(const std::string& host_path, int flags, mode_t mode)
+{
+    std::optional<std::string_view> inside = path_in_drive(host_path);
+    int root = inside ? drive_root_descriptor() : -1;
+    int descriptor = retry_interrupted([&] {
+        return root >= 0 ? ::openat(root, inside->data(), flags, mode) : ::open(host_path.c_str(), flags, mode);
+    });
+    return above_standard_streams(descriptor);
 }
 
 struct HostOpen {

@@ -63,16 +63,37 @@ void flush_all_at_exit()
     stream_flush(TextStream::standard_error);
 }
 
+// The bytes between line feeds are copied as runs, not one by one: the
+// report passes every byte of its output through here.
+void append_with_line_ends(StreamState& state, const char* bytes, std::size_t count)
+{
+    std::vector<char>& pending = state.pending;
+    if (pending.capacity() < STREAM_BUFFER_SIZE)
+        pending.reserve(2 * STREAM_BUFFER_SIZE);
+    if (state.line_end == LineEnd::lf) {
+        pending.insert(pending.end(), bytes, bytes + count);
+        return;
+    }
+    const char* end = bytes + count;
+    while (bytes < end) {
+        std::size_t left = static_cast<std::size_t>(end - bytes);
+        const auto* line_feed = static_cast<const char*>(std::memchr(bytes, '\n', left));
+        const char* run_end = line_feed != nullptr ? line_feed : end;
+        pending.insert(pending.end(), bytes, run_end);
+        if (line_feed == nullptr)
+            return;
+        pending.push_back('\r');
+        pending.push_back('\n');
+        bytes = line_feed + 1;
+    }
+}
+
 } // namespace
 
 void stream_write(TextStream stream, const char* bytes, std::size_t count)
 {
     StreamState& state = state_of(stream);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (bytes[i] == '\n' && state.line_end == LineEnd::cr_lf)
-            state.pending.push_back('\r');
-        state.pending.push_back(bytes[i]);
-    }
+    append_with_line_ends(state, bytes, count);
     if (state.flush_each_call || state.pending.size() >= STREAM_BUFFER_SIZE)
         write_pending(state);
 }

@@ -4,6 +4,7 @@
 #include "platform/text_stream.hpp"
 #include "report/cp437_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -11,60 +12,106 @@
 
 namespace {
 
-constexpr const char* ROUTE_MILES_FORMAT = " %5lld.%lld miles";
-constexpr const char* JURISDICTION_MILES_FORMAT = "%5ld.%ld";
 constexpr const char* NO_MILEAGE_TEXT = " (no mileage record)";
 constexpr const char* CSV_FIXED_COLUMNS =
     "origin_place,origin_name,destination_place,destination_name,record,miles,note";
+// The quotient of a mileage's tenths is right-aligned in this many columns.
+constexpr int MILES_COLUMNS = 5;
+// Room for a 64-bit quotient with its sign, the point and a signed remainder.
+constexpr std::size_t MILES_TEXT_SIZE = 24;
 
-void print(const char* text) { stream_puts(TextStream::standard_output, text); }
-
-void print_line(const char* text)
+// A quotient and remainder of tenths as the report's "%5lld.%lld" prints
+// them, made by hand: printf's parsing of the format cost more than the rest
+// of a route's work together.
+std::string_view miles_text(char (&text)[MILES_TEXT_SIZE], long long quotient, long long remainder)
 {
-    print(text);
-    print("\n");
+    char digits[MILES_TEXT_SIZE];
+    char* digits_end = std::to_chars(digits, digits + sizeof digits, quotient).ptr;
+    auto length = static_cast<int>(digits_end - digits);
+    char* at = text;
+    for (int pad = MILES_COLUMNS - length; pad > 0; --pad)
+        *at++ = ' ';
+    at = std::copy(digits, digits_end, at);
+    *at++ = '.';
+    at = std::to_chars(at, text + sizeof text, remainder).ptr;
+    return std::string_view(text, static_cast<std::size_t>(at - text));
 }
 
-// Both append at the end of the text in line_buffer and never past its end.
-void append_text(const char* text)
-{
-    std::strncat(line_buffer, text, sizeof line_buffer - std::strlen(line_buffer) - 1);
-}
+// One output line composed in line_buffer, never past its end, and printed
+// at once with its line feed.
+class BufferedLine {
+public:
+    BufferedLine() { line_buffer[0] = '\0'; }
 
-void append_tenths(const char* format, long long quotient, long long remainder)
-{
-    std::size_t used = std::strlen(line_buffer);
-    std::snprintf(line_buffer + used, sizeof line_buffer - used, format, quotient, remainder);
-}
+    void add(std::string_view text)
+    {
+        std::size_t room = sizeof line_buffer - 2 - used_; // the line feed and the terminator
+        std::size_t taken = std::min(text.size(), room);
+        std::memcpy(line_buffer + used_, text.data(), taken);
+        used_ += taken;
+        line_buffer[used_] = '\0';
+    }
+
+    void add_miles(long long quotient, long long remainder)
+    {
+        char text[MILES_TEXT_SIZE];
+        add(miles_text(text, quotient, remainder));
+    }
+
+    void print()
+    {
+        line_buffer[used_] = '\n';
+        stream_write(TextStream::standard_output, line_buffer, used_ + 1);
+        line_buffer[used_] = '\0';
+    }
+
+private:
+    std::size_t used_ = 0;
+};
 
 bool has_miles_in(const ReportedRoute& route, std::int32_t j)
 {
     return route.mileage != nullptr && route.mileage->mileage[j] > 0;
 }
 
+// A code right-aligned in its three columns, after the line's six blanks.
+std::string_view code_indent(const char* code)
+{
+    return std::string_view("         ", 6 + JURISDICTION_CODE_SIZE - std::strlen(code));
+}
+
 // The route as the original printed it, code page 437 bytes as stored, each
 // line composed in line_buffer.
 void write_dos_route(const ReportedRoute& route)
 {
-    line_buffer[0] = '\0';
-    append_text(route.origin_name);
-    append_text("  to  ");
-    append_text(route.destination_name);
-    if (route.mileage != nullptr)
-        append_tenths(ROUTE_MILES_FORMAT, route.total / 10, route.total % 10);
-    else
-        append_text(NO_MILEAGE_TEXT);
-    print_line(line_buffer);
-    print_line(route.note);
+    BufferedLine route_line;
+    route_line.add(route.origin_name);
+    route_line.add("  to  ");
+    route_line.add(route.destination_name);
+    if (route.mileage != nullptr) {
+        route_line.add(" ");
+        route_line.add_miles(route.total / 10, route.total % 10);
+        route_line.add(" miles");
+    } else {
+        route_line.add(NO_MILEAGE_TEXT);
+    }
+    route_line.print();
+    BufferedLine note_line;
+    note_line.add(route.note);
+    note_line.print();
     for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
         if (!has_miles_in(route, j))
             continue;
         std::int32_t tenths = route.mileage->mileage[j];
-        std::snprintf(line_buffer, sizeof line_buffer, "      %3s:", (*route.codes)[j]);
-        append_tenths(JURISDICTION_MILES_FORMAT, tenths / 10, tenths % 10);
-        print_line(line_buffer);
+        const char* code = (*route.codes)[j];
+        BufferedLine jurisdiction_line;
+        jurisdiction_line.add(code_indent(code));
+        jurisdiction_line.add(code);
+        jurisdiction_line.add(":");
+        jurisdiction_line.add_miles(tenths / 10, tenths % 10);
+        jurisdiction_line.print();
     }
-    print("\n");
+    stream_write(TextStream::standard_output, "\n", 1);
 }
 
 // How text taken from the data files is made safe for its place.
@@ -128,12 +175,10 @@ public:
         add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
 
-    void add_formatted(const char* format, long long quotient, long long remainder)
+    void add_miles(long long quotient, long long remainder)
     {
-        char text[48];
-        int length = std::snprintf(text, sizeof text, format, quotient, remainder);
-        if (length > 0)
-            add(std::string_view(text, std::min(static_cast<std::size_t>(length), sizeof text - 1)));
+        char text[MILES_TEXT_SIZE];
+        add(miles_text(text, quotient, remainder));
     }
 
     void send()
@@ -192,10 +237,13 @@ void write_text_route(RouteText& out, const ReportedRoute& route)
     out.add_decoded(route.origin_name, Quoting::none);
     out.add("  to  ");
     out.add_decoded(route.destination_name, Quoting::none);
-    if (route.mileage != nullptr)
-        out.add_formatted(ROUTE_MILES_FORMAT, route.total / 10, route.total % 10);
-    else
+    if (route.mileage != nullptr) {
+        out.add(" ");
+        out.add_miles(route.total / 10, route.total % 10);
+        out.add(" miles");
+    } else {
         out.add(NO_MILEAGE_TEXT);
+    }
     out.add("\n");
     out.add_decoded(route.note, Quoting::none);
     out.add("\n");
@@ -204,11 +252,11 @@ void write_text_route(RouteText& out, const ReportedRoute& route)
             continue;
         // Right-aligned in three characters, which are bytes before decoding.
         const char* code = (*route.codes)[j];
-        out.add(std::string_view("         ", 6 + JURISDICTION_CODE_SIZE - std::strlen(code)));
+        out.add(code_indent(code));
         out.add_decoded(code, Quoting::none);
         out.add(":");
         std::int32_t tenths = route.mileage->mileage[j];
-        out.add_formatted(JURISDICTION_MILES_FORMAT, tenths / 10, tenths % 10);
+        out.add_miles(tenths / 10, tenths % 10);
         out.add("\n");
     }
     out.add("\n");
