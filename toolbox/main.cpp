@@ -55,21 +55,15 @@ GlobalOptions globals;
 ToolCommands commands;
 std::string help_topic;
 
-bool is_command_name(const std::string& word)
-{
-    for (const char* name : {"km", "copy", "beep", "memcheck", "pick", "help"})
-        if (word == name)
-            return true;
-    return false;
-}
-
 void add_global_options(CLI::App& tool)
 {
     // "--drive km 5" is a drive left out, far more often than a drive folder
     // named like a command (which "./km" still names).
+    // The commands are those the tool has by the time the value is read.
     CLI::Validator not_a_command(
-        [](std::string& value) {
-            return is_command_name(value) ? "takes a directory, not the command " + value : std::string();
+        [&tool](std::string& value) {
+            bool command = !tool.get_subcommands([&](const CLI::App* c) { return c->check_name(value); }).empty();
+            return command ? "takes a directory, not the command " + value : std::string();
         },
         "DIR");
     tool.add_option("--drive", globals.drive, "the root of the DOS drive (default: the working directory)")
