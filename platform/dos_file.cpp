@@ -1,6 +1,7 @@
 #include "platform/dos_file.hpp"
 
 #include "platform/dos_path.hpp"
+#include "platform/host_descriptors.hpp"
 #include "platform/interrupted_call.hpp"
 
 #include <fcntl.h>
@@ -23,10 +24,6 @@ constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr std::uint8_t CONTROL_Z = 0x1A;
 // DOS gives handles 0 to 4 to its standard devices.
 constexpr std::int16_t FIRST_FILE_HANDLE = 5;
-// The lowest host descriptor a file may take: 0 to 2 are the standard
-// streams, and a file that took one of them (because the program was started
-// with that stream closed) would receive the program's messages.
-constexpr int FIRST_FILE_DESCRIPTOR = 3;
 // The reason recorded for a file of a kind the stand-in does not open.
 constexpr int NOT_A_REGULAR_FILE = -1;
 // A bound on the paths remembered as regular files.
@@ -131,19 +128,6 @@ int host_flags(std::uint16_t access)
 
 bool missing_on_the_way(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// A descriptor moved above the standard streams when the system handed out
-// one of theirs (a program started with one closed); -1 with errno.
-int above_standard_streams(int descriptor)
-{
-    if (descriptor < 0 || descriptor >= FIRST_FILE_DESCRIPTOR)
-        return descriptor;
-    int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, FIRST_FILE_DESCRIPTOR);
-    int error = errno;
-    ::close(descriptor);
-    errno = error;
-    return moved;
-}
-
 // The drive's root, held open: a path inside the drive is opened relative to
 // it, so the system walks the path's components on the drive alone, not the
 // directories above the root, at every open of the report's record files.
@@ -160,7 +144,7 @@ int drive_root_descriptor()
     if (held->descriptor >= 0)
         ::close(held->descriptor);
     held->root = drive_root();
-    held->descriptor = above_standard_streams(
+    held->descriptor = move_above_standard(
         retry_interrupted([&] { return ::open(held->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
     return held->descriptor;
 }
@@ -194,7 +178,7 @@ int open_host(const std::string& host_path, int flags, mode_t mode)
     int descriptor = retry_interrupted([&] {
         return root >= 0 ? ::openat(root, inside->data(), flags, mode) : ::open(host_path.c_str(), flags, mode);
     });
-    return above_standard_streams(descriptor);
+    return move_above_standard(descriptor);
 }
 
 struct HostOpen {

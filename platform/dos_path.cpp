@@ -263,3 +263,12 @@ std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must
         host = resolve_components(components, must_exist, ListingCheck::verified, unchecked);
     return host;
 }
+
+std::int64_t dos_file_size(std::string_view dos_path)
+{
+    std::optional<std::string> host_path = resolve_dos_path(dos_path, true);
+    struct stat info {};
+    if (!host_path || stat(host_path->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}

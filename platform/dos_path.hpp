@@ -12,6 +12,7 @@
 // directory is listed once and the listing kept for as long as the directory
 // is unchanged (its time stamp tells).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,3 +41,8 @@ enum class ListingCheck {
 // must_exist decides whether that counts as found.
 std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must_exist,
                                             ListingCheck check = ListingCheck::verified);
+
+// The size in bytes of the regular file a DOS path names, found without
+// opening it, as a directory search gave it on DOS; -1 when the path names
+// no regular file.
+std::int64_t dos_file_size(std::string_view dos_path);

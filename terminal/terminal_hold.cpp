@@ -1,6 +1,6 @@
 #include "terminal/terminal_hold.hpp"
 
-#include "terminal/descriptors.hpp"
+#include "platform/host_descriptors.hpp"
 #include "terminal/terminal.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminal_type.hpp"

@@ -9,11 +9,8 @@
 #include "toolbox/tool_arguments.hpp"
 #include "toolbox/tool_help.hpp"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 
 namespace {
@@ -74,10 +71,7 @@ std::string drive_hint(const std::string& path, bool must_exist)
 // or created. Only a look at the file, not an open.
 void refuse_overlong_source()
 {
-    std::optional<std::string> host_path = resolve_dos_path(source, true);
-    struct stat info {};
-    if (host_path && stat(host_path->c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_size > std::numeric_limits<std::int32_t>::max())
+    if (dos_file_size(source) > std::numeric_limits<std::int32_t>::max())
         fail("cannot take the length of the source " + source + " (more than 2 GiB)");
 }
 

@@ -1,17 +1,12 @@
 #include "toolbox/screen_session.hpp"
 
 #include "platform/speaker.hpp"
-#include "terminal/descriptors.hpp"
+#include "terminal/screen_dump.hpp"
 #include "terminal/screen_text.hpp"
 #include "terminal/terminal.hpp"
-#include "terminal/terminal_signals.hpp"
 #include "toolbox/tool_arguments.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <deque>
 
@@ -39,22 +34,6 @@ ScreenSession session;
     stop("cannot write the screen dump " + session.dump_path + ": " + std::strerror(errno));
 }
 
-// A dump read through a pipe whose reader stopped early fails as a write,
-// with a message, rather than end the program by SIGPIPE.
-bool write_without_pipe_signal(int descriptor, std::string_view bytes)
-{
-    struct sigaction ignoring {};
-    ignoring.sa_handler = SIG_IGN;
-    sigemptyset(&ignoring.sa_mask);
-    struct sigaction previous {};
-    ::sigaction(SIGPIPE, &ignoring, &previous);
-    bool written = write_all_bytes(descriptor, bytes);
-    int reason = errno;
-    ::sigaction(SIGPIPE, &previous, nullptr);
-    errno = reason;
-    return written;
-}
-
 // Written straight to the file each time, so that a script sees every
 // screen even when the program is stopped while it waits.
 void write_dump(const std::string& heading)
@@ -62,7 +41,7 @@ void write_dump(const std::string& heading)
     if (session.dump < 0)
         return;
     std::string text = heading + "\n" + screen_text(pc_video_memory(pc_displayed_segment()));
-    if (!write_without_pipe_signal(session.dump, text))
+    if (!write_screen_dump(session.dump, text))
         stop_on_dump_error();
 }
 
@@ -111,7 +90,7 @@ void start_screen_session(const ScreenSettings& settings)
         session.keys.assign(settings.scripted_keys->begin(), settings.scripted_keys->end());
     session.dump_path = settings.dump_path;
     if (!session.dump_path.empty()) {
-        session.dump = open_above_standard(session.dump_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        session.dump = open_screen_dump(session.dump_path.c_str());
         if (session.dump < 0)
             stop_on_dump_error();
     }
@@ -126,7 +105,7 @@ void end_screen_session()
     write_dump("--- end ---");
     int dump = session.dump;
     session.dump = -1;
-    if (dump >= 0 && ::close(dump) != 0)
+    if (dump >= 0 && !close_screen_dump(dump))
         stop_on_dump_error();
     release_terminal();
 }

@@ -274,6 +274,22 @@ TEST_F(DosFileKindTest, ReadingTakesOnlyRegularFilesAndNeverWaits)
     }
 }
 
+TEST_F(DosFileKindTest, FileSizeIsTakenOnlyOfRegularFilesWithoutOpeningThem)
+{
+    drive.write("DATA.BIN", std::string(1234, 'x'));
+    struct Case {
+        const char* path;
+        std::int64_t size;
+    };
+    const Case cases[] = {
+        {"DATA.BIN", 1234}, {"\\data.bin", 1234}, {"C:folder/../Data.Bin", 1234},
+        {"missing.bin", -1}, {"folder", -1},      {"fifo", -1},
+        {"socket", -1},     {"null", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos_file_size(c.path), c.size) << c.path;
+}
+
 TEST_F(DosFileKindTest, WritingTakesRegularFilesAndCharacterDevices)
 {
     std::int16_t null_device = dos_open("null", DOS_WRITE_ONLY | DOS_BINARY | DOS_CREATE | DOS_APPEND);

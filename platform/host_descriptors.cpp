@@ -1,4 +1,4 @@
-#include "terminal/descriptors.hpp"
+#include "platform/host_descriptors.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
