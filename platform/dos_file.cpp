@@ -128,27 +128,6 @@ int host_flags(std::uint16_t access)
 
 bool missing_on_the_way(int error) { return error == ENOENT || error == ENOTDIR; }
 
-// The drive's root, held open: a path inside the drive is opened relative to
-// it, so the system walks the path's components on the drive alone, not the
-// directories above the root, at every open of the report's record files.
-struct DriveRootDescriptor {
-    std::string root; // the drive root it was opened for
-    int descriptor = -1;
-};
-
-int drive_root_descriptor()
-{
-    static DriveRootDescriptor* const held = new DriveRootDescriptor;
-    if (held->descriptor >= 0 && held->root == drive_root())
-        return held->descriptor;
-    if (held->descriptor >= 0)
-        ::close(held->descriptor);
-    held->root = drive_root();
-    held->descriptor = move_above_standard(
-        retry_interrupted([&] { return ::open(held->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
-    return held->descriptor;
-}
-
 // The part of a host path below the drive's root, or nothing for a path
 // elsewhere. The result ends where the path ends, so it is NUL-terminated.
 std::optional<std::string_view> path_in_drive(const std::string& host_path)

@@ -1,5 +1,6 @@
 #include "platform/dos_path.hpp"
 
+#include "platform/host_descriptors.hpp"
 #include "platform/interrupted_call.hpp"
 
 #include <dirent.h>
@@ -41,6 +42,14 @@ std::string& root_setting()
         return std::string(".");
     }();
     return root;
+}
+
+// The drive's root held open, -1 until first asked for (and after the root
+// is set anew).
+int& held_root_descriptor()
+{
+    static int descriptor = -1;
+    return descriptor;
 }
 
 std::unordered_map<std::string, DirectoryListing>& kept_listings()
@@ -232,9 +241,22 @@ void set_drive_root(std::string host_directory)
     while (host_directory.size() > 1 && host_directory.back() == '/')
         host_directory.pop_back();
     root_setting() = std::move(host_directory);
+    int& held = held_root_descriptor();
+    if (held >= 0)
+        ::close(held);
+    held = -1;
 }
 
 const std::string& drive_root() { return root_setting(); }
+
+int drive_root_descriptor()
+{
+    int& held = held_root_descriptor();
+    if (held < 0)
+        held = move_above_standard(retry_interrupted(
+            [] { return ::open(root_setting().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    return held;
+}
 
 std::optional<std::string> likely_host_path(std::string_view dos_path)
 {

@@ -20,6 +20,12 @@
 // Points the drive's root at a host directory (tests and tools use this).
 void set_drive_root(std::string host_directory);
 const std::string& drive_root();
+// The drive's root held open (O_PATH), so that a path inside the drive is
+// opened relative to it: the system then walks only the path's components on
+// the drive, not the directories above the root, at every open of a record
+// file. Opened at first use and again after set_drive_root; -1 when it
+// cannot be.
+int drive_root_descriptor();
 
 // The host path to try first: each component spelled as a listing already
 // kept has it, otherwise as written. Looks at no directory; nothing for a path
