@@ -22,6 +22,7 @@
 #include "platform/far_heap.hpp"
 #include "platform/text_stream.hpp"
 #include "report/override_report.hpp"
+#include "terminal/utf8.hpp"
 #include "test_support/report_model.hpp"
 
 #include <fcntl.h>
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -126,23 +128,16 @@ std::string captured_output()
 
 // Well-formed UTF-8 in which the only byte below 0x20, or 0x7F, is the line
 // feed.
-bool plain_utf8_lines(const std::string& text)
+bool plain_utf8_lines(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<std::uint8_t>(text[i]);
-        if (byte < 0x80) {
-            if ((byte < 0x20 && byte != '\n') || byte == 0x7F)
-                return false;
-            ++i;
-            continue;
-        }
-        std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        if (length == 0 || byte > 0xF4 || i + length > text.size())
+    while (!text.empty()) {
+        std::optional<DecodedCodePoint> decoded = utf8_decode_first(text);
+        if (!decoded)
             return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
+        char32_t c = decoded->code_point;
+        if ((c < 0x20 && c != '\n') || c == 0x7F)
+            return false;
+        text.remove_prefix(decoded->length);
     }
     return true;
 }
