@@ -1,15 +1,10 @@
 #include "data/file_access.hpp"
 
-#include "platform/dos_file.hpp"
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
-
-// One read call moves at most this much; 65,535 would be the failure value
-// of the old 16-bit read.
-constexpr std::int32_t LARGEST_SINGLE_READ = 65534;
 
 void ignore_file_open(std::int16_t, const char*) {}
 
@@ -25,31 +20,59 @@ bool append(char* path, std::size_t capacity, std::size_t& length, const char* t
 
 bool present(const char* part) { return part != nullptr && part[0] != '\0'; }
 
-// Fills block[0, size) from the handle's position in pieces of at most 4096
-// bytes, stopping at the first read that gives nothing; the count read.
-std::int32_t read_in_pieces(std::int16_t handle, Block block, std::int32_t size)
+// Fills the load's block from the handle's position in pieces of at most
+// 4096 bytes, up to wanted bytes, until a read gives nothing or fails.
+void read_in_pieces(std::int16_t handle, Load& load, std::int32_t wanted)
 {
-    std::int32_t count = 0;
-    while (count < size) {
-        std::int32_t piece = std::min(LOAD_PIECE_SIZE, size - count);
-        std::int32_t result = dos_read(handle, block + count, static_cast<std::uint16_t>(piece));
-        if (result <= 0)
-            break;
-        count += result;
+    load.stop = LoadStop::complete;
+    while (load.bytes_read < wanted) {
+        std::int32_t piece = std::min(LOAD_PIECE_SIZE, wanted - load.bytes_read);
+        DosRead read = try_dos_read(handle, load.block + load.bytes_read, static_cast<std::uint16_t>(piece));
+        if (read.failed()) {
+            load.stop = LoadStop::read_failed;
+            load.error = read.error;
+            return;
+        }
+        if (read.count == 0) {
+            load.stop = LoadStop::file_ended;
+            return;
+        }
+        load.bytes_read += read.count;
     }
-    return count;
 }
 
 // The open of the loaders: the merged path read-only in binary mode, told to
 // on_file_open also when it fails (a path too long for the buffer fails too).
-std::int16_t open_for_loading(char (&path)[MERGED_PATH_SIZE], const char* drive, const char* directory,
-                              const char* name, const char* extension)
+std::int16_t open_for_loading(Load& load, const char* drive, const char* directory, const char* name,
+                              const char* extension)
 {
-    std::int16_t handle = merge_path(path, drive, directory, name, extension)
-                              ? dos_open(path, DOS_READ_ONLY | DOS_BINARY)
-                              : -1;
-    on_file_open(handle, path);
+    DosResult opened = merge_path(load.path, drive, directory, name, extension)
+                           ? try_dos_open(load.path, DOS_READ_ONLY | DOS_BINARY)
+                           : DosResult{-1, host_error(ENAMETOOLONG)};
+    auto handle = static_cast<std::int16_t>(opened.value);
+    on_file_open(handle, load.path);
+    if (opened.failed()) {
+        load.stop = LoadStop::cannot_open;
+        load.error = opened.error;
+    }
     return handle;
+}
+
+Load stopped(LoadStop stop, DosError error = {})
+{
+    Load load;
+    load.stop = stop;
+    load.error = error;
+    return load;
+}
+
+// A record's block is handed out whole or not at all.
+void keep_only_whole(Load& load)
+{
+    if (load.stop != LoadStop::complete) {
+        mem_free(load.block);
+        load.block = nullptr;
+    }
 }
 
 } // namespace
@@ -85,7 +108,7 @@ bool merge_path(char (&path)[MERGED_PATH_SIZE], const char* drive, const char* d
     return fits;
 }
 
-std::int16_t open_in_data_dir(const char* name, std::uint16_t access)
+DosResult try_open_in_data_dir(const char* name, std::uint16_t access)
 {
     char path[DATA_DIR_SIZE];
     std::size_t length = 0;
@@ -96,67 +119,121 @@ std::int16_t open_in_data_dir(const char* name, std::uint16_t access)
         !append(path, sizeof path, length, directory, directory_length) ||
         !append(path, sizeof path, length, path_separator, std::strlen(path_separator)) ||
         !append(path, sizeof path, length, name, std::strlen(name)))
-        return -1;
-    return dos_open(path, access);
+        return DosResult{-1, host_error(ENAMETOOLONG)};
+    return try_dos_open(path, access);
+}
+
+std::int16_t open_in_data_dir(const char* name, std::uint16_t access)
+{
+    return static_cast<std::int16_t>(try_open_in_data_dir(name, access).value);
+}
+
+Load try_load_file(const char* drive, const char* directory, const char* name, const char* extension)
+{
+    Load load;
+    std::int16_t handle = open_for_loading(load, drive, directory, name, extension);
+    if (handle < 0) {
+        load.size = -1;
+        return load;
+    }
+    DosResult length = try_dos_length(handle);
+    load.size = length.value;
+    if (length.failed()) {
+        load.stop = LoadStop::cannot_measure;
+        load.error = length.error;
+    } else if (load.size == 0) {
+        load.stop = LoadStop::nothing_asked;
+    } else if ((load.block = mem_alloc(static_cast<std::uint32_t>(load.size))) == nullptr) {
+        load.stop = LoadStop::no_memory;
+    } else {
+        read_in_pieces(handle, load, load.size);
+        std::memset(load.block + load.bytes_read, 0, static_cast<std::size_t>(load.size - load.bytes_read));
+    }
+    try_dos_close(handle);
+    return load;
 }
 
 Block load_file(const char* drive, const char* directory, const char* name, const char* extension,
                 std::int32_t& size)
 {
-    size = 0;
-    char path[MERGED_PATH_SIZE];
-    std::int16_t handle = open_for_loading(path, drive, directory, name, extension);
-    size = dos_file_length(handle);
-    // A failed open or length is not a shortage of memory: no allocation is tried.
-    Block block = size > 0 ? mem_alloc(static_cast<std::uint32_t>(size)) : nullptr;
-    if (block != nullptr) {
-        std::int32_t count = read_in_pieces(handle, block, size);
-        std::memset(block + count, 0, static_cast<std::size_t>(size - count));
-    }
-    dos_close(handle);
-    return block;
+    Load load = try_load_file(drive, directory, name, extension);
+    size = load.size;
+    return load.block;
+}
+
+Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t length)
+{
+    if (length <= 0)
+        return stopped(length == 0 ? LoadStop::nothing_asked : LoadStop::out_of_range);
+    DosResult seek = try_dos_seek(handle, offset);
+    if (seek.failed())
+        return stopped(LoadStop::read_failed, seek.error);
+    Load load;
+    load.size = -1;
+    load.block = mem_alloc(static_cast<std::uint32_t>(length));
+    if (load.block == nullptr)
+        return stopped(LoadStop::no_memory);
+    read_in_pieces(handle, load, length);
+    keep_only_whole(load);
+    return load;
 }
 
 Block load_range(std::int16_t handle, std::int32_t offset, std::int32_t length)
 {
-    if (length <= 0)
-        return nullptr;
-    if (dos_seek(handle, offset) < 0)
-        return nullptr;
-    Block block = mem_alloc(static_cast<std::uint32_t>(length));
-    if (block == nullptr)
-        return nullptr;
-    if (read_in_pieces(handle, block, length) != length) {
-        mem_free(block);
-        return nullptr;
+    return try_load_range(handle, offset, length).block;
+}
+
+Load try_load_record(const char* drive, const char* directory, const char* name, const char* extension,
+                     std::int32_t offset, std::int32_t length)
+{
+    Load load;
+    load.size = -1;
+    std::int16_t handle = open_for_loading(load, drive, directory, name, extension);
+    if (handle < 0)
+        return load;
+    if (length == 0) {
+        load.stop = LoadStop::nothing_asked;
+    } else if (length < 0 || length > LARGEST_SINGLE_READ || offset < 0) {
+        load.stop = LoadStop::out_of_range;
+    } else if ((load.block = mem_alloc(static_cast<std::uint32_t>(length))) == nullptr) {
+        load.stop = LoadStop::no_memory;
+    } else {
+        DosRead read = try_dos_read_at(handle, offset, load.block, static_cast<std::uint16_t>(length));
+        load.bytes_read = std::max(read.count, 0);
+        if (read.failed()) {
+            load.stop = LoadStop::read_failed;
+            load.error = read.error;
+        } else if (read.count != length) {
+            load.stop = LoadStop::file_ended;
+        }
+        keep_only_whole(load);
     }
-    return block;
+    try_dos_close(handle);
+    return load;
 }
 
 Block load_record(const char* drive, const char* directory, const char* name, const char* extension,
                   std::int32_t offset, std::int32_t length)
 {
-    char path[MERGED_PATH_SIZE];
-    std::int16_t handle = open_for_loading(path, drive, directory, name, extension);
-    Block block = nullptr;
-    // A seek that fails would leave the read at the wrong place, so it ends the load too.
-    if (length > 0 && length <= LARGEST_SINGLE_READ && dos_seek(handle, offset) >= 0) {
-        block = mem_alloc(static_cast<std::uint32_t>(length));
-        if (block != nullptr &&
-            dos_read(handle, block, static_cast<std::uint16_t>(length)) != length) {
-            mem_free(block);
-            block = nullptr;
-        }
+    return try_load_record(drive, directory, name, extension, offset, length).block;
+}
+
+DosRead try_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length)
+{
+    if (length == 0) {
+        DosRead nothing;
+        nothing.count = 0;
+        return nothing;
     }
-    dos_close(handle);
-    return block;
+    if (length < 0 || length > LARGEST_SINGLE_READ) {
+        DosRead refused;
+        refused.error = host_error(EINVAL);
+        return refused;
+    }
+    return try_dos_read_at(handle, offset, buffer, static_cast<std::uint16_t>(length));
 }
 
 std::int32_t read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length)
 {
-    if (length == 0)
-        return 0;
-    if (length < 0 || length > LARGEST_SINGLE_READ || dos_seek(handle, offset) < 0)
-        return -1;
-    return dos_read(handle, buffer, static_cast<std::uint16_t>(length));
+    return try_read_at(handle, offset, buffer, length).count;
 }

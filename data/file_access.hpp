@@ -2,9 +2,11 @@
 // Reaching the data files: the data directory, the two path rules, loading a
 // whole file or one record into a block, and positioned reads from a handle
 // that the caller keeps open. Nothing here prints or ends the program; every
-// routine reports by its result.
+// routine reports by its result. The try_ forms say what stopped a load and
+// why; the plain ones are the original routines, with their original results.
 
 #include "data/memory_blocks.hpp"
+#include "platform/dos_file.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 inline constexpr std::size_t DATA_DIR_SIZE = 256;    // open_in_data_dir's path, terminator included
 inline constexpr std::size_t MERGED_PATH_SIZE = 64;  // merge_path's path, terminator included
 inline constexpr std::int32_t LOAD_PIECE_SIZE = 4096; // most bytes one read of a whole-file load asks for
+inline constexpr std::int32_t LARGEST_SINGLE_READ = 65534; // most bytes one read of a record may ask for
 
 extern char data_dir[DATA_DIR_SIZE];
 extern char path_separator[2];
@@ -20,6 +23,40 @@ extern char path_separator[2];
 // False, with path left empty, when the result would not fit the buffer.
 bool merge_path(char (&path)[MERGED_PATH_SIZE], const char* drive, const char* directory,
                 const char* name, const char* extension);
+
+enum class LoadStop {
+    complete,       // every byte asked for is in the block
+    cannot_open,    // error says why; also a path too long for its buffer
+    cannot_measure, // the file's length could not be taken
+    nothing_asked,  // an empty file, or a length of 0
+    out_of_range,   // a record length beyond one read, or a negative offset
+    no_memory,      // after on_alloc_failure
+    read_failed,    // error says why; bytes_read counts what came before
+    file_ended,     // the file ended before what was asked: a record beyond
+                    // the end, or a whole file shorter than its length
+};
+
+struct Load {
+    Block block = nullptr;      // the caller's, to give to mem_free
+    std::int32_t size = 0;      // the file's length (whole-file loads; -1 when unknown)
+    std::int32_t bytes_read = 0;
+    LoadStop stop = LoadStop::complete;
+    DosError error;
+    char path[MERGED_PATH_SIZE] = ""; // the merged path that was opened
+};
+
+// The whole file. The block is there whenever one was had, also when the
+// reading stopped early (its unread tail is then zero).
+Load try_load_file(const char* drive, const char* directory, const char* name, const char* extension);
+// Exactly length bytes from offset of an open handle; a block only when complete.
+Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t length);
+// Exactly length bytes (1 to 65,534) from offset of the named file; a block only when complete.
+Load try_load_record(const char* drive, const char* directory, const char* name, const char* extension,
+                     std::int32_t offset, std::int32_t length);
+// One read of up to length bytes (1 to 65,534) at offset into buffer.
+DosRead try_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length);
+// data_dir, path_separator and name opened with the access given.
+DosResult try_open_in_data_dir(const char* name, std::uint16_t access);
 
 // Opens data_dir, path_separator and name with the access given (the
 // separator is always put, so an empty data_dir names the drive's root).

@@ -10,77 +10,98 @@
 
 namespace {
 
-constexpr int DISK_FULL_STATUS = 25;
-
-// Appends up to length bytes of the source through the buffer; the count the
-// destination took. A write that takes less than it was given ends the copy
-// there, so the destination keeps an exact beginning of the source instead of
-// a gap followed by later pieces.
-std::int32_t append_in_pieces(std::int16_t source, std::int16_t destination, Block buffer,
-                              std::int32_t length)
+// Appends up to the source's length through the buffer. A write that takes
+// less than it was given ends the copy there, so the destination keeps an
+// exact beginning of the source instead of a gap followed by later pieces.
+void append_in_pieces(std::int16_t source, std::int16_t destination, Block buffer, CopyResult& copy)
 {
-    std::int32_t copied = 0;
-    while (copied < length) {
-        auto piece = static_cast<std::uint16_t>(std::min(COPY_BUFFER_SIZE, length - copied));
-        std::int32_t read = dos_read(source, buffer, piece);
-        if (read <= 0)
-            break;
-        std::int32_t written = dos_write(destination, buffer, static_cast<std::uint16_t>(read));
-        if (written <= 0)
-            break;
-        copied += written;
-        if (written < read)
-            break;
+    while (copy.copied < copy.length) {
+        auto piece = static_cast<std::uint16_t>(std::min(COPY_BUFFER_SIZE, copy.length - copy.copied));
+        DosRead read = try_dos_read(source, buffer, piece);
+        if (read.count <= 0) {
+            copy.stop = CopyStop::source_ended;
+            copy.error = read.failed() ? read.error : stand_in_error(DosReason::ended_early);
+            return;
+        }
+        DosResult written = try_dos_write(destination, buffer, static_cast<std::uint16_t>(read.count));
+        if (written.value <= 0 || written.value < read.count) {
+            copy.stop = CopyStop::disk_full;
+            copy.error = written.error;
+            copy.copied += std::max(written.value, 0);
+            return;
+        }
+        copy.copied += written.value;
     }
-    return copied;
 }
 
-// The handles and the buffer are left to the end of the program, which closes
-// and frees everything; dos_exit flushes the output streams.
-[[noreturn]] void stop_on_full_disk()
+// Opens the destination and copies, the source and the buffer already had.
+void copy_onto(std::int16_t source, const char* destination, Block buffer, CopyResult& copy)
 {
-    stream_printf(TextStream::standard_output, "\nERROR: Disk Full Execution Terminated");
-    dos_exit(DISK_FULL_STATUS);
+    DosResult opened = try_dos_open(destination, DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND,
+                                    DOS_PERMIT_READ | DOS_PERMIT_WRITE);
+    auto destination_handle = static_cast<std::int16_t>(opened.value);
+    on_file_open(destination_handle, destination);
+    // A directory, a missing folder or a file without write permission is a
+    // wrong destination, not a full disk: nothing was written.
+    if (opened.failed()) {
+        copy.stop = CopyStop::destination_unopened;
+        copy.error = opened.error;
+        return;
+    }
+    // Appending a file to itself would read what it has just written.
+    if (dos_same_file(source, destination_handle)) {
+        copy.stop = CopyStop::same_file;
+        copy.error = stand_in_error(DosReason::same_file);
+    } else {
+        append_in_pieces(source, destination_handle, buffer, copy);
+    }
+    try_dos_close(destination_handle);
 }
 
 } // namespace
 
-std::int32_t copy_file(const char* source, const char* destination)
+CopyResult try_copy_file(const char* source, const char* destination)
 {
+    CopyResult copy;
     // Without the buffer no copy can be made, and opening the files would
     // create the destination for nothing.
     Block buffer = mem_alloc(COPY_BUFFER_SIZE);
-    if (buffer == nullptr)
-        return 0;
-    std::int16_t source_handle = dos_open(source, DOS_READ_ONLY | DOS_BINARY);
-    if (source_handle < 0) {
-        mem_free(buffer);
-        return 0;
+    if (buffer == nullptr) {
+        copy.stop = CopyStop::no_buffer;
+        return copy;
     }
-    // Taken once: a source that grows during the copy (the destination itself,
-    // say) is copied as it was when the copy began.
-    std::int32_t length = dos_file_length(source_handle);
-    std::int16_t destination_handle =
-        dos_open(destination, DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND,
-                 DOS_PERMIT_READ | DOS_PERMIT_WRITE);
-    // The hook sees a failed open too, so that a caller can tell a destination
-    // that cannot be opened from a source that cannot.
-    on_file_open(destination_handle, destination);
-    // A directory, a missing folder or a file without write permission is a
-    // wrong destination, not a full disk: nothing was written, so nothing
-    // calls for the stop.
-    if (destination_handle < 0) {
-        dos_close(source_handle);
-        mem_free(buffer);
-        return 0;
+    DosResult opened = try_dos_open(source, DOS_READ_ONLY | DOS_BINARY);
+    if (opened.failed()) {
+        copy.stop = CopyStop::source_unopened;
+        copy.error = opened.error;
+    } else {
+        auto source_handle = static_cast<std::int16_t>(opened.value);
+        // Taken once: a source that grows during the copy is copied as it was
+        // when the copy began.
+        DosResult length = try_dos_length(source_handle);
+        copy.length = length.value;
+        if (length.failed()) {
+            copy.stop = CopyStop::source_unmeasured;
+            copy.error = length.error;
+        } else {
+            copy_onto(source_handle, destination, buffer, copy);
+        }
+        try_dos_close(source_handle);
     }
-
-    std::int32_t copied = append_in_pieces(source_handle, destination_handle, buffer, length);
-    if (copied < length)
-        stop_on_full_disk();
-
-    dos_close(source_handle);
-    dos_close(destination_handle);
     mem_free(buffer);
-    return copied;
+    return copy;
+}
+
+std::int32_t copy_file(const char* source, const char* destination)
+{
+    CopyResult copy = try_copy_file(source, destination);
+    switch (copy.stop) {
+    case CopyStop::done: return copy.copied;
+    case CopyStop::source_ended: return -1;
+    case CopyStop::disk_full:
+        // The files are closed by now; what was written stays.
+        stream_printf(TextStream::standard_output, "%s", DISK_FULL_MESSAGE);
+        dos_exit(DISK_FULL_STATUS);
+    default: return 0;
+    }
 }

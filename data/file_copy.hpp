@@ -1,19 +1,46 @@
 #pragma once
 // Copying one file onto the end of another, with the program's disk-full
-// stop: any shortfall in the copy ends the program.
+// stop: any shortfall of the destination ends the program.
+
+#include "platform/dos_error.hpp"
 
 #include <cstdint>
 
 // The one transfer buffer of a copy; each read asks for at most this much.
 inline constexpr std::int32_t COPY_BUFFER_SIZE = 4096;
 
+enum class CopyStop {
+    done,
+    no_buffer,            // the transfer buffer could not be had; nothing was opened
+    source_unopened,      // error says why; nothing else was opened or created
+    source_unmeasured,    // the source's length could not be taken; nothing else was opened
+    destination_unopened, // error says why; nothing was written
+    same_file,            // the destination is the source itself; nothing was written
+    source_ended,         // a read of the source failed, or the source ended before its length
+    disk_full,            // the destination took fewer bytes than it was given
+};
+
+struct CopyResult {
+    std::int32_t copied = 0;  // the bytes the destination took
+    std::int32_t length = -1; // the source's length when the copy began
+    CopyStop stop = CopyStop::done;
+    DosError error;           // the host's reason, where it gave one
+};
+
 // Appends the whole source to the destination (created when missing, never
-// truncated); both are paths on the current drive, used as given. The bytes
-// copied, or 0 when the source cannot be opened or the buffer cannot be had
-// (then nothing is opened or created), and 0 with nothing written when the
-// destination cannot be opened or created. on_file_open is called with the
-// destination's handle, -1 when that open failed, and its path. When fewer
-// bytes reach the destination than the source held at the start, prints
-// "\nERROR: Disk Full Execution Terminated" on standard output and exits with
-// status 25; what was written stays in the destination.
+// truncated); both are paths on the current drive, used as given. Prints
+// nothing and never ends the program. on_file_open is called with the
+// destination's handle (-1 when that open failed) and its path.
+CopyResult try_copy_file(const char* source, const char* destination);
+
+// The same copy with the original results: the bytes copied, 0 when nothing
+// could be copied (the source or the destination cannot be opened, the
+// buffer cannot be had, the destination is the source), -1 when the source
+// could not be read to its end. When the destination takes fewer bytes than
+// it is given, prints "\nERROR: Disk Full Execution Terminated" on standard
+// output and exits with status 25; what was written stays in the destination.
 std::int32_t copy_file(const char* source, const char* destination);
+
+// The disk-full message, as copy_file prints it.
+inline constexpr const char* DISK_FULL_MESSAGE = "\nERROR: Disk Full Execution Terminated";
+inline constexpr int DISK_FULL_STATUS = 25;

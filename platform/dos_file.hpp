@@ -1,9 +1,13 @@
 #pragma once
-// DOS file handles over POSIX files.
+// DOS file handles over host files.
 //
-// Handles are small signed numbers; every failure gives -1. A handle opened
-// without DOS_BINARY is a text handle: reads drop carriage returns and stop at
-// a Ctrl-Z byte, as the DOS C runtime did.
+// Handles are small signed numbers. A handle opened without DOS_BINARY is a
+// text handle: reads drop carriage returns and stop at a Ctrl-Z byte, as the
+// DOS C runtime did. The try_ routines return what happened and why; the
+// plain ones are the DOS calls, -1 on every failure, with the reason of the
+// last failure in dos_error_text().
+
+#include "platform/dos_error.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +28,38 @@ inline constexpr std::uint16_t DOS_BINARY = 0x8000;
 inline constexpr std::uint16_t DOS_PERMIT_READ = 0x0100;
 inline constexpr std::uint16_t DOS_PERMIT_WRITE = 0x0080;
 
+// A handle, a count, a position or a length; -1 with the reason on failure.
+struct DosResult {
+    std::int32_t value = -1;
+    DosError error;
+    bool failed() const { return value < 0; }
+};
+
+// A read: the bytes delivered (-1 on failure) and how many of the file's
+// bytes they took. A text read takes more than it delivers when it drops
+// carriage returns, and stops early at a Ctrl-Z; a read that took fewer
+// bytes than it asked for, without a Ctrl-Z, met the end of the file.
+struct DosRead {
+    std::int32_t count = -1;
+    std::int32_t file_bytes = 0;
+    bool at_control_z = false;
+    DosError error;
+    bool failed() const { return count < 0; }
+};
+
+DosResult try_dos_open(const char* path, std::uint16_t access,
+                       std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);
+DosRead try_dos_read(std::int16_t handle, void* buffer, std::uint16_t count);
+// A seek to offset and a read from there, in one call to the host.
+DosRead try_dos_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::uint16_t count);
+DosResult try_dos_write(std::int16_t handle, const void* buffer, std::uint16_t count);
+DosResult try_dos_seek(std::int16_t handle, std::int32_t offset);
+// The file's length; a length that does not fit 32 bits fails (EOVERFLOW).
+DosResult try_dos_length(std::int16_t handle);
+DosResult try_dos_close(std::int16_t handle);
+// Whether two open handles are the same file, whatever paths opened them.
+bool dos_same_file(std::int16_t first, std::int16_t second);
+
 std::int16_t dos_open(const char* path, std::uint16_t access,
                       std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);
 // Count moved (0 at the end of the file), or -1.
@@ -35,16 +71,22 @@ std::int32_t dos_seek(std::int16_t handle, std::int32_t offset);
 std::int32_t dos_file_length(std::int16_t handle);
 // 0, or -1 for a handle that is not open.
 std::int16_t dos_close(std::int16_t handle);
-
-// Why the last call above that gave -1 failed, for a message ("No such file
-// or directory", "not a regular file").
+// Why the last plain call above that gave -1 failed ("No such file or
+// directory", "not a regular file").
 const char* dos_error_text();
 
 // Fault seam for tests: consulted before each operation. For reads and writes
 // it gets the count asked and returns the count to pass on (a smaller one
 // makes the operation come up short); for the others it gets 0 (open, length,
-// close) or the offset (seek). A result of -1 makes the operation fail.
+// close) or the offset (seek). A result of -1 makes the operation fail with
+// an input/output error.
 enum class DosOperation { open, read, write, seek, length, close };
-using DosFaultHook = std::function<std::int32_t(DosOperation operation, std::int16_t handle,
-                                                std::int32_t requested)>;
+struct DosCall {
+    DosOperation operation;
+    std::int16_t handle;    // -1 for an open
+    const char* path;       // as the handle was opened (for an open, the path to open)
+    std::int64_t position;  // where a read or write starts
+    std::int32_t requested;
+};
+using DosFaultHook = std::function<std::int32_t(const DosCall& call)>;
 void set_dos_fault_hook(DosFaultHook hook);

@@ -9,17 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <cerrno>
 #include <ctime>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// File systems stamp a change with a coarse clock (a timer tick, two seconds
-// on some), so a directory changed this shortly before it was listed may
-// change again under the same stamp: such a listing cannot prove that a name
-// it lacks is absent.
+// The coarsest clock a file system stamps changes with (two seconds on some):
+// a directory listed this soon after its last change may change again under
+// the same stamp.
 constexpr std::int64_t SAME_STAMP_NANOSECONDS = 2'000'000'000;
 // A bound on what a long run that wanders through many directories keeps.
 constexpr std::size_t MOST_KEPT_LISTINGS = 64;
@@ -28,34 +29,65 @@ struct DirectoryListing {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
-    bool recently_changed = false;
+    // Listed long enough after its last change for the stamp to prove it
+    // current while the stamp stays.
+    bool proven = false;
     // Each name folded to one case, with the entries that fold to it in name order.
     std::unordered_map<std::string, std::vector<std::string>> entries;
+    // Names (folded) looked for in vain in this listing and in one taken
+    // after it under the same stamp: not worth a listing until the stamp moves.
+    std::unordered_set<std::string> missed;
 };
 
-std::string& root_setting()
+// The drive: its root, held open, and the listings kept of its directories,
+// by their host path below the root ("" for the root itself).
+struct Drive {
+    std::string root;
+    int descriptor = -1;
+    int root_error = 0; // why the root could not be held open
+    std::unordered_map<std::string, DirectoryListing> listings;
+    std::uint64_t listings_made = 0;
+};
+
+std::string working_directory()
 {
-    static std::string root = [] {
-        std::vector<char> buffer(4096);
-        if (getcwd(buffer.data(), buffer.size()) != nullptr)
-            return std::string(buffer.data());
-        return std::string(".");
-    }();
-    return root;
+    std::vector<char> buffer(4096);
+    if (getcwd(buffer.data(), buffer.size()) != nullptr)
+        return std::string(buffer.data());
+    return std::string(".");
 }
 
-// The drive's root held open, -1 until first asked for (and after the root
-// is set anew).
-int& held_root_descriptor()
+Drive& the_drive()
 {
-    static int descriptor = -1;
-    return descriptor;
+    static Drive drive{working_directory()};
+    return drive;
 }
 
-std::unordered_map<std::string, DirectoryListing>& kept_listings()
+// The root's descriptor, opened at first use; -1 with root_error set.
+int root_descriptor()
 {
-    static std::unordered_map<std::string, DirectoryListing> listings;
-    return listings;
+    Drive& drive = the_drive();
+    if (drive.descriptor < 0) {
+        drive.descriptor = move_above_standard(retry_interrupted(
+            [&] { return ::open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+        drive.root_error = drive.descriptor < 0 ? errno : 0;
+    }
+    return drive.descriptor;
+}
+
+bool missing_on_the_way(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// The name openat takes for a path below the root.
+const char* at_name(const std::string& below_root) { return below_root.empty() ? "." : below_root.c_str(); }
+
+std::string joined(const std::string& directory, std::string_view name)
+{
+    if (directory.empty())
+        return std::string(name);
+    std::string path = directory;
+    path += '/';
+    path += name;
+    return path;
 }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -74,78 +106,85 @@ std::int64_t nanoseconds(const timespec& time)
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-bool same_directory(const struct stat& info, const DirectoryListing& listing)
+bool same_stamp(const struct stat& info, const DirectoryListing& listing)
 {
     return info.st_dev == listing.device && info.st_ino == listing.inode &&
            info.st_mtim.tv_sec == listing.modified.tv_sec && info.st_mtim.tv_nsec == listing.modified.tv_nsec;
 }
 
-// The stamp is taken before the entries are read, so that a change made while
-// they are read shows as a new stamp later.
-std::optional<DirectoryListing> list_directory(const std::string& directory)
+// The directory's entries, read through the held root. The clock is read
+// before the entries, so that a change made while they are read shows as a
+// new stamp later. Nothing, with the host's reason, when it cannot be read.
+std::optional<DirectoryListing> list_directory(const std::string& directory, int& error)
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    int descriptor =
-        retry_interrupted([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (descriptor < 0)
+    int descriptor = retry_interrupted(
+        [&] { return ::openat(root_descriptor(), at_name(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (descriptor < 0) {
+        error = errno;
         return std::nullopt;
+    }
     struct stat info {};
     DIR* stream = fstat(descriptor, &info) == 0 ? fdopendir(descriptor) : nullptr;
     if (stream == nullptr) {
+        error = errno;
         ::close(descriptor);
         return std::nullopt;
     }
+    ++the_drive().listings_made;
     DirectoryListing listing;
     listing.device = info.st_dev;
     listing.inode = info.st_ino;
     listing.modified = info.st_mtim;
-    listing.recently_changed = nanoseconds(now) - nanoseconds(info.st_mtim) < SAME_STAMP_NANOSECONDS;
+    listing.proven = nanoseconds(now) - nanoseconds(info.st_mtim) >= SAME_STAMP_NANOSECONDS;
     errno = 0;
     while (const dirent* entry = readdir(stream)) {
         std::string_view name(entry->d_name);
         if (name != "." && name != "..")
             listing.entries[folded(name)].emplace_back(name);
     }
-    bool complete = errno == 0;
+    error = errno;
     closedir(stream);
-    if (!complete)
+    if (error != 0)
         return std::nullopt;
     for (auto& [key, names] : listing.entries)
         std::sort(names.begin(), names.end());
     return listing;
 }
 
-bool still_as_listed(const std::string& directory, const DirectoryListing& listing)
-{
-    struct stat info {};
-    return !listing.recently_changed && stat(directory.c_str(), &info) == 0 && same_directory(info, listing);
-}
-
 const DirectoryListing* kept_listing(const std::string& directory)
 {
-    const auto& listings = kept_listings();
+    const auto& listings = the_drive().listings;
     auto found = listings.find(directory);
     return found != listings.end() ? &found->second : nullptr;
 }
 
-// The kept listing of the directory, listed anew when none is kept or when
-// verify asks and the directory has changed since; fresh tells which.
-const DirectoryListing* listing_of(const std::string& directory, bool verify, bool& fresh)
+DirectoryListing* listed_anew(const std::string& directory, int& error)
 {
-    auto& listings = kept_listings();
-    fresh = false;
-    if (const DirectoryListing* kept = kept_listing(directory))
-        if (!verify || still_as_listed(directory, *kept))
-            return kept;
+    auto& listings = the_drive().listings;
     listings.erase(directory);
-    std::optional<DirectoryListing> listed = list_directory(directory);
+    std::optional<DirectoryListing> listed = list_directory(directory, error);
     if (!listed)
         return nullptr;
     if (listings.size() >= MOST_KEPT_LISTINGS)
         listings.clear();
-    fresh = true;
     return &listings.insert_or_assign(directory, std::move(*listed)).first->second;
+}
+
+// The listing of a directory as it stands: the kept one while its stamp is
+// unchanged, otherwise a new one (fresh tells which).
+DirectoryListing* current_listing(const std::string& directory, bool& fresh, int& error)
+{
+    fresh = false;
+    auto& listings = the_drive().listings;
+    if (auto kept = listings.find(directory); kept != listings.end()) {
+        struct stat info {};
+        if (fstatat(root_descriptor(), at_name(directory), &info, 0) == 0 && same_stamp(info, kept->second))
+            return &kept->second;
+    }
+    fresh = true;
+    return listed_anew(directory, error);
 }
 
 // The entry DOS would take for component: the exact spelling when present,
@@ -160,54 +199,45 @@ const std::string* chosen_entry(const DirectoryListing& listing, std::string_vie
     return exact != names.end() ? &*exact : &names.front();
 }
 
-bool exists(const std::string& host_path)
-{
-    struct stat info {};
-    return lstat(host_path.c_str(), &info) == 0;
-}
+// How a path was resolved, and what stood in the way when it was not.
+struct Resolution {
+    std::optional<std::string> path; // below the root
+    int listing_error = 0;           // a directory on the way could not be listed
+    // A directory that a kept listing gave was gone when it was listed: the
+    // listings kept of the way are out of date.
+    bool outdated = false;
+};
 
-// unchecked is set when the entry came from a kept listing taken on trust.
+// The entry of directory that component names. When the directory cannot be
+// listed, an entry of the exact spelling still counts (a directory may be
+// searched but not read); otherwise the resolution records why.
 std::optional<std::string> match_component(const std::string& directory, std::string_view component,
-                                           ListingCheck check, bool& unchecked)
+                                           Resolution& resolution)
 {
-    bool verify = check == ListingCheck::verified;
     bool fresh = false;
-    const DirectoryListing* listing = listing_of(directory, verify, fresh);
+    int error = 0;
+    DirectoryListing* listing = current_listing(directory, fresh, error);
     if (listing == nullptr) {
-        // A directory that may be searched but not read still opens its
-        // entries by their exact names.
-        if (exists(directory + "/" + std::string(component)))
+        struct stat info {};
+        std::string exact = joined(directory, component);
+        if (fstatat(root_descriptor(), exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             return std::string(component);
+        resolution.listing_error = error;
+        resolution.outdated = resolution.outdated || missing_on_the_way(error);
         return std::nullopt;
     }
+    std::string key = folded(component);
     const std::string* entry = chosen_entry(*listing, component);
-    // A name missing from a listing that nothing has checked yet may have
-    // been added since.
-    if (entry == nullptr && !fresh && !verify) {
-        listing = listing_of(directory, true, fresh);
+    if (entry == nullptr && !fresh && !listing->proven && !listing->missed.contains(key)) {
+        listing = listed_anew(directory, error);
         entry = listing != nullptr ? chosen_entry(*listing, component) : nullptr;
     }
-    if (entry == nullptr)
+    if (entry == nullptr) {
+        if (listing != nullptr && !listing->proven)
+            listing->missed.insert(std::move(key));
         return std::nullopt;
-    unchecked = unchecked || (!fresh && !verify);
-    return *entry;
-}
-
-std::optional<std::string> resolve_components(const std::vector<std::string_view>& components,
-                                              bool must_exist, ListingCheck check, bool& unchecked)
-{
-    std::string host = root_setting();
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        bool last = i + 1 == components.size();
-        std::optional<std::string> entry = match_component(host, components[i], check, unchecked);
-        if (!entry) {
-            if (!last || must_exist)
-                return std::nullopt;
-            entry = std::string(components[i]);
-        }
-        host += "/" + *entry;
     }
-    return host;
+    return *entry;
 }
 
 // Splits the path into its components with "." and ".." already applied;
@@ -234,56 +264,188 @@ std::vector<std::string_view> normalised_components(std::string_view path)
     return components;
 }
 
+// The path below the root, each directory matched through its listing; the
+// last component as given when it names nothing and must_exist is false.
+Resolution resolved_below_root(const std::vector<std::string_view>& components, bool must_exist)
+{
+    Resolution resolution;
+    std::string path;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        bool last = i + 1 == components.size();
+        std::optional<std::string> entry = match_component(path, components[i], resolution);
+        if (!entry) {
+            if (!last || must_exist)
+                return resolution;
+            entry = std::string(components[i]);
+        }
+        path = joined(path, *entry);
+    }
+    resolution.path = std::move(path);
+    return resolution;
+}
+
+// The path below the root to try first: each component spelled as a listing
+// already kept has it, otherwise as written. Looks at no directory.
+std::string likely_below_root(const std::vector<std::string_view>& components)
+{
+    std::string path;
+    for (std::string_view component : components) {
+        const DirectoryListing* listing = kept_listing(path);
+        const std::string* entry = listing != nullptr ? chosen_entry(*listing, component) : nullptr;
+        path = joined(path, entry != nullptr ? std::string_view(*entry) : component);
+    }
+    return path;
+}
+
+int open_below_root(const std::string& path, int flags, mode_t mode)
+{
+    return retry_interrupted([&] { return ::openat(root_descriptor(), at_name(path), flags, mode); });
+}
+
+// A rooted path that the drive does not hold but that is, as a host path, a
+// character device: the user named the device itself.
+int open_named_device(std::string_view dos_path, int flags, mode_t mode)
+{
+    if (dos_path.empty() || dos_path.front() != '/')
+        return -1;
+    std::string host_path(dos_path);
+    struct stat info {};
+    if (stat(host_path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return -1;
+    return retry_interrupted([&] { return ::open(host_path.c_str(), flags & ~(O_CREAT | O_EXCL), mode); });
+}
+
+bool drive_root_removed()
+{
+    struct stat info {};
+    return fstat(root_descriptor(), &info) == 0 && info.st_nlink == 0;
+}
+
+// A data file is a regular file; a character device is taken where it was
+// asked for. A FIFO, a socket or a directory never is: its reads would wait,
+// or fail at every call.
+HostOpen checked_kind(int descriptor, bool device_allowed)
+{
+    HostOpen opened;
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        opened.error = host_error(errno);
+    } else if (S_ISREG(info.st_mode)) {
+        opened.descriptor = descriptor;
+    } else if (S_ISCHR(info.st_mode) && device_allowed) {
+        // The open did not block; a device's writes now wait, as DOS's did,
+        // instead of failing with EAGAIN.
+        int flags = fcntl(descriptor, F_GETFL);
+        if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+            opened.error = host_error(errno);
+        } else {
+            opened.descriptor = descriptor;
+            opened.kind = HostFileKind::character_device;
+        }
+    } else {
+        opened.error = stand_in_error(DosReason::not_a_regular_file);
+    }
+    if (opened.descriptor < 0) {
+        ::close(descriptor);
+        return opened;
+    }
+    opened.descriptor = move_above_standard(descriptor);
+    if (opened.descriptor < 0)
+        opened.error = host_error(errno);
+    return opened;
+}
+
+HostOpen failed_open(DosError error)
+{
+    HostOpen opened;
+    opened.error = error;
+    return opened;
+}
+
 } // namespace
 
 void set_drive_root(std::string host_directory)
 {
     while (host_directory.size() > 1 && host_directory.back() == '/')
         host_directory.pop_back();
-    root_setting() = std::move(host_directory);
-    int& held = held_root_descriptor();
-    if (held >= 0)
-        ::close(held);
-    held = -1;
+    Drive& drive = the_drive();
+    if (drive.descriptor >= 0)
+        ::close(drive.descriptor);
+    drive.root = std::move(host_directory);
+    drive.descriptor = -1;
+    drive.listings.clear();
 }
 
-const std::string& drive_root() { return root_setting(); }
+const std::string& drive_root() { return the_drive().root; }
 
-int drive_root_descriptor()
-{
-    int& held = held_root_descriptor();
-    if (held < 0)
-        held = move_above_standard(retry_interrupted(
-            [] { return ::open(root_setting().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
-    return held;
-}
-
-std::optional<std::string> likely_host_path(std::string_view dos_path)
+HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
 {
     if (dos_path.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    std::string host = root_setting();
-    for (std::string_view component : normalised_components(dos_path)) {
-        const DirectoryListing* listing = kept_listing(host);
-        const std::string* entry = listing != nullptr ? chosen_entry(*listing, component) : nullptr;
-        host += "/";
-        host += entry != nullptr ? std::string_view(*entry) : component;
-    }
-    return host;
-}
-
-std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must_exist, ListingCheck check)
-{
-    if (dos_path.find('\0') != std::string_view::npos)
-        return std::nullopt;
+        return failed_open(host_error(ENOENT));
+    if (root_descriptor() < 0)
+        return failed_open(host_error(the_drive().root_error));
+    flags |= O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    bool creating = (flags & O_CREAT) != 0;
+    bool exclusive = (flags & O_EXCL) != 0;
     std::vector<std::string_view> components = normalised_components(dos_path);
-    bool unchecked = false;
-    std::optional<std::string> host = resolve_components(components, must_exist, check, unchecked);
-    // A directory taken on trust may have gone or been renamed; only a path
-    // that fails through checked listings is surely not there.
-    if (!host && unchecked)
-        host = resolve_components(components, must_exist, ListingCheck::verified, unchecked);
-    return host;
+
+    // The spelling as written, or as a kept listing has it, opens with one
+    // call; a file being created is first opened as if it existed, so that a
+    // file of the name in another case is opened rather than made beside it.
+    std::optional<std::string> tried;
+    int error = ENOENT;
+    if (!exclusive) {
+        tried = likely_below_root(components);
+        int descriptor = open_below_root(*tried, flags & ~O_CREAT, mode);
+        if (descriptor >= 0)
+            return checked_kind(descriptor, writing);
+        error = errno;
+        if (!missing_on_the_way(error))
+            return failed_open(host_error(error));
+    }
+    // Then through the listings; once more through new ones when a kept
+    // listing named a directory or a file that is no longer there.
+    Resolution resolution;
+    for (int pass = 0; pass < 2; ++pass) {
+        resolution = resolved_below_root(components, !creating);
+        bool worth_opening = resolution.path && (creating || resolution.path != tried);
+        if (worth_opening) {
+            int descriptor = open_below_root(*resolution.path, flags, mode);
+            if (descriptor >= 0)
+                return checked_kind(descriptor, writing);
+            error = errno;
+            if (!missing_on_the_way(error))
+                return failed_open(host_error(error));
+        }
+        if (!resolution.path && !resolution.outdated)
+            break;
+        the_drive().listings.clear();
+    }
+    if (int device = open_named_device(dos_path, flags, mode); device >= 0)
+        return checked_kind(device, true);
+    if (drive_root_removed())
+        return failed_open(stand_in_error(DosReason::drive_root_removed));
+    if (resolution.listing_error != 0 && !resolution.outdated)
+        return failed_open(stand_in_error(DosReason::unlistable_directory, resolution.listing_error));
+    return failed_open(host_error(error));
+}
+
+std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must_exist)
+{
+    if (dos_path.find('\0') != std::string_view::npos || root_descriptor() < 0)
+        return std::nullopt;
+    Resolution resolution = resolved_below_root(normalised_components(dos_path), must_exist);
+    if (resolution.outdated) {
+        the_drive().listings.clear();
+        resolution = resolved_below_root(normalised_components(dos_path), must_exist);
+    }
+    if (!resolution.path)
+        return std::nullopt;
+    const std::string& root = drive_root();
+    if (resolution.path->empty())
+        return root;
+    return root == "/" ? "/" + *resolution.path : root + "/" + *resolution.path;
 }
 
 std::int64_t dos_file_size(std::string_view dos_path)
@@ -294,3 +456,5 @@ std::int64_t dos_file_size(std::string_view dos_path)
         return -1;
     return static_cast<std::int64_t>(info.st_size);
 }
+
+std::uint64_t dos_directory_listings_made() { return the_drive().listings_made; }

@@ -33,8 +33,10 @@ protected:
         on_file_open = record_open;
         on_alloc_failure = record_alloc_failure;
         saved_capacity = far_heap_capacity();
-        set_dos_fault_hook([](DosOperation operation, std::int16_t, std::int32_t requested) {
-            if (operation == DosOperation::read)
+        set_dos_fault_hook([](const DosCall& call) {
+            DosOperation operation = call.operation;
+            std::int32_t requested = call.requested;
+if (operation == DosOperation::read)
                 hook_log.read_sizes.push_back(requested);
             return requested;
         });
@@ -132,8 +134,10 @@ TEST_F(FileAccessTest, LoadFileTooLargeForMemoryCallsTheFailureHook)
 TEST_F(FileAccessTest, LoadFileThatStopsEarlyKeepsTheBlockWithAZeroTail)
 {
     drive.write("big.dat", pattern(6000));
-    set_dos_fault_hook([](DosOperation operation, std::int16_t, std::int32_t requested) {
-        static int reads = 0;
+    set_dos_fault_hook([](const DosCall& call) {
+        DosOperation operation = call.operation;
+        std::int32_t requested = call.requested;
+static int reads = 0;
         if (operation != DosOperation::read)
             return requested;
         return ++reads == 1 ? requested : -1;

@@ -146,8 +146,9 @@ protected:
                 _exit(99);
             set_stream_descriptor(TextStream::standard_output, descriptor);
             int counted = 0;
-            set_dos_fault_hook([&](DosOperation, std::int16_t, std::int32_t requested) {
-                return ++counted == fault.call ? fault.outcome : requested;
+            set_dos_fault_hook([&](const DosCall& call) {
+                std::int32_t requested = call.requested;
+return ++counted == fault.call ? fault.outcome : requested;
             });
             std::int32_t returned = copy_file("source.bin", "copy.bin");
             set_dos_fault_hook(nullptr);
@@ -231,8 +232,10 @@ TEST_F(FileCopyFaultsTest, CleanCopyMakesTheCallsOfTheAccount)
     std::vector<SeamCall> expected;
     expected_copy(source, std::string("old"), {}, &expected);
     std::vector<SeamCall> real;
-    set_dos_fault_hook([&](DosOperation operation, std::int16_t, std::int32_t requested) {
-        real.push_back({operation, requested});
+    set_dos_fault_hook([&](const DosCall& call) {
+        DosOperation operation = call.operation;
+        std::int32_t requested = call.requested;
+real.push_back({operation, requested});
         return requested;
     });
     EXPECT_EQ(copy_file("source.bin", "copy.bin"), 10000);

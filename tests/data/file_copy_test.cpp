@@ -67,9 +67,11 @@ void record_file_open(std::int16_t handle, const char* path)
 
 void record_alloc_failure(std::uint32_t size) { traffic.failed_allocations.push_back(size); }
 
-std::int32_t record_operation(DosOperation operation, std::int16_t handle, std::int32_t requested)
+std::int32_t record_operation(const DosCall& call)
 {
-    switch (operation) {
+    std::int32_t requested = call.requested;
+    std::int16_t handle = call.handle;
+    switch (call.operation) {
     case DosOperation::open: ++traffic.opens; break;
     case DosOperation::read: traffic.reads.push_back(requested); break;
     case DosOperation::write: traffic.writes.push_back(requested); break;
@@ -158,8 +160,10 @@ TEST_F(FileCopyTest, ShortReadIsNoShortfall)
 {
     std::string bytes = pattern(5000);
     drive.write("source.bin", bytes);
-    set_dos_fault_hook([](DosOperation operation, std::int16_t handle, std::int32_t requested) {
-        record_operation(operation, handle, requested);
+    set_dos_fault_hook([](const DosCall& call) {
+        record_operation(call);
+        DosOperation operation = call.operation;
+        std::int32_t requested = call.requested;
         return operation == DosOperation::read && traffic.reads.size() == 1 ? 100 : requested;
     });
     EXPECT_EQ(copy_file("source.bin", "copy.bin"), 5000);
@@ -283,8 +287,10 @@ TEST_F(FileCopyTest, EveryShortfallStopsAndKeepsWhatWasWritten)
             {
                 capture_standard_output();
                 int calls = 0;
-                set_dos_fault_hook([&](DosOperation operation, std::int16_t, std::int32_t requested) {
-                    if (operation != fault.operation || ++calls != fault.call)
+                set_dos_fault_hook([&](const DosCall& call) {
+                    DosOperation operation = call.operation;
+                    std::int32_t requested = call.requested;
+if (operation != fault.operation || ++calls != fault.call)
                         return requested;
                     return fault.outcome;
                 });

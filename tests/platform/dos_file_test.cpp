@@ -149,8 +149,10 @@ TEST_F(DosFileTest, FaultHookShortensAndFailsOperations)
     std::int16_t handle = dos_open("ten", DOS_READ_ONLY | DOS_BINARY);
     ASSERT_GE(handle, 0);
     std::vector<std::int32_t> asked;
-    set_dos_fault_hook([&](DosOperation operation, std::int16_t, std::int32_t requested) {
-        if (operation == DosOperation::read) {
+    set_dos_fault_hook([&](const DosCall& call) {
+        DosOperation operation = call.operation;
+        std::int32_t requested = call.requested;
+if (operation == DosOperation::read) {
             asked.push_back(requested);
             return asked.size() == 1 ? 3 : -1;
         }

@@ -1,0 +1,20 @@
+#include "platform/dos_error.hpp"
+
+#include <cstring>
+
+std::string dos_error_text(DosError error)
+{
+    switch (error.reason) {
+    case DosReason::none: return "no error";
+    case DosReason::host: return std::strerror(error.host_error);
+    case DosReason::not_a_regular_file: return "not a regular file";
+    case DosReason::unlistable_directory:
+        return std::string("not found as written, and its directory cannot be listed to find it in "
+                           "another case (") +
+               std::strerror(error.host_error) + ")";
+    case DosReason::drive_root_removed: return "the drive's root directory was removed";
+    case DosReason::same_file: return "the destination is the source itself";
+    case DosReason::ended_early: return "it ended early (it changed while it was read)";
+    }
+    return "unknown error";
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Why a call of the DOS stand-in failed: the host's errno, or a reason of the
+// stand-in's own that the host has no number for. Every result type of the
+// file layer carries one, so a message can name the reason that stopped the
+// call itself, not whatever failed after it.
+
+#include <string>
+
+enum class DosReason {
+    none,
+    host,                 // host_error holds the errno
+    not_a_regular_file,   // a directory, FIFO, socket or device where a data file was wanted
+    unlistable_directory, // not found as written, and the directory cannot be listed (host_error says why)
+    drive_root_removed,   // the drive's root directory was removed while the program ran
+    same_file,            // a copy's destination is its source
+    ended_early,          // a file ended before the length it had when it was opened
+};
+
+struct DosError {
+    DosReason reason = DosReason::none;
+    int host_error = 0;
+
+    explicit operator bool() const { return reason != DosReason::none; }
+    bool operator==(const DosError&) const = default;
+};
+
+inline DosError host_error(int error_number) { return {DosReason::host, error_number}; }
+inline DosError stand_in_error(DosReason reason, int error_number = 0) { return {reason, error_number}; }
+
+// The reason in words, for a message: "No such file or directory", "not a
+// regular file".
+std::string dos_error_text(DosError error);
