@@ -59,7 +59,11 @@ std::string working_directory()
 
 Drive& the_drive()
 {
-    static Drive drive{working_directory()};
+    static Drive drive = [] {
+        Drive started;
+        started.root = working_directory();
+        return started;
+    }();
     return drive;
 }
 

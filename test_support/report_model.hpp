@@ -1,9 +1,16 @@
 #pragma once
 // A second, independent account of the override report, for checking the
-// real one: what it prints, with what status, and which calls it makes
-// through the DOS file seam, over a data set given as the contents of its
-// five files. One call through the seam can be failed or cut short, as a
-// fault hook would, and the account follows what that does to the report.
+// real one: what it prints on standard output and standard error, and with
+// what status, over a data set given as the contents of its five files.
+//
+// The account follows the report's rules, not its code: each of the five
+// files is opened (the record files once per route that reads them), its
+// length taken where the rules need it, read and closed. A fault can be
+// planted on one call: "the second read of MORSHO.esm fails", "the first
+// length of geocode.alp fails", "the third read of geocode.sta gives 5
+// bytes". The account asks of each call only which call of its kind on its
+// file it is, never in what order the calls come, so a report that reads a
+// route's data in another order gives the same account.
 
 #include "platform/dos_file.hpp"
 
@@ -16,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A file that is absent is missing from the data set; an empty string is an
@@ -28,25 +36,22 @@ struct ReportFiles {
     std::optional<std::string> notes;         // .ert
 };
 
-// The call-th call through the seam (from 1; 0 for none) gets outcome instead
-// of what it asked: -1 fails it, any other value is the count a read or write
-// may move at most (other operations ignore it).
-struct CallFault {
-    int call = 0;
+// The occurrence-th call (from 1) of operation on the file named (any case,
+// without a directory: "MORSHO.esm") gets outcome instead of what it asked:
+// -1 fails it with an input/output error; for a read, any other value is the
+// most bytes it may take from the file. An empty file name plants nothing.
+struct PlantedFault {
+    DosOperation operation = DosOperation::open;
+    std::string file;
+    int occurrence = 0;
     std::int32_t outcome = -1;
 };
 
-struct ModelCall {
-    DosOperation operation;
-    std::int32_t requested;
-    bool operator==(const ModelCall&) const = default;
-};
-
 struct ModelRun {
-    std::string output; // standard output as the bytes written, CR LF and all
+    std::string output;   // standard output as the bytes written, CR LF and all
+    std::string messages; // standard error
     int status = 0;
-    std::vector<ModelCall> calls;
-    int routes = 0; // the routes the report lists
+    int routes = 0;       // the routes the report lists
 };
 
 namespace report_model {
@@ -65,110 +70,36 @@ inline const char* const USAGE = "KARTOVIA - OVER-RIDE Print Feature:\n"
                                  "\n"
                                  "Arg 1:'s' - Shortest; 'p' Practical 'n' - National 't' toll\n"
                                  "Arg 2:Output destination (ie. LPT1,'filename.tmp')\n";
+inline const char* const INJECTED = "Input/output error";
+inline const char* const MISSING = "No such file or directory";
+inline const char* const ENDED_EARLY = "it ended early (it changed while it was read)";
 
-// The file layer as the report sees it through the seam: handles, positions,
-// text mode, and calls on a handle that is not open never reaching the seam.
-class SimulatedDos {
+inline std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Counts each file's calls of each kind and answers what a planted fault
+// makes of one: the count a call may move, or -1.
+class Seam {
 public:
-    explicit SimulatedDos(CallFault fault) : fault_(fault) {}
+    explicit Seam(PlantedFault fault) : fault_(std::move(fault)) { fault_.file = lower(fault_.file); }
 
-    int open(const std::optional<std::string>& file, bool text)
+    std::int32_t call(DosOperation operation, const std::string& file, std::int32_t requested)
     {
-        if (seam(DosOperation::open, 0) < 0 || !file)
-            return -1;
-        int handle = next_handle_++;
-        files_[handle] = OpenFile{&*file, text, 0, false};
-        return handle;
-    }
-
-    std::int32_t length(int handle)
-    {
-        OpenFile* file = find(handle);
-        if (file == nullptr || seam(DosOperation::length, 0) < 0)
-            return -1;
-        return static_cast<std::int32_t>(file->bytes->size());
-    }
-
-    std::int32_t seek(int handle, std::int32_t offset)
-    {
-        OpenFile* file = find(handle);
-        if (file == nullptr || offset < 0 || seam(DosOperation::seek, offset) < 0)
-            return -1;
-        file->position = static_cast<std::size_t>(offset);
-        file->at_control_z = false;
-        return offset;
-    }
-
-    // The bytes delivered, or nothing for a failed read.
-    std::optional<std::string> read(int handle, std::uint16_t count)
-    {
-        OpenFile* file = find(handle);
-        if (file == nullptr)
-            return std::nullopt;
-        std::int32_t allowed = seam(DosOperation::read, count);
-        if (allowed < 0)
-            return std::nullopt;
-        std::size_t wanted = std::min<std::size_t>(count, static_cast<std::size_t>(allowed));
-        const std::string& bytes = *file->bytes;
-        if (file->text && file->at_control_z)
-            return std::string();
-        std::size_t start = std::min(file->position, bytes.size());
-        std::string raw = bytes.substr(start, wanted);
-        if (!file->text) {
-            file->position = start + raw.size();
-            return raw;
-        }
-        std::string kept;
-        std::size_t consumed = 0;
-        for (; consumed < raw.size(); ++consumed) {
-            char byte = raw[consumed];
-            if (byte == '\x1A') {
-                file->at_control_z = true;
-                break;
-            }
-            if (byte != '\r')
-                kept += byte;
-        }
-        file->position = start + consumed;
-        return kept;
-    }
-
-    int close(int handle)
-    {
-        if (find(handle) == nullptr)
-            return -1;
-        bool failing = seam(DosOperation::close, 0) < 0;
-        files_.erase(handle);
-        return failing ? -1 : 0;
-    }
-
-    std::vector<ModelCall> calls;
-
-private:
-    struct OpenFile {
-        const std::string* bytes;
-        bool text;
-        std::size_t position;
-        bool at_control_z;
-    };
-
-    OpenFile* find(int handle)
-    {
-        auto found = files_.find(handle);
-        return found == files_.end() ? nullptr : &found->second;
-    }
-
-    std::int32_t seam(DosOperation operation, std::int32_t requested)
-    {
-        calls.push_back({operation, requested});
-        if (static_cast<int>(calls.size()) == fault_.call)
+        std::string key = lower(file);
+        int occurrence = ++counts_[{key, operation}];
+        if (!fault_.file.empty() && key == fault_.file && operation == fault_.operation &&
+            occurrence == fault_.occurrence)
             return fault_.outcome;
         return requested;
     }
 
-    CallFault fault_;
-    std::map<int, OpenFile> files_;
-    int next_handle_ = 5;
+private:
+    PlantedFault fault_;
+    std::map<std::pair<std::string, DosOperation>, int> counts_;
 };
 
 inline std::int32_t little_endian_at(const std::string& bytes, std::size_t at)
@@ -181,78 +112,10 @@ inline std::int32_t little_endian_at(const std::string& bytes, std::size_t at)
 
 inline std::string up_to_nul(const std::string& field) { return field.substr(0, field.find('\0')); }
 
-// A whole file, binary, read in pieces until a read gives nothing; the bytes
-// never read are zero. Nothing for a missing, empty or unmeasurable file.
-inline std::optional<std::string> load_whole(SimulatedDos& dos, const std::optional<std::string>& file,
-                                             std::int32_t& size)
-{
-    int handle = dos.open(file, false);
-    size = dos.length(handle);
-    std::optional<std::string> block;
-    if (size > 0) {
-        block = std::string();
-        while (static_cast<std::int32_t>(block->size()) < size) {
-            auto piece = static_cast<std::uint16_t>(
-                std::min(PIECE_BYTES, size - static_cast<std::int32_t>(block->size())));
-            std::optional<std::string> got = dos.read(handle, piece);
-            if (!got || got->empty())
-                break;
-            *block += *got;
-        }
-        block->resize(static_cast<std::size_t>(size), '\0');
-    }
-    dos.close(handle);
-    return block;
-}
-
-// Record r (from 1) of record_size bytes of a file opened for this one read;
-// nothing when it is missing in any part.
-inline std::optional<std::string> load_one_record(SimulatedDos& dos, const std::optional<std::string>& file,
-                                                  std::int32_t r, std::int32_t record_size)
-{
-    std::int64_t offset = (static_cast<std::int64_t>(r) - 1) * record_size;
-    if (offset < 0 || offset > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    int handle = dos.open(file, false);
-    std::optional<std::string> record;
-    if (dos.seek(handle, static_cast<std::int32_t>(offset)) >= 0) {
-        record = dos.read(handle, static_cast<std::uint16_t>(record_size));
-        if (record && static_cast<std::int32_t>(record->size()) != record_size)
-            record.reset();
-    }
-    dos.close(handle);
-    return record;
-}
-
-// Whether a file that every route reads from is there is asked once, before
-// the loop: its open, and its length and close when it opened.
-inline void probe_file(SimulatedDos& dos, const std::optional<std::string>& file)
-{
-    int handle = dos.open(file, false);
-    dos.length(handle);
-    dos.close(handle);
-}
-
-inline std::string place_name(SimulatedDos& dos, int place_index, std::int32_t place)
-{
-    if (dos.seek(place_index, (place - 1) * PLACE_NAME_BYTES) < 0)
-        return "";
-    std::optional<std::string> got = dos.read(place_index, PLACE_NAME_BYTES);
-    return got ? up_to_nul(*got) : "";
-}
-
-inline std::string code_of(const std::string& table, int j)
-{
-    std::size_t start = static_cast<std::size_t>(CODE_BYTES * j);
-    if (start >= table.size())
-        return "";
-    return up_to_nul(table.substr(start, CODE_BYTES));
-}
-
 template <typename... Values>
 std::string formatted(const char* format, Values... values)
 {
-    char text[160];
+    char text[512];
     std::snprintf(text, sizeof text, format, values...);
     return text;
 }
@@ -268,46 +131,291 @@ inline std::string with_cr_lf(const std::string& text)
     return out;
 }
 
-inline std::string route_text(SimulatedDos& dos, const ReportFiles& files, int place_index,
-                              const std::string& jurisdictions, std::int32_t origin, std::int32_t destination,
-                              std::int32_t r)
-{
-    std::optional<std::string> mileage_record = load_one_record(dos, files.mileages, r, MILEAGE_BYTES);
-    std::vector<std::int32_t> mileage(JURISDICTIONS, 0);
-    if (mileage_record)
-        for (int j = 0; j < JURISDICTIONS; ++j)
-            mileage[static_cast<std::size_t>(j)] =
-                little_endian_at(*mileage_record, static_cast<std::size_t>(4 * j));
+// Why the run cannot go on: the message already said.
+struct Stopped {};
 
-    std::string text = place_name(dos, place_index, origin) + "  to  ";
-    text += place_name(dos, place_index, destination);
-    long long total = 0;
-    for (std::int32_t tenths : mileage)
-        if (tenths > 0)
-            total += tenths;
-    text += mileage_record ? formatted(" %5lld.%lld miles", total / 10, total % 10) : " (no mileage record)";
-    text += "\n";
-
-    std::string note = "Manual Edit";
-    if (r != 0)
-        if (std::optional<std::string> record = load_one_record(dos, files.notes, r, NOTE_BYTES))
-            note = up_to_nul(*record);
-    text += note + "\n";
-
-    for (int j = 0; j < JURISDICTIONS; ++j) {
-        std::int32_t tenths = mileage[static_cast<std::size_t>(j)];
-        if (tenths > 0)
-            text += formatted("      %3s:%5ld.%ld\n", code_of(jurisdictions, j).c_str(),
-                              static_cast<long>(tenths / 10), static_cast<long>(tenths % 10));
+class Account {
+public:
+    Account(const ReportFiles& files, std::string directory, PlantedFault fault, std::string data_set)
+        : files_(files), directory_(std::move(directory)), seam_(std::move(fault)), data_set_(std::move(data_set))
+    {
     }
-    return text + "\n";
-}
+
+    std::string text;     // standard output before CR LF
+    std::string messages;
+    bool failed = false;  // status 1
+    int routes = 0;
+
+    void say(const std::string& what) { messages += "kartovia-overrides: " + what + "\n"; }
+    void say_cannot(const char* verb, const std::string& name, const char* reason)
+    {
+        say(formatted("cannot %s %s in %s: %s", verb, name.c_str(), directory_.c_str(), reason));
+        failed = true;
+    }
+    std::string in_directory(const std::string& name) const { return name + " in " + directory_; }
+    std::string file(const char* extension) const { return data_set_ + extension; }
+
+    // geocode.alp: opened, measured; false when the run cannot use it.
+    bool open_place_index()
+    {
+        const std::string name = "geocode.alp";
+        if (seam_.call(DosOperation::open, name, 0) < 0)
+            return say_cannot("open", name, INJECTED), false;
+        if (!files_.place_index)
+            return say_cannot("open", name, MISSING), false;
+        place_index_open_ = true;
+        if (seam_.call(DosOperation::length, name, 0) < 0)
+            return say_cannot("read", name, INJECTED), false;
+        place_index_length_ = static_cast<std::int32_t>(files_.place_index->size());
+        if (place_index_length_ == 0) {
+            say(in_directory(name) + " is empty");
+            failed = true;
+            return false;
+        }
+        return true;
+    }
+
+    // A whole file, binary, in pieces of at most 4096 bytes; nothing unless
+    // every byte of its length came.
+    std::optional<std::string> load_whole(const std::string& name, const std::optional<std::string>& contents)
+    {
+        if (seam_.call(DosOperation::open, name, 0) < 0)
+            return say_cannot("open", name, INJECTED), std::nullopt;
+        if (!contents)
+            return say_cannot("open", name, MISSING), std::nullopt;
+        std::optional<std::string> loaded;
+        if (seam_.call(DosOperation::length, name, 0) < 0) {
+            say_cannot("read", name, INJECTED);
+        } else if (contents->empty()) {
+            say(in_directory(name) + " is empty");
+            failed = true;
+        } else {
+            loaded = read_in_pieces(name, *contents);
+        }
+        seam_.call(DosOperation::close, name, 0);
+        return loaded;
+    }
+
+    bool load_start_files()
+    {
+        bool place_index = open_place_index();
+        std::optional<std::string> jurisdictions = load_whole("geocode.sta", files_.jurisdictions);
+        if (jurisdictions)
+            jurisdictions_ = *jurisdictions;
+ text += "File is " + file(".evl") + "\n";
+        std::optional<std::string> overrides = load_whole(file(".evl"), files_.overrides);
+        if (overrides) {
+            overrides_ = *overrides;
+            if (std::size_t tail = overrides_.size() % ENTRY_BYTES; tail != 0)
+                say(formatted("warning: %s ends in %d bytes that make no whole entry: they are ignored",
+                              in_directory(file(".evl")).c_str(), static_cast<int>(tail)));
+        }
+        if (!place_index || !jurisdictions || !overrides)
+            return false;
+        bool mileages = probe(".esm", files_.mileages, "every route lacks its mileage", mileages_length_);
+        bool notes = probe(".ert", files_.notes, "every note reads \"Manual Edit\"", notes_length_);
+        return mileages && notes;
+    }
+
+    void report_routes()
+    {
+        try {
+            for (std::size_t at = 0; at + ENTRY_BYTES <= overrides_.size(); at += ENTRY_BYTES) {
+                std::int32_t origin = little_endian_at(overrides_, at);
+                std::int32_t destination = little_endian_at(overrides_, at + 4);
+                std::int32_t r = little_endian_at(overrides_, at + 8);
+                if (origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE)
+                    report_route(origin, destination, r);
+            }
+        } catch (const Stopped&) {
+        }
+    }
+
+    // The status the run ends with: 1 after any failure, otherwise the place
+    // index's close (0 or -1).
+    int finish()
+    {
+        int closed = 0;
+        if (place_index_open_)
+            closed = seam_.call(DosOperation::close, "geocode.alp", 0) < 0 ? -1 : 0;
+        return failed ? 1 : closed;
+    }
+
+private:
+    std::optional<std::string> read_in_pieces(const std::string& name, const std::string& contents)
+    {
+        auto size = static_cast<std::int32_t>(contents.size());
+        std::int32_t got = 0;
+        while (got < size) {
+            std::int32_t piece = std::min(PIECE_BYTES, size - got);
+            std::int32_t allowed = seam_.call(DosOperation::read, name, piece);
+            if (allowed < 0)
+                return say_cannot("read", name, INJECTED), std::nullopt;
+            std::int32_t moved = std::min(piece, allowed);
+            if (moved == 0)
+                return say_cannot("read", name, ENDED_EARLY), std::nullopt;
+            got += moved;
+        }
+        return contents;
+    }
+
+    bool probe(const char* extension, const std::optional<std::string>& contents, const char* consequence,
+               std::int32_t& length)
+    {
+        std::string name = file(extension);
+        length = -1;
+        if (seam_.call(DosOperation::open, name, 0) < 0)
+            return say_cannot("open", name, INJECTED), false;
+        if (!contents) {
+            say(formatted("warning: %s cannot be opened (%s): %s", in_directory(name).c_str(), MISSING,
+                          consequence));
+            return true;
+        }
+        bool measured = seam_.call(DosOperation::length, name, 0) >= 0;
+        seam_.call(DosOperation::close, name, 0);
+        if (!measured)
+            return say_cannot("read", name, INJECTED), false;
+        if (contents->empty())
+            say(formatted("warning: %s is empty: %s", in_directory(name).c_str(), consequence));
+        else
+            length = static_cast<std::int32_t>(contents->size());
+        return true;
+    }
+
+    // Record r of a record file, or nothing when the file was not there at
+    // the start, r names no record, or the record lies past the file's
+    // length; throws Stopped when a read fails or comes up short within it.
+    std::optional<std::string> record(const char* extension, const std::optional<std::string>& contents,
+                                      std::int32_t length, std::int32_t r, std::int32_t size)
+    {
+        std::int64_t offset = (static_cast<std::int64_t>(r) - 1) * size;
+        if (length < 0 || offset < 0 || offset > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+        std::string name = file(extension);
+        if (seam_.call(DosOperation::open, name, 0) < 0) {
+            say_cannot("open", name, INJECTED);
+            throw Stopped{};
+        }
+        std::int32_t allowed = seam_.call(DosOperation::read, name, size);
+        seam_.call(DosOperation::close, name, 0);
+        if (allowed < 0) {
+            say_cannot("read", name, INJECTED);
+            throw Stopped{};
+        }
+        std::size_t start = std::min(static_cast<std::size_t>(offset), contents->size());
+        std::string got = contents->substr(start, static_cast<std::size_t>(std::min(size, allowed)));
+        if (static_cast<std::int32_t>(got.size()) == size)
+            return got;
+        if (offset + size > length)
+            return std::nullopt;
+        say_cannot("read", name, ENDED_EARLY);
+        throw Stopped{};
+    }
+
+    // A name read in text mode: carriage returns dropped, a Ctrl-Z ends it.
+    std::string place_name(std::int32_t place, bool& whole)
+    {
+        std::int32_t allowed = seam_.call(DosOperation::read, "geocode.alp", PLACE_NAME_BYTES);
+        if (allowed < 0) {
+            say_cannot("read", "geocode.alp", INJECTED);
+            throw Stopped{};
+        }
+        const std::string& bytes = *files_.place_index;
+        auto offset = static_cast<std::size_t>(place - 1) * PLACE_NAME_BYTES;
+        std::size_t start = std::min(offset, bytes.size());
+        std::string raw = bytes.substr(start, static_cast<std::size_t>(std::min(PLACE_NAME_BYTES, allowed)));
+        std::size_t control_z = raw.find('\x1A');
+        whole = control_z != std::string::npos || static_cast<std::int32_t>(raw.size()) == PLACE_NAME_BYTES;
+        if (!whole && static_cast<std::int64_t>(offset) + PLACE_NAME_BYTES <= place_index_length_) {
+            say_cannot("read", "geocode.alp", ENDED_EARLY);
+            throw Stopped{};
+        }
+        std::string kept;
+        for (char byte : raw.substr(0, control_z))
+            if (byte != '\r')
+                kept += byte;
+        return up_to_nul(kept);
+    }
+
+    std::string code_of(int j) const
+    {
+        std::size_t start = static_cast<std::size_t>(CODE_BYTES * j);
+        if (start >= jurisdictions_.size())
+            return "";
+        return up_to_nul(jurisdictions_.substr(start, CODE_BYTES));
+    }
+
+    void report_route(std::int32_t origin, std::int32_t destination, std::int32_t r)
+    {
+        std::optional<std::string> mileage_record = record(".esm", files_.mileages, mileages_length_, r, MILEAGE_BYTES);
+        bool origin_whole = true;
+        bool destination_whole = true;
+        std::string origin_name = place_name(origin, origin_whole);
+        std::string destination_name = place_name(destination, destination_whole);
+        std::optional<std::string> note_record;
+        if (r != 0)
+            note_record = record(".ert", files_.notes, notes_length_, r, NOTE_BYTES);
+
+        std::vector<std::int32_t> mileage(JURISDICTIONS, 0);
+        if (mileage_record)
+            for (int j = 0; j < JURISDICTIONS; ++j)
+                mileage[static_cast<std::size_t>(j)] = little_endian_at(*mileage_record, static_cast<std::size_t>(4 * j));
+        long long total = 0;
+        for (std::int32_t tenths : mileage)
+            if (tenths > 0)
+                total += tenths;
+        std::string route = origin_name + "  to  " + destination_name;
+        route += mileage_record ? formatted(" %5lld.%lld miles", total / 10, total % 10) : " (no mileage record)";
+        route += "\n" + (note_record ? up_to_nul(*note_record) : std::string("Manual Edit")) + "\n";
+        int short_code = -1;
+        for (int j = 0; j < JURISDICTIONS; ++j) {
+            std::int32_t tenths = mileage[static_cast<std::size_t>(j)];
+            if (tenths <= 0)
+                continue;
+            route += formatted("      %3s:%5ld.%ld\n", code_of(j).c_str(), static_cast<long>(tenths / 10),
+                               static_cast<long>(tenths % 10));
+            if (short_code < 0 && static_cast<std::size_t>(CODE_BYTES * (j + 1)) > jurisdictions_.size())
+                short_code = j;
+        }
+        text += route + "\n";
+        ++routes;
+
+        if (!warned_names_ && !(origin_whole && destination_whole)) {
+            warned_names_ = true;
+            failed = true;
+            say(formatted("warning: %s holds no whole name for place %d: its name and any like it are shown as "
+                          "far as the file goes",
+                          in_directory("geocode.alp").c_str(), static_cast<int>(origin_whole ? destination : origin)));
+        }
+        if (!warned_codes_ && short_code >= 0) {
+            warned_codes_ = true;
+            failed = true;
+            say(formatted("warning: %s holds no whole code for jurisdiction %d: its code and any like it are shown "
+                          "as far as the file goes",
+                          in_directory("geocode.sta").c_str(), short_code));
+        }
+    }
+
+    const ReportFiles& files_;
+    std::string directory_;
+    Seam seam_;
+    std::string data_set_;
+    bool place_index_open_ = false;
+    std::int32_t place_index_length_ = 0;
+    std::string jurisdictions_;
+    std::string overrides_;
+    std::int32_t mileages_length_ = -1;
+    std::int32_t notes_length_ = -1;
+    bool warned_names_ = false;
+    bool warned_codes_ = false;
+};
 
 } // namespace report_model
 
-// arguments are those after the program's name.
+// The dos report over files kept in directory (the drive's root, as messages
+// name it); arguments are those after the program's name.
 inline ModelRun model_report(const ReportFiles& files, const std::vector<std::string>& arguments,
-                             CallFault fault = {})
+                             const std::string& directory = "", const PlantedFault& fault = {})
 {
     using namespace report_model;
     ModelRun run;
@@ -325,34 +433,16 @@ inline ModelRun model_report(const ReportFiles& files, const std::vector<std::st
         return run;
     }
 
-    SimulatedDos dos(fault);
-    std::string text;
-    int place_index = dos.open(files.place_index, true);
-    std::int32_t jurisdictions_size = 0;
-    std::optional<std::string> jurisdictions = load_whole(dos, files.jurisdictions, jurisdictions_size);
-    text += "File is " + data_set->second + ".evl\n";
-    std::int32_t overrides_size = 0;
-    std::optional<std::string> overrides = load_whole(dos, files.overrides, overrides_size);
-    if (!overrides || !jurisdictions || place_index < 0) {
-        text += "Unable to open input files\n";
-        dos.close(place_index);
-        run.status = 1;
+    Account account(files, directory, fault, data_set->second);
+    if (account.load_start_files()) {
+        account.report_routes();
     } else {
-        probe_file(dos, files.mileages);
-        probe_file(dos, files.notes);
-        for (std::int32_t i = 0; i < overrides_size / ENTRY_BYTES; ++i) {
-            std::size_t at = static_cast<std::size_t>(i) * ENTRY_BYTES;
-            std::int32_t origin = little_endian_at(*overrides, at);
-            std::int32_t destination = little_endian_at(*overrides, at + 4);
-            std::int32_t r = little_endian_at(*overrides, at + 8);
-            if (origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE) {
-                text += route_text(dos, files, place_index, *jurisdictions, origin, destination, r);
-                ++run.routes;
-            }
-        }
-        run.status = dos.close(place_index);
+        account.text += "Unable to open input files\n";
+        account.failed = true;
     }
-    run.output = with_cr_lf(text);
-    run.calls = std::move(dos.calls);
+    run.status = account.finish();
+    run.output = with_cr_lf(account.text);
+    run.messages = account.messages;
+    run.routes = account.routes;
     return run;
 }

@@ -1,11 +1,8 @@
-// The report under faults of the DOS file layer: every call that the report
-// makes through the seam (opens, length queries, seeks, reads, closes) is
-// failed, or cut short, one at a time, and what the report prints and
-// returns is compared with what that fault's effect gives in the model of
-// report_model.hpp: a name that cannot be read is empty, a mileage record
-// that cannot be read is "(no mileage record)", a note that cannot be read is
-// "Manual Edit", a data file that cannot be opened is "Unable to open input
-// files", and so on.
+// The report under faults of the DOS file layer. Each planted fault names
+// its operation, its file and which call of that kind on that file it is
+// ("the second read of MORSHO.esm fails"); the expected output, messages and
+// status come from the model of report_model.hpp, which follows the
+// report's rules and not its order of calls.
 
 #include "data/memory_blocks.hpp"
 #include "platform/dos_file.hpp"
@@ -23,8 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,15 +48,39 @@ struct RealRun {
     std::string output;
     std::string messages; // standard error
     int status = 0;
-    std::vector<ModelCall> calls;
+};
+
+// The file a call is on, as the model names it: the last component of the
+// path the handle was opened with, in lower case.
+std::string file_of(const DosCall& call)
+{
+    std::string path = call.path != nullptr ? call.path : "";
+    std::size_t slash = path.find_last_of("/\\");
+    return report_model::lower(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// One call of the report's, found by its kind, its file and its rank among
+// such calls; what it asked.
+struct SeenCall {
+    PlantedFault where; // outcome unused
+    std::int32_t requested;
+};
+
+// Counts the calls on each file as they come, whatever their order.
+class CallCounter {
+public:
+    int count(const DosCall& call) { return ++counts_[{file_of(call), call.operation}]; }
+
+private:
+    std::map<std::pair<std::string, DosOperation>, int> counts_;
 };
 
 // Outcomes worth trying on a call that asked for requested: a failure for
 // every call, and for a read also nothing at all and two short counts.
-std::vector<std::int32_t> outcomes_for(const ModelCall& call)
+std::vector<std::int32_t> outcomes_for(const SeenCall& call)
 {
     std::vector<std::int32_t> outcomes = {-1};
-    if (call.operation == DosOperation::read) {
+    if (call.where.operation == DosOperation::read) {
         outcomes.push_back(0);
         if (call.requested > 2)
             outcomes.push_back(call.requested / 2);
@@ -110,7 +136,12 @@ protected:
         return handle;
     }
 
-    RealRun run_report(const std::vector<std::string>& arguments, CallFault fault = {})
+    // Runs the report with fault planted; also lists every call it made, and
+    // lets act do something to the drive just before a call reaches the
+    // file layer (another process swapping a file, say).
+    RealRun run_report(const std::vector<std::string>& arguments, const PlantedFault& fault = {},
+                       std::vector<SeenCall>* calls = nullptr,
+                       std::function<void(const DosCall&, int)> act = nullptr)
     {
         RealRun run;
         std::int16_t free_handle = lowest_free_handle();
@@ -122,9 +153,17 @@ protected:
         EXPECT_EQ(lseek(messages_capture, 0, SEEK_SET), 0);
         set_stream_descriptor(TextStream::standard_error, messages_capture);
 
-        set_dos_fault_hook([&run, fault](DosOperation operation, std::int16_t, std::int32_t requested) {
-            run.calls.push_back({operation, requested});
-            return static_cast<int>(run.calls.size()) == fault.call ? fault.outcome : requested;
+        CallCounter counter;
+        std::string faulted_file = report_model::lower(fault.file);
+        set_dos_fault_hook([&](const DosCall& call) {
+            int occurrence = counter.count(call);
+            if (calls != nullptr)
+                calls->push_back({{call.operation, file_of(call), occurrence, 0}, call.requested});
+            if (act)
+                act(call, occurrence);
+            bool planted = !faulted_file.empty() && file_of(call) == faulted_file &&
+                           call.operation == fault.operation && occurrence == fault.occurrence;
+            return planted ? fault.outcome : call.requested;
         });
         std::vector<const char*> argv = {"kartovia-overrides"};
         for (const std::string& argument : arguments)
@@ -133,6 +172,7 @@ protected:
         run.status = run_override_report(static_cast<int>(argv.size()) - 1, argv.data());
         set_dos_fault_hook(nullptr);
         EXPECT_TRUE(stream_flush(TextStream::standard_output));
+        EXPECT_TRUE(stream_flush(TextStream::standard_error));
 
         run.output = scratch.read("stdout.txt");
         run.messages = scratch.read("stderr.txt");
@@ -141,30 +181,33 @@ protected:
         return run;
     }
 
-    // A clean run first, which must make exactly the calls the model makes;
-    // then each of those calls failed or cut short in turn.
+    std::string directory() const { return drive.path().string(); }
+
+    void expect_model(const RealRun& real, const ModelRun& expected)
+    {
+        EXPECT_EQ(real.output, expected.output);
+        EXPECT_EQ(real.messages, expected.messages);
+        EXPECT_EQ(real.status, expected.status);
+    }
+
+    // A clean run first, which must give what the model gives; then each
+    // call it made failed or cut short in turn, found by its file and rank.
     void check_every_fault(const ReportFiles& files, const std::vector<std::string>& arguments)
     {
         write_data_set(files);
-        ModelRun clean_model = model_report(files, arguments);
-        RealRun clean = run_report(arguments);
-        ASSERT_EQ(clean.output, clean_model.output);
-        ASSERT_EQ(clean.status, clean_model.status);
-        ASSERT_EQ(clean.calls, clean_model.calls) << "the report's calls differ from the model's";
+        std::vector<SeenCall> calls;
+        RealRun clean = run_report(arguments, {}, &calls);
+        expect_model(clean, model_report(files, arguments, directory()));
 
-        for (std::size_t index = 0; index < clean.calls.size(); ++index) {
-            const ModelCall& call = clean.calls[index];
+        for (const SeenCall& call : calls) {
             for (std::int32_t outcome : outcomes_for(call)) {
-                CallFault fault{static_cast<int>(index) + 1, outcome};
-                SCOPED_TRACE(testing::Message()
-                             << "call " << fault.call << " (" << operation_name(call.operation) << " of "
-                             << call.requested << ") gets " << outcome);
-                ModelRun expected = model_report(files, arguments, fault);
-                RealRun real = run_report(arguments, fault);
-                EXPECT_EQ(real.output, expected.output);
-                EXPECT_EQ(real.status, expected.status);
-                EXPECT_EQ(real.calls, expected.calls);
-                operations_faulted.insert(call.operation);
+                PlantedFault fault = call.where;
+                fault.outcome = outcome;
+                SCOPED_TRACE(testing::Message() << operation_name(fault.operation) << " " << fault.occurrence
+                                                << " of " << fault.file << " (asking " << call.requested
+                                                << ") gets " << outcome);
+                expect_model(run_report(arguments, fault), model_report(files, arguments, directory(), fault));
+                operations_faulted.insert(fault.operation);
             }
         }
     }
@@ -193,21 +236,14 @@ ReportFiles small_data_set()
     return files;
 }
 
-TEST_F(ReportFaultsTest, EveryCallFailedOrCutShortGivesWhatItsEffectDefines)
+TEST_F(ReportFaultsTest, EveryCallFailedOrCutShortGivesWhatTheModelGives)
 {
     check_every_fault(small_data_set(), {"s"});
-    EXPECT_EQ(operations_faulted,
-              (std::set<DosOperation>{DosOperation::open, DosOperation::length, DosOperation::seek,
-                                      DosOperation::read, DosOperation::close}));
+    EXPECT_EQ(operations_faulted, (std::set<DosOperation>{DosOperation::open, DosOperation::length,
+                                                          DosOperation::read, DosOperation::close}));
 }
 
-// A few faults spelt out, on a data set of one route, whose calls are: 1 the
-// place index's open; 2 to 5 the jurisdiction table's open, length, read and
-// close; 6 to 9 the same for the override list;
-// 10 to 15 the open, length and close of the mileage file and of the note
-// file, which ask once whether they are there; 16 to 19 the mileage record's
-// open, seek, read and close; 20 to 23 the seek and read of each place name;
-// 24 to 27 the note record's four; 28 the place index's close.
+// A few faults spelt out, on a data set of one route.
 TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
 {
     ReportFiles files;
@@ -219,53 +255,55 @@ TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
     write_data_set(files);
 
     const std::string file_is = "File is MORSHO.evl\r\n";
-    const std::string route = "Albany, NY  to  Boston, MA   165.9 miles\r\n";
-    const std::string note = "Bridge closed\r\n";
-    const std::string lines = "       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
-    const std::string complete = file_is + route + note + lines;
-    const std::string no_mileage = file_is + "Albany, NY  to  Boston, MA (no mileage record)\r\n" + note + "\r\n";
-    const std::string manual_edit = file_is + route + "Manual Edit\r\n" + lines;
+    const std::string complete = file_is + "Albany, NY  to  Boston, MA   165.9 miles\r\nBridge closed\r\n"
+                                           "       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
     const std::string unable = file_is + "Unable to open input files\r\n";
+    const std::string in = " in " + directory() + ": ";
+    const std::string failed = "Input/output error\n";
+    const std::string ended = "it ended early (it changed while it was read)\n";
+    const std::string prefix = "kartovia-overrides: ";
+    using Op = DosOperation;
     struct Case {
         const char* what;
-        CallFault fault;
+        PlantedFault fault;
         std::string output;
         int status;
-        std::string message = ""; // what standard error begins with
+        std::string messages;
     };
-    const std::string prefix = "kartovia-overrides: ";
     const Case cases[] = {
-        {"place index open fails", {1, -1}, unable, 1, prefix + "cannot open /geocode.alp: "},
-        {"jurisdiction table length fails", {3, -1}, unable, 1, prefix + "cannot read geocode.sta: "},
-        {"jurisdiction table read fails", {4, -1}, file_is + route + note + "         :  112.5\r\n"
-                                                   "         :   53.4\r\n\r\n", 0},
-        {"override list open fails", {6, -1}, unable, 1, prefix + "cannot open MORSHO.evl: "},
-        {"override list read comes up short", {8, 5}, complete, 0},
-        {"override list read fails", {8, -1}, file_is, 0},
-        {"mileage file's first open fails", {10, -1}, complete, 0, prefix + "warning: MORSHO.esm cannot be opened ("},
-        {"note file's length fails", {14, -1}, complete, 0},
-        {"mileage open fails", {16, -1}, no_mileage, 0},
-        {"mileage seek fails", {17, -1}, no_mileage, 0},
-        {"mileage read one byte short", {18, 251}, no_mileage, 0},
-        {"mileage close fails", {19, -1}, complete, 0},
-        {"origin name read fails", {21, -1}, file_is + "  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
-        {"origin name read short", {21, 3}, file_is + "Alb  to  Boston, MA   165.9 miles\r\n" + note + lines, 0},
-        {"destination name seek fails", {22, -1}, file_is + "Albany, NY  to     165.9 miles\r\n" + note + lines, 0},
-        {"note open fails", {24, -1}, manual_edit, 0},
-        {"note read short", {26, 63}, manual_edit, 0},
-        {"place index close fails", {28, -1}, complete, -1},
+        {"place index open fails", {Op::open, "geocode.alp", 1, -1}, unable, 1,
+         prefix + "cannot open geocode.alp" + in + failed},
+        {"jurisdiction table length fails", {Op::length, "GEOCODE.STA", 1, -1}, unable, 1,
+         prefix + "cannot read geocode.sta" + in + failed},
+        {"jurisdiction table read fails", {Op::read, "geocode.sta", 1, -1}, unable, 1,
+         prefix + "cannot read geocode.sta" + in + failed},
+        {"override list read gives nothing", {Op::read, "morsho.evl", 1, 0}, unable, 1,
+         prefix + "cannot read MORSHO.evl" + in + ended},
+        {"override list read comes up short", {Op::read, "MORSHO.evl", 1, 5}, complete, 0, ""},
+        {"mileage file's probe fails", {Op::open, "MORSHO.esm", 1, -1}, unable, 1,
+         prefix + "cannot open MORSHO.esm" + in + failed},
+        {"note file's length fails", {Op::length, "MORSHO.ert", 1, -1}, unable, 1,
+         prefix + "cannot read MORSHO.ert" + in + failed},
+        {"mileage record's open fails", {Op::open, "MORSHO.esm", 2, -1}, file_is, 1,
+         prefix + "cannot open MORSHO.esm" + in + failed},
+        {"mileage read one byte short", {Op::read, "MORSHO.esm", 1, 251}, file_is, 1,
+         prefix + "cannot read MORSHO.esm" + in + ended},
+        {"mileage record's close fails", {Op::close, "MORSHO.esm", 2, -1}, complete, 0, ""},
+        {"origin name read fails", {Op::read, "geocode.alp", 1, -1}, file_is, 1,
+         prefix + "cannot read geocode.alp" + in + failed},
+        {"destination name read short", {Op::read, "geocode.alp", 2, 3}, file_is, 1,
+         prefix + "cannot read geocode.alp" + in + ended},
+        {"note read fails", {Op::read, "MORSHO.ert", 1, -1}, file_is, 1,
+         prefix + "cannot read MORSHO.ert" + in + failed},
+        {"place index close fails", {Op::close, "geocode.alp", 1, -1}, complete, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RealRun run = run_report({"s"}, c.fault);
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.status, c.status);
-        if (c.message.empty()) {
-            EXPECT_EQ(run.messages, "");
-        } else {
-            EXPECT_EQ(run.messages.substr(0, c.message.size()), c.message);
-        }
-        EXPECT_EQ(run.output, model_report(files, {"s"}, c.fault).output);
+        EXPECT_EQ(run.messages, c.messages);
+        expect_model(run, model_report(files, {"s"}, directory(), c.fault));
     }
 }
 
@@ -279,7 +317,7 @@ TEST_F(ReportFaultsTest, FaultsInALargeOverrideListAndAShortJurisdictionTable)
         overrides += reported ? override_entry(1 + i % 3, 2, 1 + i % 2) : override_entry(0, 2, 1);
     }
     files.overrides = overrides + "tail";
-    files.jurisdictions = std::string("NY\0MA", 5); // the codes from jurisdiction 2 on are missing
+    files.jurisdictions = std::string("NY\0MA", 5); // the codes from jurisdiction 1 on are not whole
     check_every_fault(files, {"S"});
 }
 
@@ -297,10 +335,99 @@ TEST_F(ReportFaultsTest, NoFileIsTouchedWithoutADataSet)
 {
     write_data_set(small_data_set());
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"x"}, {""}}) {
-        RealRun run = run_report(arguments);
-        EXPECT_TRUE(run.calls.empty());
+        std::vector<SeenCall> calls;
+        RealRun run = run_report(arguments, {}, &calls);
+        EXPECT_TRUE(calls.empty());
         EXPECT_EQ(run.output, model_report(small_data_set(), arguments).output);
     }
+}
+
+// Another process at work on the data set while the report runs, played by
+// acting on the drive just before a call: a record file that vanishes or
+// becomes a device, the drive's root removed or replaced by a copy.
+TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
+{
+    ReportFiles files = small_data_set();
+    write_data_set(files);
+    std::filesystem::path root = drive.path();
+    std::filesystem::path mileages = root / "MORSHO.ESM";
+    const std::string in = " in " + directory() + ": ";
+    const std::string first_route = "File is MORSHO.evl\r\nAlbany, NY  to  Boston, MA   165.9 miles\r\n"
+                                    "Bridge closed\r\n       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> change; // made before the third open of the mileage file
+        std::string messages;
+    };
+    const Case cases[] = {
+        {"the mileage file removed", [&] { std::filesystem::remove(mileages); },
+         "kartovia-overrides: cannot open MORSHO.esm" + in + "No such file or directory\n"},
+        {"the mileage file a link to /dev/zero",
+         [&] {
+             std::filesystem::remove(mileages);
+             std::filesystem::create_symlink("/dev/zero", mileages);
+         },
+         "kartovia-overrides: cannot open MORSHO.esm" + in + "not a regular file\n"},
+        {"the mileage file a link to /dev/urandom",
+         [&] {
+             std::filesystem::remove(mileages);
+             std::filesystem::create_symlink("/dev/urandom", mileages);
+         },
+         "kartovia-overrides: cannot open MORSHO.esm" + in + "not a regular file\n"},
+        {"the mileage file a directory",
+         [&] {
+             std::filesystem::remove(mileages);
+             std::filesystem::create_directory(mileages);
+         },
+         "kartovia-overrides: cannot open MORSHO.esm" + in + "not a regular file\n"},
+        {"the drive's root removed",
+         [&] { std::filesystem::remove_all(root); },
+         "kartovia-overrides: cannot open MORSHO.esm" + in + "the drive's root directory was removed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directory(root);
+        write_data_set(files);
+        set_drive_root(directory());
+        bool changed = false;
+        RealRun run = run_report({"s"}, {}, nullptr, [&](const DosCall& call, int occurrence) {
+            if (!changed && call.operation == DosOperation::open && file_of(call) == "morsho.esm" &&
+                occurrence == 3) {
+                changed = true;
+                c.change();
+            }
+        });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(run.output, first_route);
+        EXPECT_EQ(run.messages, c.messages);
+        EXPECT_EQ(run.status, 1);
+    }
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directory(root);
+}
+
+// A root replaced by a copy of itself is the one directory the run began in
+// throughout: the report goes on reading the directory it opened, whose
+// files were renamed away with it, and prints exactly the clean report.
+TEST_F(ReportFaultsTest, ADriveRootReplacedByACopyIsReadAsOneDirectory)
+{
+    ReportFiles files = small_data_set();
+    write_data_set(files);
+    std::filesystem::path root = drive.path();
+    std::filesystem::path moved = scratch.path() / "moved";
+    RealRun run = run_report({"s"}, {}, nullptr, [&](const DosCall& call, int occurrence) {
+        if (call.operation == DosOperation::open && file_of(call) == "morsho.ert" && occurrence == 2) {
+            std::filesystem::rename(root, moved);
+            std::filesystem::create_directory(root);
+            // The copy holds other mileages under the same names.
+            drive.write("MORSHO.ESM", std::string(4 * 252, '\x7f'));
+        }
+    });
+    expect_model(run, model_report(files, {"s"}, directory()));
+    std::filesystem::remove_all(root);
+    std::filesystem::rename(moved, root);
+    set_drive_root(directory());
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// The report's five input files: opened and loaded before the first route,
+// then read route by route. Every failure is said on standard error with the
+// file's name, the drive's directory and the reason; these routines say it,
+// and their result tells the report whether to go on.
+//
+// The rules a script can rely on: an input file that cannot be opened, read
+// or measured, that is empty (the mileage and note files excepted) or that
+// changes under the report is an error, status 1; a place name or a
+// jurisdiction code that the file does not hold whole is printed as far as it
+// goes, with one warning per file, status 1; a missing or empty mileage or
+// note file, and a record number past the end of either, give the routes'
+// documented lines and status 0.
+
+#include "report/data_set_records.hpp"
+
+#include <cstdint>
+
+// A route's data, read whole before any of it is written.
+struct RouteData {
+    StateMileage mileage{};
+    bool has_mileage = false;
+    char origin_name[PLACE_NAME_SIZE + 1] = "";
+    char destination_name[PLACE_NAME_SIZE + 1] = "";
+    // Whether the place index held all 22 bytes of each name.
+    bool origin_whole = true;
+    bool destination_whole = true;
+    // The note is read into edit_note.
+};
+
+// Opens geocode.alp (text mode, as the names were always read) and takes its
+// length; false, said, when either fails or the file is empty.
+bool open_place_index();
+// geocode.sta into jurisdiction_table; false, said, unless it loaded whole.
+bool load_jurisdiction_table();
+std::int32_t jurisdiction_table_length();
+// The data set's .evl into override_table and override_count; false, said,
+// unless it loaded whole. A tail that makes no whole entry is ignored, with
+// a warning.
+bool load_override_list();
+// Asks once whether the .esm and the .ert are there. A missing or empty one
+// is a warning (its routes then read nothing from it); false, said, when one
+// is there but cannot be opened or measured.
+bool probe_record_files();
+
+// Reads entry's mileage record, both names and its note into route and
+// edit_note; false, said, when the run cannot go on.
+bool read_route(const OverrideEntry& entry, RouteData& route);
+// After a route is written: the warnings its names and codes call for, once
+// per file.
+void warn_about_route(const OverrideEntry& entry, const RouteData& route);
+
+// 1 when a warning or an error so far means the run is not a success, else 0.
+int input_status();
+// Closes the place index and gives back both tables; the close's result.
+std::int16_t close_input_files();
