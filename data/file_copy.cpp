@@ -34,8 +34,9 @@ void append_in_pieces(std::int16_t source, std::int16_t destination, Block buffe
     }
 }
 
-// Opens the destination and copies, the source and the buffer already had.
-void copy_onto(std::int16_t source, const char* destination, Block buffer, CopyResult& copy)
+// Opens the destination and copies, the source and the buffer already had;
+// the destination's handle, for the caller to close, or -1.
+std::int16_t copy_onto(std::int16_t source, const char* destination, Block buffer, CopyResult& copy)
 {
     DosResult opened = try_dos_open(destination, DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND,
                                     DOS_PERMIT_READ | DOS_PERMIT_WRITE);
@@ -46,7 +47,7 @@ void copy_onto(std::int16_t source, const char* destination, Block buffer, CopyR
     if (opened.failed()) {
         copy.stop = CopyStop::destination_unopened;
         copy.error = opened.error;
-        return;
+        return -1;
     }
     // Appending a file to itself would read what it has just written.
     if (dos_same_file(source, destination_handle)) {
@@ -55,7 +56,7 @@ void copy_onto(std::int16_t source, const char* destination, Block buffer, CopyR
     } else {
         append_in_pieces(source, destination_handle, buffer, copy);
     }
-    try_dos_close(destination_handle);
+    return destination_handle;
 }
 
 } // namespace
@@ -76,6 +77,7 @@ CopyResult try_copy_file(const char* source, const char* destination)
         copy.error = opened.error;
     } else {
         auto source_handle = static_cast<std::int16_t>(opened.value);
+        std::int16_t destination_handle = -1;
         // Taken once: a source that grows during the copy is copied as it was
         // when the copy began.
         DosResult length = try_dos_length(source_handle);
@@ -84,9 +86,11 @@ CopyResult try_copy_file(const char* source, const char* destination)
             copy.stop = CopyStop::source_unmeasured;
             copy.error = length.error;
         } else {
-            copy_onto(source_handle, destination, buffer, copy);
+            destination_handle = copy_onto(source_handle, destination, buffer, copy);
         }
         try_dos_close(source_handle);
+        if (destination_handle >= 0)
+            try_dos_close(destination_handle);
     }
     mem_free(buffer);
     return copy;

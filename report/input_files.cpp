@@ -245,8 +245,8 @@ bool load_override_list()
         return false;
     override_count = size / OVERRIDE_ENTRY_SIZE;
     if (std::int32_t tail = size % OVERRIDE_ENTRY_SIZE; tail != 0)
-        complain("warning: %s in %s ends in %d bytes that make no whole entry: they are ignored",
-                 data_set_file(".evl").c_str(), drive_directory(), static_cast<int>(tail));
+        complain("warning: %s in %s ends in %d %s that make%s no whole entry: ignored", data_set_file(".evl").c_str(),
+                 drive_directory(), static_cast<int>(tail), tail == 1 ? "byte" : "bytes", tail == 1 ? "s" : "");
     return true;
 }
 

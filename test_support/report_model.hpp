@@ -207,8 +207,8 @@ public:
         if (overrides) {
             overrides_ = *overrides;
             if (std::size_t tail = overrides_.size() % ENTRY_BYTES; tail != 0)
-                say(formatted("warning: %s ends in %d bytes that make no whole entry: they are ignored",
-                              in_directory(file(".evl")).c_str(), static_cast<int>(tail)));
+                say(formatted("warning: %s ends in %d %s no whole entry: ignored", in_directory(file(".evl")).c_str(),
+                              static_cast<int>(tail), tail == 1 ? "byte that makes" : "bytes that make"));
         }
         if (!place_index || !jurisdictions || !overrides)
             return false;

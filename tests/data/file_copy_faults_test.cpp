@@ -4,10 +4,12 @@
 // since a shortfall ends the program. What the child prints, how it ends,
 // what copy_file returned and what the destination holds afterwards are
 // compared with a plain account of the copy: it stops with the disk-full
-// message and status 25 exactly when fewer bytes reached the destination
-// than the source held, and the destination then holds its old content
-// followed by exactly the bytes that the writes took, in order. A destination
-// that cannot be opened is no shortfall: the copy gives 0 and writes nothing.
+// message and status 25 exactly when the destination took fewer bytes than
+// it was given, and the destination then holds its old content followed by
+// exactly the bytes that the writes took, in order. A source that cannot be
+// read to its end is no full disk: the copy gives -1 and keeps what it wrote.
+// A source that cannot be measured or a destination that cannot be opened:
+// the copy gives 0 and writes nothing.
 
 #include "data/file_copy.hpp"
 
@@ -27,6 +29,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,14 +42,42 @@ namespace {
 const std::string DISK_FULL_MESSAGE = "\r\nERROR: Disk Full Execution Terminated";
 constexpr int DISK_FULL_STATUS = 25;
 
+// A file of the copy: the source, or the destination.
+enum class CopyFile { source, destination };
+
+CopyFile file_of(const DosCall& call)
+{
+    return std::string(call.path) == "source.bin" ? CopyFile::source : CopyFile::destination;
+}
+
 struct SeamCall {
     DosOperation operation;
+    CopyFile file;
+    int occurrence; // which call of the operation on the file, from 1
     std::int32_t requested;
 };
 
+// Counts each file's calls of each kind, whatever their order.
+class CallCounter {
+public:
+    int count(DosOperation operation, CopyFile file) { return ++counts_[{operation, file}]; }
+
+private:
+    std::map<std::pair<DosOperation, CopyFile>, int> counts_;
+};
+
+// The occurrence-th call of operation on file gets outcome: -1 fails it,
+// else the most a read or write may move. An occurrence of 0 plants nothing.
 struct CallFault {
-    int call = 0;              // from 1; 0 for none
-    std::int32_t outcome = -1; // -1 fails the call, else the most a read or write may move
+    DosOperation operation = DosOperation::open;
+    CopyFile file = CopyFile::source;
+    int occurrence = 0;
+    std::int32_t outcome = -1;
+
+    bool hits(DosOperation called, CopyFile on, int rank) const
+    {
+        return occurrence != 0 && called == operation && on == file && rank == occurrence;
+    }
 };
 
 struct CopyOutcome {
@@ -53,26 +87,35 @@ struct CopyOutcome {
     std::optional<std::string> destination; // nothing when no destination exists
 };
 
-// What the copy gives, counting its calls through the seam as dos_file.cpp
-// does: a call on a handle that is not open never reaches the seam.
+// What the copy gives, counting its calls through the seam by file: a call
+// on a handle that is not open never reaches the seam.
 CopyOutcome expected_copy(const std::string& source, const std::optional<std::string>& old_destination,
                           CallFault fault, std::vector<SeamCall>* calls = nullptr)
 {
-    int counted = 0;
-    auto seam = [&](DosOperation operation, std::int32_t requested) {
+    CallCounter counter;
+    auto seam = [&](DosOperation operation, CopyFile file, std::int32_t requested) {
+        int occurrence = counter.count(operation, file);
         if (calls != nullptr)
-            calls->push_back({operation, requested});
-        return ++counted == fault.call ? fault.outcome : requested;
+            calls->push_back({operation, file, occurrence, requested});
+        return fault.hits(operation, file, occurrence) ? fault.outcome : requested;
     };
+    const CopyFile from = CopyFile::source;
+    const CopyFile to = CopyFile::destination;
     CopyOutcome outcome;
     outcome.destination = old_destination;
-    if (seam(DosOperation::open, 0) < 0)
+    if (seam(DosOperation::open, from, 0) < 0)
         return outcome;
-    std::int32_t length = seam(DosOperation::length, 0) < 0 ? -1 : static_cast<std::int32_t>(source.size());
+    // Without the source's length there is nothing to copy to: the
+    // destination is not even opened.
+    if (seam(DosOperation::length, from, 0) < 0) {
+        seam(DosOperation::close, from, 0);
+        return outcome;
+    }
+    auto length = static_cast<std::int32_t>(source.size());
     // A destination that cannot be opened ends the copy before any read:
     // the source is closed and the result is 0, with no stop.
-    if (seam(DosOperation::open, 0) < 0) {
-        seam(DosOperation::close, 0);
+    if (seam(DosOperation::open, to, 0) < 0) {
+        seam(DosOperation::close, from, 0);
         return outcome;
     }
     if (!outcome.destination)
@@ -80,34 +123,37 @@ CopyOutcome expected_copy(const std::string& source, const std::optional<std::st
 
     std::int32_t copied = 0;
     std::size_t position = 0;
+    bool source_ended = false;
+    bool disk_full = false;
     while (copied < length) {
         auto asked = static_cast<std::int32_t>(std::min<std::int32_t>(COPY_BUFFER_SIZE, length - copied));
-        std::int32_t allowed = seam(DosOperation::read, asked);
-        if (allowed < 0)
+        std::int32_t allowed = seam(DosOperation::read, from, asked);
+        std::size_t read = allowed < 0 ? 0
+                                       : std::min({static_cast<std::size_t>(asked), static_cast<std::size_t>(allowed),
+                                                   source.size() - position});
+        if (read == 0) {
+            source_ended = true;
             break;
-        std::size_t read = std::min(
-            {static_cast<std::size_t>(asked), static_cast<std::size_t>(allowed), source.size() - position});
-        if (read == 0)
-            break;
+        }
         std::string piece = source.substr(position, read);
         position += read;
-        allowed = seam(DosOperation::write, static_cast<std::int32_t>(read));
-        if (allowed <= 0)
-            break;
-        std::size_t written = std::min(read, static_cast<std::size_t>(allowed));
+        allowed = seam(DosOperation::write, to, static_cast<std::int32_t>(read));
+        std::size_t written = std::min(read, static_cast<std::size_t>(std::max(allowed, 0)));
         *outcome.destination += piece.substr(0, written);
         copied += static_cast<std::int32_t>(written);
-        if (written < read)
+        if (written < read) {
+            disk_full = true;
             break;
+        }
     }
-    if (copied < length) {
+    seam(DosOperation::close, from, 0);
+    seam(DosOperation::close, to, 0);
+    if (disk_full) {
         outcome.exit_status = DISK_FULL_STATUS;
         outcome.standard_output = DISK_FULL_MESSAGE;
         return outcome;
     }
-    seam(DosOperation::close, 0);
-    seam(DosOperation::close, 0);
-    outcome.returned = copied;
+    outcome.returned = source_ended ? -1 : copied;
     return outcome;
 }
 
@@ -145,10 +191,10 @@ protected:
             if (descriptor < 0)
                 _exit(99);
             set_stream_descriptor(TextStream::standard_output, descriptor);
-            int counted = 0;
+            CallCounter counter;
             set_dos_fault_hook([&](const DosCall& call) {
-                std::int32_t requested = call.requested;
-return ++counted == fault.call ? fault.outcome : requested;
+                int occurrence = counter.count(call.operation, file_of(call));
+                return fault.hits(call.operation, file_of(call), occurrence) ? fault.outcome : call.requested;
             });
             std::int32_t returned = copy_file("source.bin", "copy.bin");
             set_dos_fault_hook(nullptr);
@@ -215,8 +261,9 @@ TEST_F(FileCopyFaultsTest, EveryCallFailedOrCutShort)
                         outcomes.push_back(call.requested - 1);
                 }
                 for (std::int32_t outcome : outcomes) {
-                    CallFault fault{static_cast<int>(index) + 1, outcome};
-                    SCOPED_TRACE(testing::Message() << "call " << fault.call << " gets " << outcome);
+                    CallFault fault{call.operation, call.file, call.occurrence, outcome};
+                    SCOPED_TRACE(testing::Message() << "call " << index + 1 << " (rank " << call.occurrence
+                                                    << " of its kind on its file) gets " << outcome);
                     lay_out(source, old_destination);
                     expect_same(real_copy(fault), expected_copy(source, old_destination, fault));
                 }
@@ -227,24 +274,27 @@ TEST_F(FileCopyFaultsTest, EveryCallFailedOrCutShort)
 
 TEST_F(FileCopyFaultsTest, CleanCopyMakesTheCallsOfTheAccount)
 {
+    // The same calls of each kind on each file, whatever their order.
     const std::string source = pattern(10000);
     lay_out(source, std::string("old"));
     std::vector<SeamCall> expected;
     expected_copy(source, std::string("old"), {}, &expected);
     std::vector<SeamCall> real;
+    CallCounter counter;
     set_dos_fault_hook([&](const DosCall& call) {
-        DosOperation operation = call.operation;
-        std::int32_t requested = call.requested;
-real.push_back({operation, requested});
-        return requested;
+        real.push_back({call.operation, file_of(call), counter.count(call.operation, file_of(call)), call.requested});
+        return call.requested;
     });
     EXPECT_EQ(copy_file("source.bin", "copy.bin"), 10000);
     set_dos_fault_hook(nullptr);
-    ASSERT_EQ(real.size(), expected.size());
-    for (std::size_t i = 0; i < real.size(); ++i) {
-        EXPECT_EQ(real[i].operation, expected[i].operation) << "call " << i + 1;
-        EXPECT_EQ(real[i].requested, expected[i].requested) << "call " << i + 1;
-    }
+    auto key = [](const SeamCall& c) { return std::tuple(c.operation, c.file, c.occurrence, c.requested); };
+    std::vector<std::tuple<DosOperation, CopyFile, int, std::int32_t>> real_keys;
+    std::vector<std::tuple<DosOperation, CopyFile, int, std::int32_t>> expected_keys;
+    std::transform(real.begin(), real.end(), std::back_inserter(real_keys), key);
+    std::transform(expected.begin(), expected.end(), std::back_inserter(expected_keys), key);
+    std::sort(real_keys.begin(), real_keys.end());
+    std::sort(expected_keys.begin(), expected_keys.end());
+    EXPECT_EQ(real_keys, expected_keys);
     EXPECT_EQ(drive.read("copy.bin"), "old" + source);
 }
 

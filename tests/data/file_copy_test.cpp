@@ -198,7 +198,7 @@ TEST_F(FileCopyTest, AppendsOntoAnExistingDestination)
     EXPECT_FALSE(drive.exists("LOG.BIN")) << "the existing file is found under another case";
 }
 
-TEST_F(FileCopyTest, CopyingOntoACopyOrOntoItselfDoublesIt)
+TEST_F(FileCopyTest, CopyingOntoACopyDoublesItAndOntoItselfIsRefused)
 {
     std::string bytes = pattern(6000);
     drive.write("source.bin", bytes);
@@ -206,10 +206,20 @@ TEST_F(FileCopyTest, CopyingOntoACopyOrOntoItselfDoublesIt)
     EXPECT_EQ(copy_file("source.bin", "twin.bin"), 6000);
     EXPECT_TRUE(same_bytes(drive.read("twin.bin"), bytes + bytes));
 
-    // The length is taken once, so the copy ends although its own writes
-    // keep the source growing.
-    EXPECT_EQ(copy_file("source.bin", "source.bin"), 6000);
-    EXPECT_TRUE(same_bytes(drive.read("source.bin"), bytes + bytes));
+    // The same file under any name: itself, another case, a hard link, a
+    // path through "..".
+    std::filesystem::create_directory(drive.path() / "sub");
+    std::filesystem::create_hard_link(drive.path() / "source.bin", drive.path() / "sub" / "link.bin");
+    for (const char* destination : {"source.bin", "SOURCE.BIN", "sub\\link.bin", "sub/../source.bin"}) {
+        SCOPED_TRACE(destination);
+        traffic = Traffic{};
+        CopyResult copy = try_copy_file("source.bin", destination);
+        EXPECT_EQ(copy.stop, CopyStop::same_file);
+        EXPECT_EQ(copy.copied, 0);
+        EXPECT_EQ(copy_file("source.bin", destination), 0);
+        EXPECT_TRUE(traffic.writes.empty());
+        EXPECT_TRUE(same_bytes(drive.read("source.bin"), bytes)) << "the file is unchanged";
+    }
 }
 
 TEST_F(FileCopyTest, MissingSourceGivesZeroAndCreatesNothing)
@@ -276,8 +286,6 @@ TEST_F(FileCopyTest, EveryShortfallStopsAndKeepsWhatWasWritten)
         {"one-byte write", DosOperation::write, 1, 1, 1},
         {"write that takes nothing", DosOperation::write, 2, 0, 4096},
         {"write error", DosOperation::write, 3, -1, 8192},
-        {"read error", DosOperation::read, 2, -1, 4096},
-        {"source ends early", DosOperation::read, 3, 0, 8192},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.what);
@@ -302,6 +310,48 @@ if (operation != fault.operation || ++calls != fault.call)
         EXPECT_TRUE(same_bytes(drive.read("copy.bin"), "old" + bytes.substr(0, fault.kept)))
             << "the destination holds exactly what was written, in place";
     }
+}
+
+// A source that cannot be read to its end is not a full disk: the copy stops
+// there, gives -1, keeps what it wrote, prints nothing and goes on living.
+TEST_F(FileCopyTest, ASourceThatEndsEarlyOrFailsIsNoFullDisk)
+{
+    const std::string bytes = pattern(10000);
+    const Fault faults[] = {
+        {"read error", DosOperation::read, 2, -1, 4096},
+        {"source ends early", DosOperation::read, 3, 0, 8192},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        drive.write("source.bin", bytes);
+        drive.write("copy.bin", "old");
+        int calls = 0;
+        set_dos_fault_hook([&](const DosCall& call) {
+            if (call.operation != fault.operation || ++calls != fault.call)
+                return call.requested;
+            return fault.outcome;
+        });
+        CopyResult copy = try_copy_file("source.bin", "copy.bin");
+        EXPECT_EQ(copy.stop, CopyStop::source_ended);
+        EXPECT_EQ(copy.copied, static_cast<std::int32_t>(fault.kept));
+        calls = 0;
+        drive.write("copy.bin", "old");
+        EXPECT_EQ(copy_file("source.bin", "copy.bin"), -1);
+        set_dos_fault_hook(nullptr);
+        EXPECT_TRUE(same_bytes(drive.read("copy.bin"), "old" + bytes.substr(0, fault.kept)));
+    }
+    // The same when the file itself shrinks while it is copied.
+    drive.write("copy.bin", "");
+    set_dos_fault_hook([&](const DosCall& call) {
+        if (call.operation == DosOperation::read && call.position == 4096)
+            std::filesystem::resize_file(drive.path() / "source.bin", 5000);
+        return call.requested;
+    });
+    CopyResult shrunk = try_copy_file("source.bin", "copy.bin");
+    set_dos_fault_hook(nullptr);
+    EXPECT_EQ(shrunk.stop, CopyStop::source_ended);
+    EXPECT_EQ(shrunk.copied, 5000);
+    EXPECT_EQ(shrunk.length, 10000);
 }
 
 // A destination that cannot be opened is a wrong destination, not a full

@@ -112,10 +112,17 @@ TEST(ReportCommandTest, EntriesWithPlaceNumbersOutOfRangeAreSkipped)
         evl += override_entry(origin, destination, 1);
     write_standard_files(directory, evl + "x", state_mileage({{0, 10}}), text_field("note", 64));
     ProcessResult result = run_report(directory, {"s"});
-    // Place 159998 lies past the end of the index: its name is empty.
+    // Place 159998 lies past the end of the index: its name is empty, and
+    // the index not holding it is a warning and a failed run.
     EXPECT_EQ(result.standard_output, "File is MORSHO.evl\r\n"
                                       "Albany, NY  to       1.0 miles\r\nnote\r\n       NY:    1.0\r\n\r\n");
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_error,
+              "kartovia-overrides: warning: MORSHO.evl in " + directory.path().string() +
+                  " ends in 1 byte that makes no whole entry: ignored\n"
+                  "kartovia-overrides: warning: geocode.alp in " + directory.path().string() +
+                  " holds no whole name for place 159998: its name and any like it are shown as far as the file "
+                  "goes\n");
+    EXPECT_EQ(result.exit_status, 1);
 }
 
 TEST(ReportCommandTest, OverrideListSizes)
@@ -237,7 +244,7 @@ TEST(ReportCommandTest, LargeTotalsAndCountsHaveNoSmallLimit)
 TEST(ReportCommandTest, ReportThatCannotBeWrittenFails)
 {
     std::filesystem::path sample = std::filesystem::path(KARTOVIA_SOURCE_DIR) / "examples" / "data";
-    ProcessResult result = run_process(KARTOVIA_OVERRIDES, {"s"}, sample, "/dev/full");
+    ProcessResult result = run_process(KARTOVIA_OVERRIDES, {"t"}, sample, "/dev/full");
     EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot write to standard output: No space left on device\n");
     EXPECT_EQ(result.exit_status, 1);
 }

@@ -31,7 +31,12 @@ TEST(ReportFormatsTest, SampleDataSetInEveryFormat)
             std::string expected = read_whole_file(EXPECTED / expected_file);
             ASSERT_FALSE(expected.empty()) << expected_file;
             EXPECT_EQ(result.standard_output, expected) << expected_file;
-            EXPECT_EQ(result.standard_error, "") << expected_file;
+            // The shortest list of the sample ends in a stray byte, which is ignored with a warning.
+            std::string warning = std::string(letter) == "s"
+                                      ? "kartovia-overrides: warning: MORSHO.evl in " + sample_data_set().string() +
+                                            " ends in 1 byte that makes no whole entry: ignored\n"
+                                      : "";
+            EXPECT_EQ(result.standard_error, warning) << expected_file;
             EXPECT_EQ(result.exit_status, 0) << expected_file;
         }
     }
