@@ -1,8 +1,6 @@
 #include "toolbox/commands.hpp"
 
-#include "data/file_access.hpp"
 #include "data/file_copy.hpp"
-#include "data/memory_blocks.hpp"
 #include "platform/dos_file.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/text_stream.hpp"
@@ -23,38 +21,18 @@ constexpr const char* INTRODUCTION =
     "Both are DOS paths on the one drive, whose root is the working directory or\n"
     "the global option --drive DIR: \"\\\" and \"/\" both separate, names match in\n"
     "either case, \"C:\" names the same drive. SOURCE must be a regular file; DEST\n"
-    "a regular file or a character device.\n";
+    "a regular file or a character device. A host device named by its own path\n"
+    "(/dev/null) is taken as it is when the drive holds nothing by that name.\n";
 
 constexpr const char* NOTES =
-    "Exit status: 0 copied; 1 the source or the destination cannot be opened (a\n"
-    "message says which and why); 25 the disk is full, after the message \"ERROR:\n"
-    "Disk Full Execution Terminated\" on standard output (what was written stays\n"
-    "in DEST).\n";
+    "Exit status: 0 copied; 1 the source or the destination cannot be opened, the\n"
+    "destination is the source itself (nothing is written), or the source cannot\n"
+    "be read to its end (what was copied stays in DEST); a message says which and\n"
+    "why; 25 the disk is full, after the message \"ERROR: Disk Full Execution\n"
+    "Terminated\" on standard output (what was written stays in DEST).\n";
 
 std::string source;
 std::string destination;
-
-// What copy_file's open hook saw of the destination: the copy calls it right
-// after opening the destination and never when the source failed to open.
-struct DestinationOpen {
-    bool seen = false;
-    std::int16_t handle = -1;
-    std::string reason;
-};
-
-DestinationOpen destination_open;
-bool buffer_refused = false;
-
-void watch_destination_open(std::int16_t handle, const char*)
-{
-    destination_open.seen = true;
-    destination_open.handle = handle;
-    // Taken at once: the copy closes the source before it returns.
-    if (handle < 0)
-        destination_open.reason = dos_error_text();
-}
-
-void watch_alloc_failure(std::uint32_t) { buffer_refused = true; }
 
 // A path that starts at a root but names nothing on the drive is most likely
 // a host path; the drive's root is then worth saying.
@@ -92,16 +70,29 @@ int run_copy()
     if (source.empty() || destination.empty())
         usage_error(COMMAND, "give a source and a destination");
     refuse_overlong_source();
-    on_file_open = watch_destination_open;
-    on_alloc_failure = watch_alloc_failure;
-    std::int32_t copied = copy_file(source.c_str(), destination.c_str());
-    if (buffer_refused)
+    CopyResult copy = try_copy_file(source.c_str(), destination.c_str());
+    std::string reason = dos_error_text(copy.error);
+    switch (copy.stop) {
+    case CopyStop::done: break;
+    case CopyStop::no_buffer:
         fail("cannot have the copy's buffer of " + std::to_string(COPY_BUFFER_SIZE) + " bytes");
-    if (!destination_open.seen)
-        fail("cannot open the source " + source + ": " + dos_error_text() + drive_hint(source, true));
-    if (destination_open.handle < 0)
-        fail("cannot open the destination " + destination + ": " + destination_open.reason +
-             drive_hint(destination, false));
-    stream_printf(TextStream::standard_output, "%ld\n", static_cast<long>(copied));
+    case CopyStop::source_unopened:
+        fail("cannot open the source " + source + ": " + reason + drive_hint(source, true));
+    case CopyStop::source_unmeasured:
+        fail("cannot take the length of the source " + source + ": " + reason);
+    case CopyStop::destination_unopened:
+        fail("cannot open the destination " + destination + ": " + reason + drive_hint(destination, false));
+    case CopyStop::same_file:
+        fail("the destination " + destination + " is the source itself: nothing copied");
+    case CopyStop::source_ended:
+        fail("cannot read the source " + source + " to its end: " + reason + " (" + std::to_string(copy.copied) +
+             " of " + std::to_string(copy.length) + " bytes copied)");
+    case CopyStop::disk_full:
+        // The library's message, with the line end that every line the tool
+        // writes has.
+        stream_printf(TextStream::standard_output, "%s\n", DISK_FULL_MESSAGE);
+        return DISK_FULL_STATUS;
+    }
+    stream_printf(TextStream::standard_output, "%ld\n", static_cast<long>(copy.copied));
     return STATUS_DONE;
 }

@@ -430,7 +430,11 @@ INSTANTIATE_TEST_SUITE_P(RecentOrLongUnchanged, DirectoryListingTest, ::testing:
                              return info.param ? "LongUnchanged" : "Recent";
                          });
 
-TEST_F(DosFileTest, ADirectoryWhoseStampIsUnchangedIsNotListedAgain)
+// A directory is listed once while its stamp stays. The limit that comes
+// with it, as documented: a name added in another case with the stamp put
+// back as it was may be missed until the stamp moves on; the spelling as
+// written is always found.
+TEST_F(DosFileTest, ADirectoryWhoseStampIsUnchangedIsListedOnce)
 {
     drive.write("FIRST.TXT", "first");
     auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
@@ -438,14 +442,86 @@ TEST_F(DosFileTest, ADirectoryWhoseStampIsUnchangedIsNotListedAgain)
     std::int16_t handle = dos_open("first.txt", DOS_READ_ONLY);
     ASSERT_GE(handle, 0);
     dos_close(handle);
-    // A name added with the stamp put back as it was: the kept listing
-    // stands, so only the spelling as written finds it.
+    std::uint64_t listed = dos_directory_listings_made();
+    for (int i = 0; i < 100; ++i) {
+        handle = dos_open("first.txt", DOS_READ_ONLY);
+        EXPECT_GE(handle, 0);
+        dos_close(handle);
+        EXPECT_EQ(dos_open("absent.txt", DOS_READ_ONLY), -1);
+    }
+    EXPECT_EQ(dos_directory_listings_made(), listed);
+
     drive.write("SECOND.TXT", "second");
     std::filesystem::last_write_time(drive.path(), an_hour_ago);
-    EXPECT_EQ(dos_open("second.txt", DOS_READ_ONLY), -1);
     handle = dos_open("SECOND.TXT", DOS_READ_ONLY);
     EXPECT_GE(handle, 0);
     dos_close(handle);
+}
+
+// Another process creating and removing a file in the data directory all
+// the time: each change of the directory costs at most two listings (one
+// for the new stamp, one more to make sure of a name missed under a stamp
+// too young to prove it absent), whatever the number of opens.
+TEST_F(DosFileTest, ADirectoryThatKeepsChangingCostsListingsPerChangeNotPerOpen)
+{
+    drive.write("DATA.TXT", "data");
+    std::uint64_t listed = dos_directory_listings_made();
+    int changes = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 100 == 0) {
+            drive.write("busy.tmp", "x");
+            std::filesystem::remove(drive.path() / "busy.tmp");
+            ++changes;
+        }
+        std::int16_t handle = dos_open("data.txt", DOS_READ_ONLY);
+        EXPECT_GE(handle, 0);
+        dos_close(handle);
+        EXPECT_EQ(dos_open("missing.txt", DOS_READ_ONLY), -1);
+    }
+    EXPECT_LE(dos_directory_listings_made() - listed, static_cast<std::uint64_t>(2 * changes + 2));
+}
+
+// The drive's root is held open: removed, it is told as such; renamed away
+// and replaced by another directory, the run goes on in the one it began in.
+TEST_F(DosFileTest, ADriveRootRemovedOrReplacedIsNoticed)
+{
+    drive.write("KEPT.TXT", "kept");
+    std::int16_t handle = dos_open("kept.txt", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0);
+    dos_close(handle);
+
+    TempDirectory elsewhere;
+    std::filesystem::path moved = elsewhere.path() / "moved";
+    std::filesystem::rename(drive.path(), moved);
+    std::filesystem::create_directory(drive.path());
+    drive.write("OTHER.TXT", "other");
+    handle = dos_open("kept.txt", DOS_READ_ONLY | DOS_BINARY);
+    ASSERT_GE(handle, 0) << dos_error_text();
+    EXPECT_EQ(read_all(handle, 16), "kept");
+    dos_close(handle);
+    EXPECT_EQ(dos_open("other.txt", DOS_READ_ONLY), -1);
+
+    std::filesystem::remove_all(moved);
+    EXPECT_EQ(dos_open("kept.txt", DOS_READ_ONLY), -1);
+    EXPECT_STREQ(dos_error_text(), "the drive's root directory was removed");
+    set_drive_root(drive.path().string());
+}
+
+// A directory that can be searched but not read: a name as written is
+// found, one in another case cannot be, and the reason says so.
+TEST_F(DosFileTest, ANameInADirectoryThatCannotBeListedSaysWhy)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser lists any directory";
+    drive.write("SUB/INNER.TXT", "inner");
+    std::filesystem::permissions(drive.path() / "SUB", std::filesystem::perms::owner_exec);
+    std::int16_t handle = dos_open("SUB/INNER.TXT", DOS_READ_ONLY);
+    EXPECT_GE(handle, 0);
+    dos_close(handle);
+    EXPECT_EQ(dos_open("SUB/inner.txt", DOS_READ_ONLY), -1);
+    EXPECT_STREQ(dos_error_text(), "not found as written, and its directory cannot be listed to find it in "
+                                   "another case (Permission denied)");
+    std::filesystem::permissions(drive.path() / "SUB", std::filesystem::perms::owner_all);
 }
 
 TEST_F(DosFileTest, SymbolicLinksAreFollowedAndDotDotIsTakenFromTheText)

@@ -136,7 +136,7 @@ TEST_F(CopyTest, AFullDiskEndsWithTheLibrarysMessageAndStatus25)
     std::filesystem::create_symlink("/dev/full", directory.path() / "full.dat");
     ProcessResult result = run_tool({"copy", "source.txt", "full.dat"});
     EXPECT_EQ(result.exit_status, 25);
-    EXPECT_EQ(result.standard_output, "\nERROR: Disk Full Execution Terminated");
+    EXPECT_EQ(result.standard_output, "\nERROR: Disk Full Execution Terminated\n");
 }
 
 // A wrong destination is no full disk: the copy says which file and why,
@@ -181,6 +181,44 @@ TEST_F(CopyTest, ACharacterDeviceTakesTheCopy)
     ProcessResult result = run_tool({"copy", "source.txt", "null"});
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
     EXPECT_EQ(result.standard_output, "5000\n");
+}
+
+// A host device named by its own path is taken as it is, with no --drive,
+// when the drive holds nothing of that name.
+TEST_F(CopyTest, AHostDeviceNamedByItsPathTakesTheCopy)
+{
+    directory.write("source.txt", std::string(5000, 'd'));
+    ProcessResult null = run_tool({"copy", "source.txt", "/dev/null"});
+    EXPECT_EQ(null.exit_status, 0) << null.standard_error;
+    EXPECT_EQ(null.standard_output, "5000\n");
+    ProcessResult from_null = run_tool({"copy", "/dev/null", "empty.txt"});
+    EXPECT_EQ(from_null.exit_status, 0) << from_null.standard_error;
+    EXPECT_EQ(from_null.standard_output, "0\n");
+    EXPECT_EQ(directory.read("empty.txt"), "");
+    if (std::filesystem::exists("/dev/full")) {
+        ProcessResult full = run_tool({"copy", "source.txt", "/dev/full"});
+        EXPECT_EQ(full.exit_status, 25);
+        EXPECT_EQ(full.standard_output, "\nERROR: Disk Full Execution Terminated\n");
+    }
+    ProcessResult mistyped = run_tool({"copy", "source.txt", "/dev/nul/x"});
+    EXPECT_EQ(mistyped.exit_status, 1);
+    EXPECT_NE(mistyped.standard_error.find("paths are DOS paths"), std::string::npos) << mistyped.standard_error;
+}
+
+// Appending a file to itself would read what it has just written: the copy
+// is refused, under any name of the file, before anything is written.
+TEST_F(CopyTest, ADestinationThatIsTheSourceIsRefused)
+{
+    directory.write("notes.txt", "abc");
+    std::filesystem::create_hard_link(directory.path() / "notes.txt", directory.path() / "link.txt");
+    for (const char* destination : {"notes.txt", "NOTES.TXT", "link.txt", "./sub/../notes.txt"}) {
+        ProcessResult result = run_tool({"copy", "notes.txt", destination});
+        EXPECT_EQ(result.exit_status, 1) << destination;
+        EXPECT_EQ(result.standard_output, "") << destination;
+        EXPECT_EQ(result.standard_error, "kartovia-tools: the destination " + std::string(destination) +
+                                             " is the source itself: nothing copied\n");
+        EXPECT_EQ(directory.read("notes.txt"), "abc") << destination;
+    }
 }
 
 // Opening a FIFO for reading would wait for a writer that never comes; the
