@@ -133,7 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      "a resolved path stays on the drive");
     }
 
-    if (path.find('\0') == std::string::npos) {
+    // A rooted path naming a host device ("/dev/null") opens that device
+    // when the drive holds nothing of the name; a fuzzer must not open
+    // devices at random, so such paths are only resolved.
+    bool names_host_devices = path.rfind("/dev", 0) == 0;
+    if (path.find('\0') == std::string::npos && !names_host_devices) {
         std::optional<std::string> existing = resolve_dos_path(path, true);
         std::error_code error;
         bool regular = existing && std::filesystem::is_regular_file(*existing, error);
