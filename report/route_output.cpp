@@ -3,11 +3,15 @@
 #include "platform/line_buffer.hpp"
 #include "platform/text_stream.hpp"
 #include "report/cp437_text.hpp"
+#include "report/sql_output.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -328,22 +332,56 @@ void write_json_route(RouteText& out, const ReportedRoute& route)
     out.add("]}\n");
 }
 
+using CsvHeaders = std::array<std::string, JURISDICTION_COUNT>;
+
+bool same_header(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Each jurisdiction's column is headed by its code; a blank code, or one that
+// repeats an earlier header, becomes the code followed by "_" and the
+// jurisdiction number ("_21", "AL_8"), so that every header names one column
+// (a reader that keys rows by header would otherwise lose one). Headers that
+// differ only in case count as repeats: SQL names ignore case.
+CsvHeaders csv_headers(const JurisdictionCodes& codes)
+{
+    CsvHeaders headers;
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        std::string header(without_trailing_blanks(codes[j]));
+        auto taken = [&] {
+            return std::any_of(headers.begin(), headers.begin() + j,
+                               [&](const std::string& earlier) { return same_header(earlier, header); });
+        };
+        // A suffixed header can itself meet an earlier one ("_1" after a
+        // blank code 1, then a stored code "_1"); another suffix parts them.
+        if (header.empty() || taken())
+            do
+                header += "_" + std::to_string(j);
+            while (taken());
+        headers[static_cast<std::size_t>(j)] = std::move(header);
+    }
+    return headers;
+}
+
 } // namespace
 
-void write_report_head(ReportFormat format, const JurisdictionCodes& codes)
+void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* routing_type)
 {
+    if (format == ReportFormat::sql) {
+        begin_sql_script(codes, routing_type);
+        return;
+    }
     if (format != ReportFormat::csv)
         return;
+    CsvHeaders headers = csv_headers(codes);
     RouteText out;
     out.add(CSV_FIXED_COLUMNS);
-    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+    for (const std::string& header : headers) {
         out.add(",");
-        // A jurisdiction without a code is headed by its number.
-        std::string_view code = without_trailing_blanks(codes[j]);
-        if (code.empty())
-            out.add_integer(j);
-        else
-            add_csv_field(out, code);
+        add_csv_field(out, header);
     }
     out.add("\n");
     out.send();
@@ -355,12 +393,23 @@ void write_route(ReportFormat format, const ReportedRoute& route)
         write_dos_route(route);
         return;
     }
+    if (format == ReportFormat::sql) {
+        add_sql_route(route);
+        return;
+    }
     RouteText out;
     switch (format) {
     case ReportFormat::text: write_text_route(out, route); break;
     case ReportFormat::csv: write_csv_route(out, route); break;
     case ReportFormat::json: write_json_route(out, route); break;
-    case ReportFormat::dos: break;
+    case ReportFormat::dos:
+    case ReportFormat::sql: break;
     }
     out.send();
+}
+
+void write_report_end(ReportFormat format)
+{
+    if (format == ReportFormat::sql)
+        end_sql_script();
 }
