@@ -341,11 +341,12 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     copy_jurisdiction_codes();
     if (report_format == ReportFormat::text)
         print_file_is();
-    write_report_head(report_format, codes_of_jurisdictions);
+    write_report_head(report_format, codes_of_jurisdictions, data_set_name);
     for (std::int32_t i = 0; i < override_count; ++i) {
         OverrideEntry entry = override_entry_at(override_table, i);
         if (entry_is_valid(entry))
             report_route(entry);
     }
+    write_report_end(report_format);
     return finish_run(true);
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-const char* const REPORT_FORMAT_NAMES = "dos, text, csv or json";
+const char* const REPORT_FORMAT_NAMES = "dos, text, csv, json or sql";
 
 const char* const REPORT_OPTIONS_HELP =
     "\n"
@@ -15,7 +15,7 @@ const char* const REPORT_OPTIONS_HELP =
     "DESTINATION is accepted and ignored.\n"
     "\n"
     "Options:\n"
-    "  --format FORMAT  dos (the default), text, csv or json\n"
+    "  --format FORMAT  dos (the default), text, csv, json or sql\n"
     "  -h, --help       print this help and exit\n"
     "  --version        print the version and exit\n"
     "\n"
@@ -49,6 +49,7 @@ constexpr FormatName FORMATS[] = {
     {"text", ReportFormat::text},
     {"csv", ReportFormat::csv},
     {"json", ReportFormat::json},
+    {"sql", ReportFormat::sql},
 };
 
 bool find_format(const std::string& name, ReportFormat& format)

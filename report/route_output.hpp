@@ -21,9 +21,9 @@ struct ReportedRoute {
 };
 
 // What a format puts before the first route: csv its header row, sql the
-// start of its script, which records routing_type ("shortest", "practical",
-// "national" or "toll"). The other formats have none.
-void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* routing_type);
+// start of its script, whose rows are marked with the routing type of the
+// data set data_set_name ("MORSHO" and so on). The other formats have none.
+void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* data_set_name);
 void write_route(ReportFormat format, const ReportedRoute& route);
 // What a format puts after the last route of a complete report: sql the end
 // of its transaction. A report that stops part way must not call it, so that

@@ -4,6 +4,7 @@
 #include "report/cp437_text.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -139,10 +140,33 @@ std::int32_t jurisdictions_with_miles(const ReportedRoute& route)
     return count;
 }
 
+struct RoutingType {
+    const char* data_set;
+    const char* name;
+};
+
+constexpr RoutingType ROUTING_TYPES[] = {
+    {"MORSHO", "shortest"},
+    {"MORPRA", "practical"},
+    {"MORNAT", "national"},
+    {"MORTOL", "toll"},
+};
+
+// The name the rows carry; a data set of another name (which the command
+// never chooses) is named as itself.
+const char* routing_type_of(const char* data_set_name)
+{
+    for (const RoutingType& type : ROUTING_TYPES)
+        if (std::strcmp(type.data_set, data_set_name) == 0)
+            return type.name;
+    return data_set_name;
+}
+
 } // namespace
 
-void begin_sql_script(const JurisdictionCodes& codes, const char* routing_type)
+void begin_sql_script(const JurisdictionCodes& codes, const char* data_set_name)
 {
+    const char* routing_type = routing_type_of(data_set_name);
     script.routing_type.clear();
     add_string(script.routing_type, routing_type);
     script.routes = 0;

@@ -14,9 +14,11 @@
 
 #include "report/route_output.hpp"
 
-// Starts the script: the transaction, the tables and the jurisdictions.
-// routing_type is "shortest", "practical", "national" or "toll".
-void begin_sql_script(const JurisdictionCodes& codes, const char* routing_type);
+// Starts the script: the transaction, the tables and the jurisdictions. The
+// rows are marked with the routing type of the data set data_set_name:
+// "shortest" (MORSHO), "practical" (MORPRA), "national" (MORNAT) or "toll"
+// (MORTOL).
+void begin_sql_script(const JurisdictionCodes& codes, const char* data_set_name);
 // The route's rows, numbered from 1 in the order they come; they go out in
 // multi-row INSERTs of a bounded number of rows.
 void add_sql_route(const ReportedRoute& route);

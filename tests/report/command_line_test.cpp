@@ -109,10 +109,10 @@ TEST(ReportCommandLineTest, AWrongFormatIsAUsageError)
         std::string message;
     };
     const Case cases[] = {
-        {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv or json)"},
-        {{"--format=CSV", "s"}, "'CSV' is not a format (dos, text, csv or json)"},
-        {{"--format=", "s"}, "'' is not a format (dos, text, csv or json)"},
-        {{"s", "--format"}, "--format needs a format (dos, text, csv or json)"},
+        {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv, json or sql)"},
+        {{"--format=CSV", "s"}, "'CSV' is not a format (dos, text, csv, json or sql)"},
+        {{"--format=", "s"}, "'' is not a format (dos, text, csv, json or sql)"},
+        {{"s", "--format"}, "--format needs a format (dos, text, csv, json or sql)"},
     };
     for (const Case& c : cases) {
         ProcessResult result = run_report_in(directory.path(), c.arguments);
