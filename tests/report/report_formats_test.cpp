@@ -127,7 +127,7 @@ TEST_F(FormatRulesTest, TextIsTheDosReportInUtf8WithGlyphsForControlBytes)
 TEST_F(FormatRulesTest, CsvQuotesOnlyWhereNeededAndLeavesMissingFiguresEmpty)
 {
     std::string header = "origin_place,origin_name,destination_place,destination_name,record,miles,note,"
-                         "NY,MA,PEI,éT,4,\"A,B\",Q";
+                         "NY,MA,PEI,éT,_4,\"A,B\",Q";
     for (int j = 7; j < 63; ++j) {
         char code[8];
         std::snprintf(code, sizeof code, ",J%02d", j);
