@@ -217,6 +217,7 @@ TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
         {sample_data_set(), {"t"}},
         {sample_data_set(), {"--format", "csv", "s"}},
         {sample_data_set(), {"--format", "json", "p"}},
+        {sample_data_set(), {"--format", "sql", "n"}},
     };
     for (const Case& c : cases) {
         ProcessResult result = run_report_in(c.directory, c.arguments, "/dev/full");
@@ -227,7 +228,7 @@ TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
 
 TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissing)
 {
-    for (const char* format : {"text", "csv", "json"}) {
+    for (const char* format : {"text", "csv", "json", "sql"}) {
         TempDirectory directory;
         write_one_route(directory);
         std::filesystem::remove(directory.path() / "MORSHO.EVL");
