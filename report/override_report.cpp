@@ -197,11 +197,15 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     copy_jurisdiction_codes();
     if (report_format == ReportFormat::text)
         print_file_is();
-    write_report_head(report_format, codes_of_jurisdictions);
-    for (std::int32_t i = 0; i < override_count; ++i) {
+    write_report_head(report_format, codes_of_jurisdictions, data_set_name);
+    bool stopped = false;
+    for (std::int32_t i = 0; i < override_count && !stopped; ++i) {
         OverrideEntry entry = override_entry_at(override_table, i);
-        if (entry_is_valid(entry) && !report_route(entry))
-            break;
+        stopped = entry_is_valid(entry) && !report_route(entry);
     }
+    // Only a report that went through to its last route is ended (an sql
+    // script's COMMIT): one stopped by a failure loads nothing.
+    if (!stopped)
+        write_report_end(report_format);
     return finish_run();
 }

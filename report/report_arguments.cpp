@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-const char* const REPORT_FORMAT_NAMES = "dos, text, csv or json";
+const char* const REPORT_FORMAT_NAMES = "dos, text, csv, json or sql";
 
 const char* const REPORT_OPTIONS_HELP =
     "\n"
@@ -15,7 +15,7 @@ const char* const REPORT_OPTIONS_HELP =
     "DESTINATION is accepted and ignored.\n"
     "\n"
     "Options:\n"
-    "  --format FORMAT  dos (the default), text, csv or json\n"
+    "  --format FORMAT  dos (the default), text, csv, json or sql\n"
     "  -h, --help       print this help and exit\n"
     "  --version        print the version and exit\n"
     "\n"
@@ -32,6 +32,10 @@ const char* const REPORT_OPTIONS_HELP =
     "  json  JSON Lines, one object per route; UTF-8, LF line ends\n"
     "          {\"origin\":{\"place\":1,\"name\":\"Albany, NY\"},\"destination\":{\"place\":2,...},...}\n"
     "          {\"origin\":{\"place\":4,\"name\":\"Chicago, IL\"},\"destination\":{\"place\":5,...},...}\n"
+    "  sql   one SQL script for SQLite 3 and PostgreSQL, in one transaction;\n"
+    "        UTF-8, LF line ends\n"
+    "          BEGIN;\n"
+    "          ('shortest',1,1,'Albany, NY',2,'Boston, MA',1,165.9,...),\n"
     "\n"
     "Exit status: 0 done, also after this help; 1 not a routing type, an input\n"
     "file missing or empty, or output that could not be written; 2 a wrong\n"
@@ -49,6 +53,7 @@ constexpr FormatName FORMATS[] = {
     {"text", ReportFormat::text},
     {"csv", ReportFormat::csv},
     {"json", ReportFormat::json},
+    {"sql", ReportFormat::sql},
 };
 
 bool find_format(const std::string& name, ReportFormat& format)

@@ -6,7 +6,7 @@
 
 #include <string>
 
-enum class ReportFormat { dos, text, csv, json };
+enum class ReportFormat { dos, text, csv, json, sql };
 
 enum class ReportAction {
     usage,              // no routing type and nothing else asked
@@ -33,4 +33,4 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
 // The lines that --help prints after the usage text, and the format names as
 // the messages list them.
 extern const char* const REPORT_OPTIONS_HELP;
-extern const char* const REPORT_FORMAT_NAMES; // "dos, text, csv or json"
+extern const char* const REPORT_FORMAT_NAMES; // "dos, text, csv, json or sql"

@@ -3,11 +3,15 @@
 #include "platform/line_buffer.hpp"
 #include "platform/text_stream.hpp"
 #include "report/cp437_text.hpp"
+#include "report/sql_output.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -37,11 +41,12 @@ std::string_view miles_text(char (&text)[MILES_TEXT_SIZE], long long quotient, l
     return std::string_view(text, static_cast<std::size_t>(at - text));
 }
 
-// One output line composed in line_buffer, never past its end, and printed
-// at once with its line feed.
-class BufferedLine {
+// The report's lines as the dos format prints them, each composed in
+// line_buffer, never past its end, and printed at once with its line feed.
+// Text from the data files goes out as stored, code page 437 bytes.
+class DosLines {
 public:
-    BufferedLine() { line_buffer[0] = '\0'; }
+    DosLines() { line_buffer[0] = '\0'; }
 
     void add(std::string_view text)
     {
@@ -52,17 +57,20 @@ public:
         line_buffer[used_] = '\0';
     }
 
+    void add_stored(std::string_view text) { add(text); }
+
     void add_miles(long long quotient, long long remainder)
     {
         char text[MILES_TEXT_SIZE];
         add(miles_text(text, quotient, remainder));
     }
 
-    void print()
+    void end_line()
     {
         line_buffer[used_] = '\n';
         stream_write(TextStream::standard_output, line_buffer, used_ + 1);
-        line_buffer[used_] = '\0';
+        used_ = 0;
+        line_buffer[0] = '\0';
     }
 
 private:
@@ -80,38 +88,39 @@ std::string_view code_indent(const char* code)
     return std::string_view("         ", 6 + JURISDICTION_CODE_SIZE - std::strlen(code));
 }
 
-// The route as the original printed it, code page 437 bytes as stored, each
-// line composed in line_buffer.
-void write_dos_route(const ReportedRoute& route)
+// The route's lines as the original printed them, into a sink that takes
+// the fixed text (add), the text from the data files (add_stored), a
+// mileage (add_miles) and the end of each line (end_line). The dos and text
+// formats differ only in their sinks, so their layouts cannot drift apart.
+template <typename Lines>
+void write_route_lines(Lines& out, const ReportedRoute& route)
 {
-    BufferedLine route_line;
-    route_line.add(route.origin_name);
-    route_line.add("  to  ");
-    route_line.add(route.destination_name);
+    out.add_stored(route.origin_name);
+    out.add("  to  ");
+    out.add_stored(route.destination_name);
     if (route.mileage != nullptr) {
-        route_line.add(" ");
-        route_line.add_miles(route.total / 10, route.total % 10);
-        route_line.add(" miles");
+        out.add(" ");
+        out.add_miles(route.total / 10, route.total % 10);
+        out.add(" miles");
     } else {
-        route_line.add(NO_MILEAGE_TEXT);
+        out.add(NO_MILEAGE_TEXT);
     }
-    route_line.print();
-    BufferedLine note_line;
-    note_line.add(route.note);
-    note_line.print();
+    out.end_line();
+    out.add_stored(route.note);
+    out.end_line();
     for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
         if (!has_miles_in(route, j))
             continue;
-        std::int32_t tenths = route.mileage->mileage[j];
+        // Right-aligned in three characters, which are bytes as stored.
         const char* code = (*route.codes)[j];
-        BufferedLine jurisdiction_line;
-        jurisdiction_line.add(code_indent(code));
-        jurisdiction_line.add(code);
-        jurisdiction_line.add(":");
-        jurisdiction_line.add_miles(tenths / 10, tenths % 10);
-        jurisdiction_line.print();
+        std::int32_t tenths = route.mileage->mileage[j];
+        out.add(code_indent(code));
+        out.add_stored(code);
+        out.add(":");
+        out.add_miles(tenths / 10, tenths % 10);
+        out.end_line();
     }
-    stream_write(TextStream::standard_output, "\n", 1);
+    out.end_line(); // the empty line that closes the route
 }
 
 // How text taken from the data files is made safe for its place.
@@ -232,35 +241,18 @@ void add_json_string(RouteText& out, std::string_view text)
     out.add("\"");
 }
 
-void write_text_route(RouteText& out, const ReportedRoute& route)
-{
-    out.add_decoded(route.origin_name, Quoting::none);
-    out.add("  to  ");
-    out.add_decoded(route.destination_name, Quoting::none);
-    if (route.mileage != nullptr) {
-        out.add(" ");
-        out.add_miles(route.total / 10, route.total % 10);
-        out.add(" miles");
-    } else {
-        out.add(NO_MILEAGE_TEXT);
-    }
-    out.add("\n");
-    out.add_decoded(route.note, Quoting::none);
-    out.add("\n");
-    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
-        if (!has_miles_in(route, j))
-            continue;
-        // Right-aligned in three characters, which are bytes before decoding.
-        const char* code = (*route.codes)[j];
-        out.add(code_indent(code));
-        out.add_decoded(code, Quoting::none);
-        out.add(":");
-        std::int32_t tenths = route.mileage->mileage[j];
-        out.add_miles(tenths / 10, tenths % 10);
-        out.add("\n");
-    }
-    out.add("\n");
-}
+// The text format's sink: the same lines in UTF-8, gathered in RouteText.
+class Utf8Lines {
+public:
+    explicit Utf8Lines(RouteText& out) : out_(out) {}
+    void add(std::string_view text) { out_.add(text); }
+    void add_stored(std::string_view text) { out_.add_decoded(text, Quoting::none); }
+    void add_miles(long long quotient, long long remainder) { out_.add_miles(quotient, remainder); }
+    void end_line() { out_.add("\n"); }
+
+private:
+    RouteText& out_;
+};
 
 void write_csv_route(RouteText& out, const ReportedRoute& route)
 {
@@ -328,22 +320,56 @@ void write_json_route(RouteText& out, const ReportedRoute& route)
     out.add("]}\n");
 }
 
+using CsvHeaders = std::array<std::string, JURISDICTION_COUNT>;
+
+bool same_header(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Each jurisdiction's column is headed by its code; a blank code, or one that
+// repeats an earlier header, becomes the code followed by "_" and the
+// jurisdiction number ("_21", "AL_8"), so that every header names one column
+// (a reader that keys rows by header would otherwise lose one). Headers that
+// differ only in case count as repeats: SQL names ignore case.
+CsvHeaders csv_headers(const JurisdictionCodes& codes)
+{
+    CsvHeaders headers;
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        std::string header(without_trailing_blanks(codes[j]));
+        auto taken = [&] {
+            return std::any_of(headers.begin(), headers.begin() + j,
+                               [&](const std::string& earlier) { return same_header(earlier, header); });
+        };
+        // A suffixed header can itself meet an earlier one ("_1" after a
+        // blank code 1, then a stored code "_1"); another suffix parts them.
+        if (header.empty() || taken())
+            do
+                header += "_" + std::to_string(j);
+            while (taken());
+        headers[static_cast<std::size_t>(j)] = std::move(header);
+    }
+    return headers;
+}
+
 } // namespace
 
-void write_report_head(ReportFormat format, const JurisdictionCodes& codes)
+void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* data_set_name)
 {
+    if (format == ReportFormat::sql) {
+        begin_sql_script(codes, data_set_name);
+        return;
+    }
     if (format != ReportFormat::csv)
         return;
+    CsvHeaders headers = csv_headers(codes);
     RouteText out;
     out.add(CSV_FIXED_COLUMNS);
-    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+    for (const std::string& header : headers) {
         out.add(",");
-        // A jurisdiction without a code is headed by its number.
-        std::string_view code = without_trailing_blanks(codes[j]);
-        if (code.empty())
-            out.add_integer(j);
-        else
-            add_csv_field(out, code);
+        add_csv_field(out, header);
     }
     out.add("\n");
     out.send();
@@ -352,15 +378,31 @@ void write_report_head(ReportFormat format, const JurisdictionCodes& codes)
 void write_route(ReportFormat format, const ReportedRoute& route)
 {
     if (format == ReportFormat::dos) {
-        write_dos_route(route);
+        DosLines lines;
+        write_route_lines(lines, route);
+        return;
+    }
+    if (format == ReportFormat::sql) {
+        add_sql_route(route);
         return;
     }
     RouteText out;
     switch (format) {
-    case ReportFormat::text: write_text_route(out, route); break;
+    case ReportFormat::text: {
+        Utf8Lines lines(out);
+        write_route_lines(lines, route);
+        break;
+    }
     case ReportFormat::csv: write_csv_route(out, route); break;
     case ReportFormat::json: write_json_route(out, route); break;
-    case ReportFormat::dos: break;
+    case ReportFormat::dos:
+    case ReportFormat::sql: break;
     }
     out.send();
+}
+
+void write_report_end(ReportFormat format)
+{
+    if (format == ReportFormat::sql)
+        end_sql_script();
 }

@@ -20,7 +20,12 @@ struct ReportedRoute {
     const JurisdictionCodes* codes;
 };
 
-// What the csv format puts before the first route: its header row. The
-// other formats have none.
-void write_report_head(ReportFormat format, const JurisdictionCodes& codes);
+// What a format puts before the first route: csv its header row, sql the
+// start of its script, whose rows are marked with the routing type of the
+// data set data_set_name ("MORSHO" and so on). The other formats have none.
+void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* data_set_name);
 void write_route(ReportFormat format, const ReportedRoute& route);
+// What a format puts after the last route of a complete report: sql the end
+// of its transaction. A report that stops part way must not call it, so that
+// its script loads nothing.
+void write_report_end(ReportFormat format);

@@ -109,10 +109,10 @@ TEST(ReportCommandLineTest, AWrongFormatIsAUsageError)
         std::string message;
     };
     const Case cases[] = {
-        {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv or json)"},
-        {{"--format=CSV", "s"}, "'CSV' is not a format (dos, text, csv or json)"},
-        {{"--format=", "s"}, "'' is not a format (dos, text, csv or json)"},
-        {{"s", "--format"}, "--format needs a format (dos, text, csv or json)"},
+        {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv, json or sql)"},
+        {{"--format=CSV", "s"}, "'CSV' is not a format (dos, text, csv, json or sql)"},
+        {{"--format=", "s"}, "'' is not a format (dos, text, csv, json or sql)"},
+        {{"s", "--format"}, "--format needs a format (dos, text, csv, json or sql)"},
     };
     for (const Case& c : cases) {
         ProcessResult result = run_report_in(directory.path(), c.arguments);
@@ -226,6 +226,7 @@ TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
         {sample_data_set(), {"t"}},
         {sample_data_set(), {"--format", "csv", "s"}},
         {sample_data_set(), {"--format", "json", "p"}},
+        {sample_data_set(), {"--format", "sql", "n"}},
     };
     for (const Case& c : cases) {
         ProcessResult result = run_report_in(c.directory, c.arguments, "/dev/full");
@@ -238,7 +239,7 @@ TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
 
 TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissing)
 {
-    for (const char* format : {"text", "csv", "json"}) {
+    for (const char* format : {"text", "csv", "json", "sql"}) {
         TempDirectory directory;
         write_one_route(directory);
         std::filesystem::remove(directory.path() / "MORSHO.EVL");

@@ -342,6 +342,22 @@ TEST_F(ReportFaultsTest, NoFileIsTouchedWithoutADataSet)
     }
 }
 
+// A data format stopped by a failure is cut off there: an sql script then
+// has no COMMIT, so loading it changes nothing.
+TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureIsNotCommitted)
+{
+    write_data_set(small_data_set());
+    RealRun clean = run_report({"--format", "sql", "s"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_NE(clean.output.find("COMMIT;"), std::string::npos);
+    RealRun stopped = run_report({"--format", "sql", "s"}, {DosOperation::read, "MORSHO.esm", 2, -1});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_NE(stopped.output.find("BEGIN;"), std::string::npos);
+    EXPECT_EQ(stopped.output.find("COMMIT;"), std::string::npos);
+    EXPECT_EQ(stopped.messages, "kartovia-overrides: cannot read MORSHO.esm in " + directory() +
+                                    ": Input/output error\n");
+}
+
 // Another process at work on the data set while the report runs, played by
 // acting on the drive just before a call: a record file that vanishes or
 // becomes a device, the drive's root removed or replaced by a copy.

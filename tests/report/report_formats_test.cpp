@@ -23,7 +23,7 @@ TEST(ReportFormatsTest, SampleDataSetInEveryFormat)
     const std::pair<const char*, const char*> data_sets[] = {
         {"s", "MORSHO"}, {"p", "MORPRA"}, {"n", "MORNAT"}, {"t", "MORTOL"}};
     const std::pair<const char*, const char*> formats[] = {
-        {"dos", "dos"}, {"text", "txt"}, {"csv", "csv"}, {"json", "jsonl"}};
+        {"dos", "dos"}, {"text", "txt"}, {"csv", "csv"}, {"json", "jsonl"}, {"sql", "sql"}};
     for (const auto& [letter, name] : data_sets) {
         for (const auto& [format, extension] : formats) {
             std::string expected_file = std::string(name) + "." + extension;
@@ -69,7 +69,7 @@ TEST(ReportFormatsTest, HelpExamplesAreRealOutput)
         EXPECT_TRUE(found) << format << ": " << example;
         ++examples;
     }
-    EXPECT_EQ(examples, 8);
+    EXPECT_EQ(examples, 10);
 }
 
 // Padding, commas and quotes, bytes above 127 and control bytes in names;
@@ -132,7 +132,7 @@ TEST_F(FormatRulesTest, TextIsTheDosReportInUtf8WithGlyphsForControlBytes)
 TEST_F(FormatRulesTest, CsvQuotesOnlyWhereNeededAndLeavesMissingFiguresEmpty)
 {
     std::string header = "origin_place,origin_name,destination_place,destination_name,record,miles,note,"
-                         "NY,MA,PEI,éT,4,\"A,B\",Q";
+                         "NY,MA,PEI,éT,_4,\"A,B\",Q";
     for (int j = 7; j < 63; ++j) {
         char code[8];
         std::snprintf(code, sizeof code, ",J%02d", j);
@@ -174,6 +174,85 @@ TEST_F(FormatRulesTest, JsonLinesEscapeQuotesAndBackslashes)
               "{\"origin\":{\"place\":3,\"name\":\" Lead\"},\"destination\":{\"place\":8,"
               "\"name\":\"WWWWWWWWWWWWWWWWWWWWWW\"},\"record\":0,\"miles\":null,\"note\":\"Manual Edit\","
               "\"jurisdictions\":[]}\n");
+}
+
+TEST_F(FormatRulesTest, SqlScriptIsOneTransactionOfLiteralsWithQuotesDoubled)
+{
+    std::string jurisdictions;
+    const char* const given[] = {"NY", "MA", "PEI", "éT", "", "A,B", "Q"};
+    for (int j = 0; j < 63; ++j) {
+        char code[8];
+        std::snprintf(code, sizeof code, "J%02d", j);
+        jurisdictions += "(" + std::to_string(j) + ",'" + (j < 7 ? given[j] : code) + (j < 62 ? "'),\n" : "');\n");
+    }
+    EXPECT_EQ(report("sql"),
+              "-- KARTOVIA mileage overrides, shortest routes: one transaction, for SQLite 3 and PostgreSQL.\n"
+              "BEGIN;\n"
+              "CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (number INTEGER PRIMARY KEY, code TEXT NOT NULL);\n"
+              "CREATE TABLE IF NOT EXISTS kartovia_route (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
+              "origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, destination_place INTEGER NOT NULL, "
+              "destination_name TEXT NOT NULL, record INTEGER NOT NULL, miles NUMERIC(12,1), note TEXT NOT NULL, "
+              "PRIMARY KEY (routing_type, route));\n"
+              "CREATE TABLE IF NOT EXISTS kartovia_route_miles (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
+              "jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, "
+              "PRIMARY KEY (routing_type, route, jurisdiction), "
+              "FOREIGN KEY (routing_type, route) REFERENCES kartovia_route (routing_type, route));\n"
+              "DELETE FROM kartovia_route_miles WHERE routing_type = 'shortest';\n"
+              "DELETE FROM kartovia_route WHERE routing_type = 'shortest';\n"
+              "DELETE FROM kartovia_jurisdiction;\n"
+              "INSERT INTO kartovia_jurisdiction (number, code) VALUES\n" +
+                  jurisdictions +
+                  "INSERT INTO kartovia_route (routing_type, route, origin_place, origin_name, destination_place, "
+                  "destination_name, record, miles, note) VALUES\n"
+                  "('shortest',1,1,'Albany, NY',2,'Five',1,166.6,'Bridge closed'),\n"
+                  "('shortest',2,4,'Joe''s \"Diner\", ON',5,'Montréal, PQ',3,NULL,'" + FULL_NOTE + "'),\n"
+                  "('shortest',3,6,'Bad☺Name⌂',7,'Tab○LF◙End',2,1238.3,'say \"hi\" \\ back'),\n"
+                  "('shortest',4,3,' Lead',8,'WWWWWWWWWWWWWWWWWWWWWW',0,NULL,'Manual Edit');\n"
+                  "INSERT INTO kartovia_route_miles (routing_type, route, jurisdiction, miles) VALUES\n"
+                  "('shortest',1,0,112.5),\n"
+                  "('shortest',1,1,53.4),\n"
+                  "('shortest',1,3,0.7),\n"
+                  "('shortest',3,4,2.5),\n"
+                  "('shortest',3,5,1.0),\n"
+                  "('shortest',3,6,0.3),\n"
+                  "('shortest',3,62,1234.5);\n"
+                  "COMMIT;\n");
+}
+
+// Every column of the csv header is named once: a blank code, or one that an
+// earlier header already names (in any case, as SQL names compare), is
+// followed by "_" and the jurisdiction number.
+TEST(ReportFormatsTest, CsvHeadersAreUnique)
+{
+    struct Case {
+        const char* what;
+        std::map<int, std::string> codes;
+        std::size_t table_size;
+        std::map<int, std::string> headers; // the others are J00 to J62
+    };
+    const Case cases[] = {
+        {"a repeated code", {{1, "AL"}, {8, "AL"}, {9, "AL"}}, 189, {{1, "AL"}, {8, "AL_8"}, {9, "AL_9"}}},
+        {"a blank code", {{21, ""}}, 189, {{21, "_21"}}},
+        {"codes that differ in case or trailing blanks", {{0, "ab"}, {1, "AB"}, {2, "ab "}}, 189,
+         {{0, "ab"}, {1, "AB_1"}, {2, "ab_2"}}},
+        {"a code equal to a made header", {{1, ""}, {30, "_1"}}, 189, {{1, "_1"}, {30, "_1_30"}}},
+        {"codes beyond a short table", {}, 61 * 3, {{61, "_61"}, {62, "_62"}}},
+        {"a leading blank, kept", {{0, " NY"}, {1, "NY"}}, 189, {{0, " NY"}, {1, "NY"}}},
+    };
+    for (const Case& c : cases) {
+        TempDirectory directory;
+        write_standard_files(directory, override_entry(1, 2, 1), state_mileage({{0, 10}}), "");
+        directory.write("GEOCODE.STA", jurisdiction_codes(c.codes).substr(0, c.table_size));
+        std::string expected = "origin_place,origin_name,destination_place,destination_name,record,miles,note";
+        for (int j = 0; j < 63; ++j) {
+            char code[8];
+            std::snprintf(code, sizeof code, "J%02d", j);
+            auto found = c.headers.find(j);
+            expected += "," + (found != c.headers.end() ? found->second : std::string(code));
+        }
+        std::string csv = run_report_in(directory.path(), {"--format", "csv", "s"}).standard_output;
+        EXPECT_EQ(csv.substr(0, csv.find('\n')), expected) << c.what;
+    }
 }
 
 TEST(ReportFormatsTest, TotalsBeyondThirtyTwoBitsOfTenths)

@@ -1,0 +1,252 @@
+#include "report/sql_output.hpp"
+
+#include "platform/text_stream.hpp"
+#include "report/cp437_text.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Rows in one INSERT: enough that a large data set loads in seconds, few
+// enough that no statement grows large (a route row is under 500 bytes).
+constexpr std::int32_t ROWS_PER_INSERT = 500;
+
+constexpr const char* SCRIPT_HEAD =
+    "CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (number INTEGER PRIMARY KEY, code TEXT NOT NULL);\n"
+    "CREATE TABLE IF NOT EXISTS kartovia_route (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
+    "origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, destination_place INTEGER NOT NULL, "
+    "destination_name TEXT NOT NULL, record INTEGER NOT NULL, miles NUMERIC(12,1), note TEXT NOT NULL, "
+    "PRIMARY KEY (routing_type, route));\n"
+    "CREATE TABLE IF NOT EXISTS kartovia_route_miles (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
+    "jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, "
+    "PRIMARY KEY (routing_type, route, jurisdiction), "
+    "FOREIGN KEY (routing_type, route) REFERENCES kartovia_route (routing_type, route));\n";
+constexpr const char* INSERT_JURISDICTIONS = "INSERT INTO kartovia_jurisdiction (number, code) VALUES\n";
+constexpr const char* INSERT_ROUTES = "INSERT INTO kartovia_route (routing_type, route, origin_place, origin_name, "
+                                      "destination_place, destination_name, record, miles, note) VALUES\n";
+constexpr const char* INSERT_MILES =
+    "INSERT INTO kartovia_route_miles (routing_type, route, jurisdiction, miles) VALUES\n";
+
+// Rows waiting for their INSERT. A route's miles refer to its route row, so
+// the routes held always go out before the miles held.
+struct HeldRows {
+    std::string values; // "(...),\n(...)", without the INSERT or the end
+    std::int32_t count = 0;
+};
+
+struct SqlScript {
+    std::string routing_type; // as a literal, quoted
+    std::int32_t routes = 0;  // numbered so far
+    HeldRows route_rows;
+    HeldRows miles_rows;
+};
+
+SqlScript script;
+
+void write(std::string_view text) { stream_write(TextStream::standard_output, text.data(), text.size()); }
+
+void add_integer(std::string& out, std::int64_t value)
+{
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error; // 24 characters hold every 64-bit value
+    out.append(digits, end);
+}
+
+// Tenths as a decimal with one digit after the point, made from the integer.
+void add_tenths(std::string& out, std::int64_t tenths)
+{
+    std::uint64_t magnitude =
+        tenths < 0 ? 0 - static_cast<std::uint64_t>(tenths) : static_cast<std::uint64_t>(tenths);
+    if (tenths < 0)
+        out += '-';
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude / 10);
+    (void)error;
+    out.append(digits, end);
+    out += '.';
+    out += static_cast<char>('0' + magnitude % 10);
+}
+
+// A string literal of code page 437 text: UTF-8, every byte that is not
+// printable ASCII as its glyph (so no control byte reaches the script), and
+// quotes doubled. Backslashes stay as they are: both databases take them
+// literally in a standard string.
+void add_string(std::string& out, std::string_view text)
+{
+    out += '\'';
+    for (char byte : text) {
+        auto code = static_cast<unsigned char>(byte);
+        if (byte == '\'')
+            out += "''";
+        else if (code >= 0x20 && code < 0x7F)
+            out += byte;
+        else
+            out += cp437_utf8(code);
+    }
+    out += '\'';
+}
+
+std::string_view without_trailing_blanks(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view without_blanks_around(std::string_view text)
+{
+    text = without_trailing_blanks(text);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+void start_row(HeldRows& rows)
+{
+    if (rows.count > 0)
+        rows.values += ",\n";
+    rows.values += '(';
+    ++rows.count;
+}
+
+void send(const char* insert, HeldRows& rows)
+{
+    if (rows.count == 0)
+        return;
+    rows.values += ";\n";
+    write(insert);
+    write(rows.values);
+    rows.values.clear();
+    rows.count = 0;
+}
+
+void send_held_rows()
+{
+    send(INSERT_ROUTES, script.route_rows);
+    send(INSERT_MILES, script.miles_rows);
+}
+
+std::int32_t jurisdictions_with_miles(const ReportedRoute& route)
+{
+    std::int32_t count = 0;
+    if (route.mileage != nullptr)
+        for (std::int32_t tenths : route.mileage->mileage)
+            count += tenths > 0 ? 1 : 0;
+    return count;
+}
+
+struct RoutingType {
+    const char* data_set;
+    const char* name;
+};
+
+constexpr RoutingType ROUTING_TYPES[] = {
+    {"MORSHO", "shortest"},
+    {"MORPRA", "practical"},
+    {"MORNAT", "national"},
+    {"MORTOL", "toll"},
+};
+
+// The name the rows carry; a data set of another name (which the command
+// never chooses) is named as itself.
+const char* routing_type_of(const char* data_set_name)
+{
+    for (const RoutingType& type : ROUTING_TYPES)
+        if (std::strcmp(type.data_set, data_set_name) == 0)
+            return type.name;
+    return data_set_name;
+}
+
+} // namespace
+
+void begin_sql_script(const JurisdictionCodes& codes, const char* data_set_name)
+{
+    const char* routing_type = routing_type_of(data_set_name);
+    script.routing_type.clear();
+    add_string(script.routing_type, routing_type);
+    script.routes = 0;
+    script.route_rows = HeldRows{};
+    script.miles_rows = HeldRows{};
+
+    std::string out = "-- KARTOVIA mileage overrides, ";
+    out += routing_type;
+    out += " routes: one transaction, for SQLite 3 and PostgreSQL.\nBEGIN;\n";
+    out += SCRIPT_HEAD;
+    // The route miles first: they refer to the routes.
+    for (const char* table : {"kartovia_route_miles", "kartovia_route"}) {
+        out += "DELETE FROM ";
+        out += table;
+        out += " WHERE routing_type = " + script.routing_type + ";\n";
+    }
+    out += "DELETE FROM kartovia_jurisdiction;\n";
+    out += INSERT_JURISDICTIONS;
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        out += '(';
+        add_integer(out, j);
+        out += ',';
+        add_string(out, without_blanks_around(codes[j]));
+        out += j + 1 < JURISDICTION_COUNT ? "),\n" : ");\n";
+    }
+    write(out);
+}
+
+void add_sql_route(const ReportedRoute& route)
+{
+    std::int32_t miles_count = jurisdictions_with_miles(route);
+    if (script.route_rows.count == ROWS_PER_INSERT || script.miles_rows.count + miles_count > ROWS_PER_INSERT)
+        send_held_rows();
+    std::int32_t number = ++script.routes;
+
+    std::string& row = script.route_rows.values;
+    start_row(script.route_rows);
+    row += script.routing_type;
+    row += ',';
+    add_integer(row, number);
+    row += ',';
+    add_integer(row, route.entry.origin);
+    row += ',';
+    add_string(row, without_trailing_blanks(route.origin_name));
+    row += ',';
+    add_integer(row, route.entry.destination);
+    row += ',';
+    add_string(row, without_trailing_blanks(route.destination_name));
+    row += ',';
+    add_integer(row, route.entry.record_number);
+    row += ',';
+    if (route.mileage != nullptr)
+        add_tenths(row, route.total);
+    else
+        row += "NULL";
+    row += ',';
+    add_string(row, route.note);
+    row += ')';
+
+    if (route.mileage == nullptr)
+        return;
+    std::string& miles = script.miles_rows.values;
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        std::int32_t tenths = route.mileage->mileage[j];
+        if (tenths <= 0)
+            continue;
+        start_row(script.miles_rows);
+        miles += script.routing_type;
+        miles += ',';
+        add_integer(miles, number);
+        miles += ',';
+        add_integer(miles, j);
+        miles += ',';
+        add_tenths(miles, tenths);
+        miles += ')';
+    }
+}
+
+void end_sql_script()
+{
+    send_held_rows();
+    write("COMMIT;\n");
+}

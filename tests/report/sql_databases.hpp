@@ -1,0 +1,198 @@
+#pragma once
+// Real databases for the sql format's tests: a SQLite file worked on with the
+// sqlite3 program, and a PostgreSQL server started for the test in its own
+// temporary directory, reached through a Unix socket there and stopped when
+// the test ends.
+
+#include "test_support/run_process.hpp"
+#include "test_support/temp_directory.hpp"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// One database that takes a script and answers a query. A query's rows come
+// back one a line, columns parted by "|", NULL as "NULL".
+class SqlDatabase {
+public:
+    virtual ~SqlDatabase() = default;
+    // The script run as a user would run it.
+    virtual ProcessResult load(const std::filesystem::path& script) = 0;
+    virtual ProcessResult query(const std::string& sql) = 0;
+    // An expression for a text column as the hex of its UTF-8 bytes, upper case.
+    virtual std::string hex_of(const std::string& column) const = 0;
+    // An expression for a NUMERIC(12,1) column with its one decimal, or NULL.
+    virtual std::string tenths_of(const std::string& column) const = 0;
+};
+
+class SqliteDatabase : public SqlDatabase {
+public:
+    explicit SqliteDatabase(std::filesystem::path file) : file_(std::move(file)) {}
+
+    ProcessResult load(const std::filesystem::path& script) override
+    {
+        // -bail: a failing statement ends the run, and with it the open
+        // transaction, instead of the next statements going on.
+        return run_process("/bin/sh", {"-c", "sqlite3 -bail \"$0\" < \"$1\"", file_.string(), script.string()},
+                           file_.parent_path());
+    }
+
+    ProcessResult query(const std::string& sql) override
+    {
+        return run_process("/usr/bin/env",
+                           {"sqlite3", "-batch", "-bail", "-list", "-noheader", "-separator", "|", "-nullvalue",
+                            "NULL", file_.string(), sql},
+                           file_.parent_path());
+    }
+
+    std::string hex_of(const std::string& column) const override { return "hex(" + column + ")"; }
+    std::string tenths_of(const std::string& column) const override
+    {
+        return "CASE WHEN " + column + " IS NULL THEN NULL ELSE printf('%.1f', " + column + ") END";
+    }
+
+private:
+    std::filesystem::path file_;
+};
+
+// The directory of the server programs: Debian keeps them out of the path,
+// in /usr/lib/postgresql/VERSION/bin; the newest is taken.
+inline std::filesystem::path postgresql_programs()
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& version : std::filesystem::directory_iterator("/usr/lib/postgresql", error))
+        if (std::filesystem::exists(version.path() / "bin" / "initdb"))
+            found.push_back(version.path() / "bin");
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::stoi("0" + a.parent_path().filename().string()) < std::stoi("0" + b.parent_path().filename().string());
+    });
+    return found.empty() ? std::filesystem::path() : found.back();
+}
+
+// A server of its own for one test. initdb and the server refuse to run as
+// root, so under root they run as "nobody", in a directory made theirs.
+class PostgresqlServer {
+public:
+    PostgresqlServer() { start(); }
+    ~PostgresqlServer()
+    {
+        if (running_)
+            as_server_user({(programs_ / "pg_ctl").string(), "-D", data_.string(), "-m", "immediate", "-w", "stop"});
+    }
+    PostgresqlServer(const PostgresqlServer&) = delete;
+    PostgresqlServer& operator=(const PostgresqlServer&) = delete;
+
+    bool running() const { return running_; }
+    // Why the server is not running.
+    const std::string& failure() const { return failure_; }
+    std::filesystem::path psql() const { return programs_ / "psql"; }
+    std::string socket_directory() const { return home_.string(); }
+
+private:
+    void start()
+    {
+        programs_ = postgresql_programs();
+        if (programs_.empty()) {
+            failure_ = "no PostgreSQL server programs in /usr/lib/postgresql (tools/install-deps installs them)";
+            return;
+        }
+        home_ = directory_.path() / "pg";
+        data_ = home_ / "data";
+        std::filesystem::create_directory(home_);
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            if (nobody == nullptr) {
+                failure_ = "running as root, and there is no user \"nobody\" to run the server as";
+                return;
+            }
+            // The user must reach its directory through the temporary one.
+            chmod(directory_.path().c_str(), 0711);
+            if (chown(home_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+                failure_ = "cannot give " + home_.string() + " to the user nobody";
+                return;
+            }
+            run_as_nobody_ = true;
+        }
+        ProcessResult made = as_server_user({(programs_ / "initdb").string(), "-D", data_.string(), "-E", "UTF8",
+                                             "--locale=C", "-A", "trust", "-U", "kartovia", "--no-sync"});
+        if (made.exit_status != 0) {
+            failure_ = "initdb failed: " + made.standard_error;
+            return;
+        }
+        // No TCP port: the socket in the test's directory is the only way in,
+        // so servers of tests running side by side never meet.
+        ProcessResult started = as_server_user(
+            {(programs_ / "pg_ctl").string(), "-D", data_.string(), "-l", (home_ / "server.log").string(), "-w",
+             "-t", "60", "-o", "-k " + home_.string() + " -c listen_addresses='' -F", "start"});
+        if (started.exit_status != 0) {
+            failure_ = "the server did not start: " + started.standard_output + started.standard_error +
+                       directory_.read("pg/server.log");
+            return;
+        }
+        running_ = true;
+    }
+
+    ProcessResult as_server_user(std::vector<std::string> arguments) const
+    {
+        if (run_as_nobody_)
+            arguments.insert(arguments.begin(), {"runuser", "-u", "nobody", "--"});
+        std::string program = arguments.front();
+        arguments.erase(arguments.begin());
+        if (program.find('/') == std::string::npos) {
+            arguments.insert(arguments.begin(), program);
+            program = "/usr/bin/env";
+        }
+        return run_process(program, arguments, home_);
+    }
+
+    TempDirectory directory_;
+    std::filesystem::path programs_;
+    std::filesystem::path home_;
+    std::filesystem::path data_;
+    bool run_as_nobody_ = false;
+    bool running_ = false;
+    std::string failure_;
+};
+
+class PostgresqlDatabase : public SqlDatabase {
+public:
+    // A database of the given name, made new on the server.
+    PostgresqlDatabase(const PostgresqlServer& server, std::string name) : server_(server), name_(std::move(name))
+    {
+        run_psql("postgres", {"-c", "CREATE DATABASE " + name_});
+    }
+
+    ProcessResult load(const std::filesystem::path& script) override
+    {
+        return run_psql(name_, {"-q", "-v", "ON_ERROR_STOP=1", "-f", script.string()});
+    }
+
+    ProcessResult query(const std::string& sql) override
+    {
+        return run_psql(name_, {"-A", "-t", "-F", "|", "-P", "null=NULL", "-c", sql});
+    }
+
+    std::string hex_of(const std::string& column) const override
+    {
+        return "upper(encode(convert_to(" + column + ", 'UTF8'), 'hex'))";
+    }
+    std::string tenths_of(const std::string& column) const override { return column + "::text"; }
+
+private:
+    ProcessResult run_psql(const std::string& database, std::vector<std::string> arguments) const
+    {
+        // -X: no psqlrc of the user running the tests.
+        std::vector<std::string> all = {"-X", "-h", server_.socket_directory(), "-U", "kartovia", "-d", database};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return run_process(server_.psql().string(), all, server_.socket_directory());
+    }
+
+    const PostgresqlServer& server_;
+    std::string name_;
+};
