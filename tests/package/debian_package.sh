@@ -4,6 +4,13 @@
 # runs the programs from there; then builds the downstream example against
 # the unpacked libraries through their pkg-config files.
 set -euo pipefail
+case "${1:-}" in
+  --help | -h)
+    echo "Usage: KARTOVIA_SOURCE_DIR=DIR KARTOVIA_BUILD_DIR=DIR KARTOVIA_VERSION=V $0"
+    echo "Makes the Debian package of the build and checks it, unpacked in a scratch root."
+    exit 0 ;;
+  ?*) echo "debian_package.sh: takes no argument (see $0 --help)" >&2; exit 2 ;;
+esac
 source_dir=${KARTOVIA_SOURCE_DIR:?}
 build_dir=${KARTOVIA_BUILD_DIR:?}
 version=${KARTOVIA_VERSION:?}

@@ -7,7 +7,15 @@
 # places, with scripted keys), and a probe that links every library, reads
 # the installed version header and pulls in the terminal's curses code.
 set -euo pipefail
-mode=${1:?cmake or pkg-config}
+case "${1:-}" in
+  --help | -h)
+    echo "Usage: KARTOVIA_SOURCE_DIR=DIR KARTOVIA_BUILD_DIR=DIR KARTOVIA_VERSION=V $0 cmake|pkg-config"
+    echo "Installs the build into a scratch prefix and builds programs on the installation alone."
+    exit 0 ;;
+  cmake | pkg-config) [ $# -eq 1 ] || { echo "downstream.sh: one argument only (see $0 --help)" >&2; exit 2; } ;;
+  *) echo "downstream.sh: give cmake or pkg-config, not \"${1:-}\" (see $0 --help)" >&2; exit 2 ;;
+esac
+mode=$1
 source_dir=${KARTOVIA_SOURCE_DIR:?}
 build_dir=${KARTOVIA_BUILD_DIR:?}
 version=${KARTOVIA_VERSION:?}
