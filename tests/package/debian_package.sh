@@ -75,6 +75,13 @@ done
 ! grep -E '^usr/include/kartovia/(tests|test_support|toolbox|fuzz|bench)/' <<<"$files" ||
   fail "the package holds headers that are not the libraries'"
 
+# Stripped: neither the programs nor the static libraries carry debug
+# information, which made up most of the package.
+for file in usr/bin/kartovia-overrides usr/bin/kartovia-tools "$libdir"/libkartovia-*.a; do
+  ! readelf --sections "$root/$file" 2>/dev/null | grep -q '\.debug_info' ||
+    fail "$file holds debug information"
+done
+
 # The unpacked programs start and answer.
 version_line=$("$root/usr/bin/kartovia-overrides" --version | od -An -c | tr -s ' ')
 expected=$(printf 'kartovia-overrides %s\n' "$version" | od -An -c | tr -s ' ')
