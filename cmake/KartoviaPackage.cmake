@@ -72,8 +72,21 @@ foreach(library IN LISTS KARTOVIA_LIBRARIES)
   kartovia_pkg_config_file(${library})
 endforeach()
 
+# A stripped installation (cmake --install --strip, and cpack, which strips)
+# holds the static libraries without their debug information too, which is
+# most of their size; a program built on them keeps its own.
+foreach(library IN LISTS KARTOVIA_LIBRARIES)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
+
 # cpack -G DEB in the build folder: one package with everything installed,
-# its library dependencies found by dpkg-shlibdeps.
+# stripped, its library dependencies found by dpkg-shlibdeps. Made from a
+# Release build (the README's steps), its programs are optimised alike.
 set(CPACK_PACKAGE_NAME kartovia)
 set(CPACK_PACKAGE_VENDOR "KARTOVIA Corp.")
 set(CPACK_PACKAGE_CONTACT "KARTOVIA maintainers <maintainers@kartovia.invalid>")

@@ -1,7 +1,9 @@
 # The fuzz targets, each with the libraries it links (the one it exercises
-# first, others after a +): fuzz/NAME.cpp, with its seed corpus in fuzz/corpus/NAME and the inputs of its findings in
-# fuzz/regressions/NAME. Read by the fuzz build and by the test suite, which
-# replays every kept input.
+# first, others after a +): fuzz/NAME.cpp, with its seed corpus in
+# fuzz/corpus/NAME and the inputs of its findings in fuzz/regressions/NAME.
+# The fuzz build and the test suite, which replays every kept input, both
+# walk the list with kartovia_fuzz_targets; fuzz/run-fuzzers reads the names
+# the fuzz build writes out.
 set(KARTOVIA_FUZZ_TARGETS
   report_fuzzer:report+terminal
   dos_text_read_fuzzer:platform
@@ -9,3 +11,15 @@ set(KARTOVIA_FUZZ_TARGETS
   console_fuzzer:console
   pick_list_fuzzer:console
 )
+
+# kartovia_fuzz_targets(FUNCTION): calls FUNCTION(NAME LIBRARY...) for each
+# target, in the order of the list.
+function(kartovia_fuzz_targets function)
+  foreach(entry ${KARTOVIA_FUZZ_TARGETS})
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 name)
+    list(GET parts 1 libraries)
+    string(REPLACE "+" ";" libraries ${libraries})
+    cmake_language(CALL ${function} ${name} ${libraries})
+  endforeach()
+endfunction()

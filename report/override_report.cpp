@@ -3,6 +3,8 @@
 #include "data/file_access.hpp"
 #include "kartovia_version.hpp"
 #include "platform/dos_file.hpp"
+#include "platform/dos_path.hpp"
+#include "platform/host_directory.hpp"
 #include "platform/text_stream.hpp"
 #include "report/data_set_records.hpp"
 #include "report/input_files.hpp"
@@ -15,7 +17,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -113,6 +118,13 @@ int finish_run()
     return input_status() != 0 ? STATUS_BAD_INPUT : closed;
 }
 
+int refuse_command_line(const std::string& problem)
+{
+    complain("%s", problem.c_str());
+    stream_printf(TextStream::standard_error, "Try '%s --help'.\n", PROGRAM);
+    return STATUS_BAD_COMMAND_LINE;
+}
+
 void print_file_is() { stream_printf(TextStream::standard_output, "File is %s%s\n", data_set_name, ".evl"); }
 
 // The work of the command line before any file is touched: usage, help,
@@ -120,11 +132,9 @@ void print_file_is() { stream_printf(TextStream::standard_output, "File is %s%s\
 int answer_command_line(const ReportArguments& arguments)
 {
     switch (arguments.action) {
-    case ReportAction::usage:
-        print(USAGE_TEXT);
-        complain("a routing type is needed (s, p, n or t)");
-        return STATUS_BAD_INPUT;
     case ReportAction::help:
+        // For a terminal or a pager, like every other program's help.
+        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
         print(USAGE_TEXT);
         print(REPORT_OPTIONS_HELP);
         return 0;
@@ -133,21 +143,21 @@ int answer_command_line(const ReportArguments& arguments)
         set_stream_line_end(TextStream::standard_output, LineEnd::lf);
         stream_printf(TextStream::standard_output, "%s %s\n", PROGRAM, KARTOVIA_VERSION);
         return 0;
-    case ReportAction::not_a_routing_type:
-        print(USAGE_TEXT);
-        complain("'%s' is not a routing type (s, p, n or t)", arguments.offending.c_str());
-        return STATUS_BAD_INPUT;
-    case ReportAction::format_missing:
-        complain("--format needs a format (%s)", REPORT_FORMAT_NAMES);
-        return STATUS_BAD_COMMAND_LINE;
-    case ReportAction::bad_format:
-        complain("'%s' is not a format (%s)", arguments.offending.c_str(), REPORT_FORMAT_NAMES);
-        return STATUS_BAD_COMMAND_LINE;
     case ReportAction::bad_command_line:
-        complain("%s", arguments.offending.c_str());
-        return STATUS_BAD_COMMAND_LINE;
+        return refuse_command_line(arguments.problem);
+    case ReportAction::usage:
     case ReportAction::report:
         break;
+    }
+    if (!arguments.directory.empty()) {
+        DirectoryCheck check = check_host_directory(arguments.directory);
+        if (check.use != DirectoryUse::usable)
+            return refuse_command_line("cannot change to the directory " + arguments.directory + ": " + check.reason);
+    }
+    if (arguments.action == ReportAction::usage) {
+        print(USAGE_TEXT);
+        complain("a routing type is needed (s, p, n or t)");
+        return STATUS_BAD_INPUT;
     }
     if (data_set_for(arguments.routing_type.c_str()) == nullptr) {
         print(USAGE_TEXT);
@@ -155,6 +165,14 @@ int answer_command_line(const ReportArguments& arguments)
         return STATUS_BAD_INPUT;
     }
     return -1;
+}
+
+// -C: the drive's root, where geocode.alp and the data set are both found.
+void run_in_directory(const std::string& directory)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(directory, error);
+    set_drive_root(error ? directory : absolute.string());
 }
 
 } // namespace
@@ -179,6 +197,8 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     int answered = answer_command_line(arguments);
     if (answered >= 0)
         return answered;
+    if (!arguments.directory.empty())
+        run_in_directory(arguments.directory);
 
     bool dos = report_format == ReportFormat::dos;
     // Every input file is tried, so that each one at fault is named.

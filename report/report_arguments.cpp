@@ -1,23 +1,24 @@
 #include "report/report_arguments.hpp"
 
-#include <CLI/CLI.hpp>
-
+#include <filesystem>
 #include <string_view>
-#include <vector>
 
 const char* const REPORT_FORMAT_NAMES = "dos, text, csv, json or sql";
 
 const char* const REPORT_OPTIONS_HELP =
     "\n"
-    "Usage: kartovia-overrides [--format FORMAT] ROUTING-TYPE [DESTINATION]\n"
+    "Usage: kartovia-overrides [--format FORMAT] [-C DIR] ROUTING-TYPE [DESTINATION]\n"
     "ROUTING-TYPE: s shortest, p practical, n national, t toll; only its first\n"
     "letter counts, in either case. The report goes to standard output;\n"
     "DESTINATION is accepted and ignored.\n"
     "\n"
-    "Options:\n"
-    "  --format FORMAT  dos (the default), text, csv, json or sql\n"
-    "  -h, --help       print this help and exit\n"
-    "  --version        print the version and exit\n"
+    "Options, anywhere before a \"--\":\n"
+    "  --format FORMAT      dos (the default), text, csv, json or sql, in\n"
+    "                       either case\n"
+    "  -C, --directory DIR  run as if started in DIR: geocode.alp and the data\n"
+    "                       set are read there\n"
+    "  -h, --help           print this help and exit\n"
+    "  --version            print the version and exit\n"
     "\n"
     "Formats, each with two lines of the sample data set's shortest routes:\n"
     "  dos   the original report: code page 437 text, CR LF line ends\n"
@@ -39,7 +40,8 @@ const char* const REPORT_OPTIONS_HELP =
     "\n"
     "Exit status: 0 done, also after this help; 1 not a routing type, an input\n"
     "file missing or empty, or output that could not be written; 2 a wrong\n"
-    "--format; 255 the place index did not close.\n";
+    "command line (an unknown option, a value missing or wrong, a DIR that\n"
+    "cannot be used); 255 the place index did not close.\n";
 
 namespace {
 
@@ -56,10 +58,16 @@ constexpr FormatName FORMATS[] = {
     {"sql", ReportFormat::sql},
 };
 
-bool find_format(const std::string& name, ReportFormat& format)
+char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A format's name in either case, as the routing type is.
+bool find_format(std::string_view name, ReportFormat& format)
 {
     for (const FormatName& known : FORMATS) {
-        if (known.name == name) {
+        bool same = name.size() == known.name.size();
+        for (std::size_t i = 0; same && i < name.size(); ++i)
+            same = lower_case(name[i]) == known.name[i];
+        if (same) {
             format = known.format;
             return true;
         }
@@ -67,77 +75,156 @@ bool find_format(const std::string& name, ReportFormat& format)
     return false;
 }
 
-// What the parser left over that looks like an option: the command knows no
-// such option, and the old command took it for a routing type.
-const std::string* unknown_option(const std::vector<std::string>& left_over)
+enum class OptionKind { format, directory, help, version };
+
+struct OptionName {
+    std::string_view name;
+    OptionKind kind;
+};
+
+constexpr OptionName LONG_OPTIONS[] = {
+    {"--format", OptionKind::format},
+    {"--directory", OptionKind::directory},
+    {"--help", OptionKind::help},
+    {"--version", OptionKind::version},
+};
+
+bool takes_value(OptionKind kind) { return kind == OptionKind::format || kind == OptionKind::directory; }
+
+// What the words said, as they are read.
+struct Reading {
+    ReportArguments parsed;
+    bool help = false;
+    bool version = false;
+    bool routing_type_given = false;
+    std::string format_name;
+    bool format_given = false;
+    std::filesystem::path directory;
+    bool directory_given = false;
+
+    void refuse(std::string problem)
+    {
+        // The first mistake is the one told.
+        if (parsed.problem.empty())
+            parsed.problem = std::move(problem);
+    }
+};
+
+std::string missing_value(std::string_view option, OptionKind kind)
 {
-    for (const std::string& argument : left_over)
-        if (argument.size() > 1 && argument[0] == '-' && argument != "--")
-            return &argument;
-    return nullptr;
+    if (kind == OptionKind::format)
+        return std::string(option) + " needs a format (" + REPORT_FORMAT_NAMES + ")";
+    return std::string(option) + " needs a directory";
 }
 
-// "--format=" names no format, but the parser would take the argument after
-// it for the format.
-bool has_empty_format(int argument_count, const char* const argument_vector[])
+void take_value(Reading& reading, std::string_view option, OptionKind kind, std::string_view value)
 {
-    for (int i = 1; i < argument_count; ++i) {
-        std::string_view argument = argument_vector[i];
-        if (argument == "--")
-            return false;
-        if (argument == "--format=")
-            return true;
+    if (kind == OptionKind::format) {
+        reading.format_name = value;
+        reading.format_given = true;
+    } else if (value.empty()) {
+        // An empty word names no directory; taken as one, it would be this one.
+        reading.refuse(missing_value(option, kind));
+    } else {
+        // An absolute DIR starts afresh; a relative one goes on from the last.
+        reading.directory = reading.directory_given ? reading.directory / value : std::filesystem::path(value);
+        reading.directory_given = true;
     }
-    return false;
 }
+
+// One option word, and the word after it when that is the option's value;
+// returns how many words were used.
+int read_option(Reading& reading, std::string_view word, const char* next)
+{
+    std::string_view name = word;
+    std::string_view value;
+    bool attached = false;
+    if (word.starts_with("--")) {
+        std::size_t equals = word.find('=');
+        if (equals != std::string_view::npos) {
+            name = word.substr(0, equals);
+            value = word.substr(equals + 1);
+            attached = true;
+        }
+    } else if (word.starts_with("-C") && word.size() > 2) {
+        name = "-C";
+        value = word.substr(2);
+        attached = true;
+    }
+
+    const OptionName* option = nullptr;
+    static constexpr OptionName SHORT_OPTIONS[] = {{"-C", OptionKind::directory}, {"-h", OptionKind::help}};
+    for (const OptionName& known : LONG_OPTIONS)
+        option = known.name == name ? &known : option;
+    for (const OptionName& known : SHORT_OPTIONS)
+        option = known.name == name ? &known : option;
+    if (option == nullptr) {
+        reading.refuse("unknown option '" + std::string(word) + "'");
+        return 1;
+    }
+
+    if (!takes_value(option->kind)) {
+        if (attached)
+            reading.refuse(std::string(name) + " takes no value");
+        else if (option->kind == OptionKind::help)
+            reading.help = true;
+        else
+            reading.version = true;
+        return 1;
+    }
+    if (attached) {
+        // "--format=" says no more than "--format" at the end: no value.
+        if (value.empty())
+            reading.refuse(missing_value(name, option->kind));
+        else
+            take_value(reading, name, option->kind, value);
+        return 1;
+    }
+    if (next == nullptr) {
+        reading.refuse(missing_value(name, option->kind));
+        return 1;
+    }
+    take_value(reading, name, option->kind, next);
+    return 2;
+}
+
+// A word that stands for itself: "-" alone names no option, as in Unix tools.
+bool is_plain(std::string_view word) { return word.size() < 2 || word[0] != '-'; }
 
 } // namespace
 
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[])
 {
-    ReportArguments parsed;
-    CLI::App app{"KARTOVIA - OVER-RIDE Print Feature", "kartovia-overrides"};
-    // The usage text and the options are printed by the command itself, the
-    // original usage text first; unknown options are judged below, not here.
-    app.set_help_flag();
-    app.allow_extras();
-    bool help = false;
-    bool version = false;
-    std::string format_name = "dos";
-    std::vector<std::string> plain;
-    app.add_flag("-h,--help", help);
-    app.add_flag("--version", version);
-    app.add_option("--format", format_name)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("routing-type", plain);
-
-    try {
-        app.parse(argument_count, argument_vector);
-    } catch (const CLI::ArgumentMismatch&) {
-        parsed.action = ReportAction::format_missing;
-        return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.action = ReportAction::bad_command_line;
-        parsed.offending = error.what();
-        return parsed;
+    Reading reading;
+    bool options_ended = false;
+    for (int i = 1; i < argument_count;) {
+        std::string_view word = argument_vector[i];
+        if (!options_ended && word == "--") {
+            options_ended = true;
+            ++i;
+        } else if (options_ended || is_plain(word)) {
+            if (!reading.routing_type_given) {
+                reading.parsed.routing_type = word;
+                reading.routing_type_given = true;
+            }
+            ++i;
+        } else {
+            const char* next = i + 1 < argument_count ? argument_vector[i + 1] : nullptr;
+            i += read_option(reading, word, next);
+        }
     }
 
-    const std::vector<std::string> left_over = app.remaining();
-    if (has_empty_format(argument_count, argument_vector))
-        format_name.clear();
-    bool known_format = find_format(format_name, parsed.format);
-    if (help) {
+    ReportArguments& parsed = reading.parsed;
+    parsed.directory = reading.directory.string();
+    if (reading.format_given && parsed.problem.empty() && !find_format(reading.format_name, parsed.format))
+        parsed.problem = "'" + reading.format_name + "' is not a format (" + REPORT_FORMAT_NAMES + ")";
+    if (reading.help)
         parsed.action = ReportAction::help;
-    } else if (version) {
+    else if (reading.version)
         parsed.action = ReportAction::version;
-    } else if (!known_format) {
-        parsed.action = ReportAction::bad_format;
-        parsed.offending = format_name;
-    } else if (const std::string* unknown = unknown_option(left_over)) {
-        parsed.action = ReportAction::not_a_routing_type;
-        parsed.offending = *unknown;
-    } else if (!plain.empty()) {
+    else if (!parsed.problem.empty())
+        parsed.action = ReportAction::bad_command_line;
+    else if (reading.routing_type_given)
         parsed.action = ReportAction::report;
-        parsed.routing_type = plain.front();
-    }
     return parsed;
 }

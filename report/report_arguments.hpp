@@ -1,33 +1,40 @@
 #pragma once
 // The command line of kartovia-overrides:
-//   kartovia-overrides [--format FORMAT] ROUTING-TYPE [DESTINATION]
+//   kartovia-overrides [--format FORMAT] [-C DIR] ROUTING-TYPE [DESTINATION]
 // plus -h/--help and --version. Only the first character of the routing type
 // counts; the destination, and any plain argument after it, is ignored.
+//
+// The words are read once, left to right, with the rules Unix users know:
+// options may stand anywhere before "--", which makes every word after it
+// plain; an option's value is the word after it ("--format csv", "-C dir")
+// or follows "=" ("--format=csv", "--directory=dir") or, for -C, the letter
+// itself ("-Cdir"); "-" alone is a plain word. The last --format counts;
+// each -C is taken relative to the one before, as make -C does.
 
 #include <string>
 
 enum class ReportFormat { dos, text, csv, json, sql };
 
 enum class ReportAction {
-    usage,              // no routing type and nothing else asked
-    help,               // -h or --help
-    version,            // --version
-    report,             // routing_type holds the routing-type argument
-    not_a_routing_type, // an option the command does not know, in offending
-    format_missing,     // --format as the last argument, with no format
-    bad_format,         // --format with a name it does not know, in offending
-    bad_command_line,   // anything else the parser refuses; offending says what
+    usage,            // options, but no routing type
+    help,             // -h or --help, wherever it stands
+    version,          // --version
+    report,           // routing_type holds the routing-type argument
+    bad_command_line, // problem says what is wrong: an unknown option, a value missing or wrong
 };
 
 struct ReportArguments {
     ReportAction action = ReportAction::usage;
     ReportFormat format = ReportFormat::dos;
     std::string routing_type;
-    std::string offending;
+    // The directory to run in, as given (joined when -C came more than once);
+    // empty for the directory the program was started in.
+    std::string directory;
+    std::string problem;
 };
 
-// The arguments after the program's name, taken apart. Options may stand
-// anywhere; the first plain argument is the routing type.
+// The arguments after the program's name, taken apart; nothing is looked at
+// on disk.
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[]);
 
 // The lines that --help prints after the usage text, and the format names as

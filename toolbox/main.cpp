@@ -3,18 +3,18 @@
 
 #include "kartovia_version.hpp"
 #include "platform/dos_path.hpp"
+#include "platform/host_directory.hpp"
 #include "platform/text_stream.hpp"
 #include "terminal/pc_keys.hpp"
+#include "toolbox/command_line.hpp"
 #include "toolbox/commands.hpp"
 #include "toolbox/tool_arguments.hpp"
 #include "toolbox/tool_help.hpp"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,13 +31,11 @@ constexpr const char* NOTES =
     "says what), or pick was cancelled; 2 a wrong command line; 25 copy found the\n"
     "disk full, or memcheck showed the shortage screen.\n";
 
-constexpr std::string_view UNKNOWN_OPTION = "unknown option ";
-constexpr const char* COMMAND_LIST = "km, copy, beep, memcheck, pick or help";
-
 struct GlobalOptions {
     std::string drive;
     std::string keys;
     std::string dump;
+    CLI::Option* drive_option = nullptr;
     CLI::Option* keys_option = nullptr;
     CLI::Option* dump_option = nullptr;
 };
@@ -57,18 +55,9 @@ std::string help_topic;
 
 void add_global_options(CLI::App& tool)
 {
-    // "--drive km 5" is a drive left out, far more often than a drive folder
-    // named like a command (which "./km" still names).
-    // The commands are those the tool has by the time the value is read.
-    CLI::Validator not_a_command(
-        [&tool](std::string& value) {
-            bool command = !tool.get_subcommands([&](const CLI::App* c) { return c->check_name(value); }).empty();
-            return command ? "takes a directory, not the command " + value : std::string();
-        },
-        "DIR");
-    tool.add_option("--drive", globals.drive, "the root of the DOS drive (default: the working directory)")
-        ->type_name("DIR")
-        ->check(not_a_command);
+    globals.drive_option =
+        tool.add_option("--drive", globals.drive, "the root of the DOS drive (default: the working directory)")
+            ->type_name("DIR");
     globals.keys_option =
         tool.add_option("--keys", globals.keys,
                         "types these keys instead of reading the terminal, which is\n"
@@ -87,6 +76,18 @@ void add_global_options(CLI::App& tool)
         option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     tool.set_version_flag("--version", std::string(TOOL_NAME) + " " + KARTOVIA_VERSION,
                           "the name and version of the program");
+}
+
+// "--drive km 5" is a drive left out, far more often than a drive folder
+// named like a command (which "./km" still names).
+std::string check_value(const CLI::App& tool, const CLI::Option& option, const std::string& value)
+{
+    if (&option != globals.drive_option)
+        return "";
+    for (const CLI::App* command : tool.get_subcommands([](const CLI::App*) { return true; }))
+        if (command->check_name(value))
+            return "takes a directory, not the command " + value;
+    return "";
 }
 
 void add_help_command(CLI::App& tool)
@@ -117,55 +118,12 @@ std::vector<KeyStroke> key_list(std::string_view list)
 
 void use_drive(const std::string& directory)
 {
+    DirectoryCheck check = check_host_directory(directory);
+    if (check.use != DirectoryUse::usable)
+        fail("cannot use " + directory + " as the drive: " + check.reason);
     std::error_code error;
     std::filesystem::path root = std::filesystem::absolute(directory, error);
-    if (error || !std::filesystem::is_directory(root, error))
-        fail("cannot use " + directory + " as the drive: it is not a directory");
-    set_drive_root(root.string());
-}
-
-// The command whose words were being read, empty for the program's own.
-std::string command_being_read(const CLI::App& tool)
-{
-    for (const CLI::App* command : tool.get_subcommands([](const CLI::App*) { return true; })) {
-        if (command->parsed())
-            return command->get_name();
-    }
-    return "";
-}
-
-// CLI11 reports words it could not place only once the command's words are
-// read too; a word that stood before the command was meant for the program.
-std::string command_of_extra(const std::vector<std::string>& words, const std::string& command,
-                             const std::string& extra)
-{
-    auto extra_at = std::find(words.begin(), words.end(), extra);
-    auto command_at = std::find(words.begin(), words.end(), command);
-    return extra_at < command_at ? "" : command;
-}
-
-// CLI11's reports in the words of this program's other messages.
-std::string usage_message(const CLI::ParseError& error, const std::string& command)
-{
-    std::string text = error.what();
-    std::string option = text.substr(0, text.find(':'));
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && text.find(" missing") != std::string::npos)
-        return "the option " + option + " needs a value";
-    if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr && text.starts_with("--"))
-        return "the option " + option + text.substr(option.size() + 1);
-    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-        std::string extras = text.substr(text.find(": ") + 2);
-        // An unknown option explains the words after it, which were its value.
-        std::istringstream words(extras);
-        for (std::string word; words >> word;) {
-            if (word.starts_with("-"))
-                return std::string(UNKNOWN_OPTION) + word;
-        }
-        if (command.empty() && extras.find(' ') == std::string::npos)
-            return "unknown command \"" + extras + "\" (the commands: " + COMMAND_LIST + ")";
-        return "unexpected words: " + extras;
-    }
-    return text;
+    set_drive_root(error ? directory : root.string());
 }
 
 // The page of this very app: App::help would hand on to the command being
@@ -184,7 +142,7 @@ int run_help(const CLI::App& tool)
         if (command->get_name() == help_topic)
             print_help(*command);
     }
-    usage_error("help", "unknown command \"" + help_topic + "\" (the commands: " + COMMAND_LIST + ")");
+    usage_error("help", "unknown command \"" + help_topic + "\" (the commands: " + command_names(tool) + ")");
 }
 
 // --keys and --dump drive a screen, which only memcheck and pick have.
@@ -205,25 +163,24 @@ ScreenSettings screen_settings()
     return screen;
 }
 
-int run_command(const CLI::App& tool)
+int run_command(const CLI::App& tool, const CLI::App* command)
 {
-    std::string command = command_being_read(tool);
-    if (command.empty())
-        usage_error("", std::string("give a command: ") + COMMAND_LIST);
-    if (commands.help->parsed())
+    if (command == nullptr)
+        usage_error("", "give a command: " + command_names(tool));
+    if (command == commands.help)
         return run_help(tool);
-    if (!commands.memcheck->parsed() && !commands.pick->parsed())
-        refuse_screen_options(command);
+    if (command != commands.memcheck && command != commands.pick)
+        refuse_screen_options(command->get_name());
     ScreenSettings screen = screen_settings();
     if (!globals.drive.empty())
         use_drive(globals.drive);
-    if (commands.km->parsed())
+    if (command == commands.km)
         return run_km();
-    if (commands.copy->parsed())
+    if (command == commands.copy)
         return run_copy();
-    if (commands.beep->parsed())
+    if (command == commands.beep)
         return run_beep();
-    if (commands.memcheck->parsed())
+    if (command == commands.memcheck)
         return run_memcheck(screen);
     return run_pick(screen);
 }
@@ -239,8 +196,6 @@ int main(int argc, char** argv)
     CLI::App tool(INTRODUCTION, TOOL_NAME);
     tool.formatter(std::make_shared<ToolHelpFormatter>());
     tool.set_help_flag("-h,--help", "this text; with a command, the help of the command");
-    // Global options may follow the command's own.
-    tool.fallthrough();
     add_global_options(tool);
     commands.km = add_km_command(tool);
     commands.copy = add_copy_command(tool);
@@ -248,28 +203,27 @@ int main(int argc, char** argv)
     commands.memcheck = add_memcheck_command(tool);
     commands.pick = add_pick_command(tool);
     add_help_command(tool);
-    tool.require_subcommand(0, 1);
     // Set last: a command takes on its program's footer when it is added.
     tool.footer(NOTES);
     for (CLI::App* command : tool.get_subcommands([](CLI::App*) { return true; }))
         command->set_help_flag("-h,--help", "this text");
 
-    try {
-        tool.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        // The page of the command whose --help it was.
-        print_text(tool.help());
+    // The words are read here once; CLI11 keeps the definitions, the values
+    // and the callbacks that check them.
+    CommandLine line = read_command_line(tool, std::vector<std::string>(argv + 1, argv + argc),
+                                         [&tool](const CLI::Option& option, const std::string& value) {
+                                             return check_value(tool, option, value);
+                                         });
+    if (line.help)
+        print_help(line.command != nullptr ? *line.command : tool);
+    if (line.version) {
+        print_text(std::string(TOOL_NAME) + " " + KARTOVIA_VERSION + "\n");
         finish(STATUS_DONE);
-    } catch (const CLI::CallForVersion& version) {
-        print_text(std::string(version.what()) + "\n");
-        finish(STATUS_DONE);
-    } catch (const CLI::ParseError& error) {
-        std::string command = command_being_read(tool);
-        std::string message = usage_message(error, command);
-        if (message.starts_with(UNKNOWN_OPTION))
-            command = command_of_extra(std::vector<std::string>(argv + 1, argv + argc), command,
-                                       message.substr(UNKNOWN_OPTION.size()));
-        usage_error(command, message);
     }
-    finish(run_command(tool));
+    if (!line.problem.empty())
+        usage_error(line.problem_command, line.problem);
+    run_option_callbacks(tool);
+    if (line.command != nullptr)
+        run_option_callbacks(*line.command);
+    finish(run_command(tool, line.command));
 }

@@ -80,10 +80,11 @@ CLI::Option* add_number_option(CLI::App& command, const std::string& name, const
                                std::int64_t minimum, std::int64_t maximum, std::int64_t& number,
                                const std::string& description)
 {
-    auto read = [&number, name, minimum, maximum](const std::string& text) {
+    // The check is the tool's own, so that its message is too.
+    auto read = [&number, name, minimum, maximum, command_name = command.get_name()](const std::string& text) {
         if (!parse_whole_number(text, minimum, maximum, number))
-            throw CLI::ValidationError(name, "takes a whole number from " + range_text(minimum, maximum) +
-                                                 ", not \"" + text + "\"");
+            usage_error(command_name, "the option " + name + " takes a whole number from " +
+                                          range_text(minimum, maximum) + ", not \"" + text + "\"");
     };
     return command.add_option_function<std::string>(name, read, description)
         ->type_name(value_name)

@@ -36,7 +36,7 @@ bool parse_whole_number(std::string_view text, std::int64_t minimum, std::int64_
 
 // An option "--name VALUE" whose value is read with parse_whole_number into
 // number; any other value is a usage error that names the option and the
-// range. Given twice, the last one counts.
+// range when its callback runs. Given twice, the last one counts.
 CLI::Option* add_number_option(CLI::App& command, const std::string& name, const std::string& value_name,
                                std::int64_t minimum, std::int64_t maximum, std::int64_t& number,
                                const std::string& description);

@@ -4,6 +4,13 @@
 # runs the programs from there; then builds the downstream example against
 # the unpacked libraries through their pkg-config files.
 set -euo pipefail
+case "${1:-}" in
+  --help | -h)
+    echo "Usage: KARTOVIA_SOURCE_DIR=DIR KARTOVIA_BUILD_DIR=DIR KARTOVIA_VERSION=V $0"
+    echo "Makes the Debian package of the build and checks it, unpacked in a scratch root."
+    exit 0 ;;
+  ?*) echo "debian_package.sh: takes no argument (see $0 --help)" >&2; exit 2 ;;
+esac
 source_dir=${KARTOVIA_SOURCE_DIR:?}
 build_dir=${KARTOVIA_BUILD_DIR:?}
 version=${KARTOVIA_VERSION:?}
@@ -67,6 +74,13 @@ for folder in platform data report console alerts terminal; do
 done
 ! grep -E '^usr/include/kartovia/(tests|test_support|toolbox|fuzz|bench)/' <<<"$files" ||
   fail "the package holds headers that are not the libraries'"
+
+# Stripped: neither the programs nor the static libraries carry debug
+# information, which made up most of the package.
+for file in usr/bin/kartovia-overrides usr/bin/kartovia-tools "$libdir"/libkartovia-*.a; do
+  ! readelf --sections "$root/$file" 2>/dev/null | grep -q '\.debug_info' ||
+    fail "$file holds debug information"
+done
 
 # The unpacked programs start and answer.
 version_line=$("$root/usr/bin/kartovia-overrides" --version | od -An -c | tr -s ' ')

@@ -7,7 +7,15 @@
 # places, with scripted keys), and a probe that links every library, reads
 # the installed version header and pulls in the terminal's curses code.
 set -euo pipefail
-mode=${1:?cmake or pkg-config}
+case "${1:-}" in
+  --help | -h)
+    echo "Usage: KARTOVIA_SOURCE_DIR=DIR KARTOVIA_BUILD_DIR=DIR KARTOVIA_VERSION=V $0 cmake|pkg-config"
+    echo "Installs the build into a scratch prefix and builds programs on the installation alone."
+    exit 0 ;;
+  cmake | pkg-config) [ $# -eq 1 ] || { echo "downstream.sh: one argument only (see $0 --help)" >&2; exit 2; } ;;
+  *) echo "downstream.sh: give cmake or pkg-config, not \"${1:-}\" (see $0 --help)" >&2; exit 2 ;;
+esac
+mode=$1
 source_dir=${KARTOVIA_SOURCE_DIR:?}
 build_dir=${KARTOVIA_BUILD_DIR:?}
 version=${KARTOVIA_VERSION:?}
@@ -64,9 +72,13 @@ target_link_libraries(probe PRIVATE
 EOF
     # A copy, so that nothing of it is found beside this tree.
     cp -R "$source_dir/examples/downstream" "$work/downstream"
+    # The downstream example asks for console and data alone: curses is not
+    # looked for (a search for it would fail here), while the probe, naming
+    # no component, gets every library with curses.
+    declare -A no_curses=([downstream]=-DCMAKE_DISABLE_FIND_PACKAGE_Curses=TRUE [probe]=)
     for project in "$work/downstream" "$work/probe"; do
       name=$(basename "$project")
-      step cmake -S "$project" -B "$work/build-$name" -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
+      step cmake -S "$project" -B "$work/build-$name" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" ${no_curses[$name]}
       step cmake --build "$work/build-$name"
       # Everything comes from the installation: no path into this source
       # tree or build folder on a compile or link line.
@@ -77,6 +89,12 @@ EOF
     done
     pick_a_place=$work/build-downstream/pick-a-place
     probe=$work/build-probe/probe
+    # A component the installation lacks is refused.
+    mkdir -p "$work/unknown"
+    printf 'cmake_minimum_required(VERSION 3.25)\nproject(unknown LANGUAGES CXX)\n%s\n' \
+      'find_package(kartovia CONFIG REQUIRED COMPONENTS console graphics)' >"$work/unknown/CMakeLists.txt"
+    ! cmake -S "$work/unknown" -B "$work/build-unknown" -DCMAKE_PREFIX_PATH="$prefix" >"$work/unknown.log" 2>&1 ||
+      fail "find_package(kartovia COMPONENTS graphics) was found"
     ;;
   pkg-config)
     pc_file=$(find "$prefix" -name kartovia-console.pc)

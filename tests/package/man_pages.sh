@@ -4,6 +4,16 @@
 # for a program with commands, each command's).
 #   man_pages.sh PAGE PROGRAM [PAGE PROGRAM]...
 set -uo pipefail
+case "${1:-}" in
+  --help | -h)
+    echo "Usage: $0 PAGE PROGRAM [PAGE PROGRAM]..."
+    echo "Checks that each manual page renders without a warning and documents every option of its PROGRAM."
+    exit 0 ;;
+esac
+if [ $# -eq 0 ] || [ $(($# % 2)) -ne 0 ]; then
+  echo "man_pages.sh: give pairs of PAGE and PROGRAM (see $0 --help)" >&2
+  exit 2
+fi
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

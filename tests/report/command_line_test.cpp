@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,25 +32,31 @@ std::string joined(const std::vector<std::string>& arguments)
     return text;
 }
 
-TEST(ReportCommandLineTest, HelpPrintsTheUsageTextThenTheOptions)
+TEST(ReportCommandLineTest, HelpPrintsTheUsageTextThenTheOptionsInLf)
 {
     TempDirectory empty;
+    const std::string usage_in_lf = "KARTOVIA - OVER-RIDE Print Feature:\nParameters:\n\n"
+                                    "Arg 1:'s' - Shortest; 'p' Practical 'n' - National 't' toll\n"
+                                    "Arg 2:Output destination (ie. LPT1,'filename.tmp')\n";
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"s", "--help"}, {"--format", "xml", "-h"}}) {
+         {std::vector<std::string>{"--help"}, {"-h"}, {"s", "--help"}, {"--format", "xml", "-h"}, {"--format=csv", "--help"},
+          {"-C", "/nonexistent", "-h"}}) {
         ProcessResult result = run_report_in(empty.path(), arguments);
         SCOPED_TRACE(joined(arguments));
-        EXPECT_EQ(result.standard_output.substr(0, USAGE.size()), USAGE);
-        EXPECT_NE(result.standard_output.find("\r\nUsage: kartovia-overrides [--format FORMAT] ROUTING-TYPE"),
+        EXPECT_EQ(result.standard_output.substr(0, usage_in_lf.size()), usage_in_lf);
+        EXPECT_NE(result.standard_output.find("\nUsage: kartovia-overrides [--format FORMAT] [-C DIR] ROUTING-TYPE"),
                   std::string::npos);
-        for (const char* format : {"  dos  ", "  text  ", "  csv  ", "  json  "})
+        for (const char* format : {"  dos  ", "  text  ", "  csv  ", "  json  ", "-C, --directory DIR"})
             EXPECT_NE(result.standard_output.find(format), std::string::npos) << format;
+        EXPECT_EQ(result.standard_output.find('\r'), std::string::npos);
         EXPECT_EQ(result.standard_error, "");
         EXPECT_EQ(result.exit_status, 0);
     }
-    // With a data format chosen every line ends in LF alone.
-    ProcessResult unix_help = run_report_in(empty.path(), {"--format=csv", "--help"});
-    EXPECT_EQ(unix_help.standard_output.find('\r'), std::string::npos);
-    EXPECT_EQ(unix_help.exit_status, 0);
+    // Without any argument the original's usage text alone, in CR LF.
+    ProcessResult bare = run_report_in(empty.path(), {});
+    EXPECT_EQ(bare.standard_output, USAGE);
+    EXPECT_EQ(bare.standard_error, "");
+    EXPECT_EQ(bare.exit_status, 0);
 }
 
 TEST(ReportCommandLineTest, VersionPrintsTheNameAndVersion)
@@ -69,10 +77,9 @@ TEST(ReportCommandLineTest, AnArgumentThatIsNotARoutingTypeIsNamedOnStandardErro
         std::string named;
     };
     const Case cases[] = {
-        {{"x"}, "x"},           {{"open"}, "open"},         {{""}, ""},
-        {{"-x"}, "-x"},         {{"-s"}, "-s"},             {{"-"}, "-"},
-        {{"--bogus=1", "s"}, "--bogus=1"}, {{"s", "--verbose"}, "--verbose"},
-        {{"--", "-s"}, "-s"},   {{"--format", "csv", "q"}, "q"},
+        {{"x"}, "x"},         {{"open"}, "open"},   {{""}, ""},
+        {{"-"}, "-"},         {{"--", "-s"}, "-s"}, {{"--", "--format"}, "--format"},
+        {{"--format", "csv", "q"}, "q"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
@@ -100,26 +107,116 @@ TEST(ReportCommandLineTest, PlainArgumentsAfterTheRoutingTypeAreIgnored)
     }
 }
 
-TEST(ReportCommandLineTest, AWrongFormatIsAUsageError)
+TEST(ReportCommandLineTest, AWrongOptionIsAUsageErrorThatSaysWhatIsWrong)
 {
     TempDirectory directory;
     write_one_route(directory);
+    const std::string needs_format = "--format needs a format (dos, text, csv, json or sql)";
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
     };
     const Case cases[] = {
         {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv, json or sql)"},
-        {{"--format=CSV", "s"}, "'CSV' is not a format (dos, text, csv, json or sql)"},
-        {{"--format=", "s"}, "'' is not a format (dos, text, csv, json or sql)"},
-        {{"s", "--format"}, "--format needs a format (dos, text, csv, json or sql)"},
+        {{"--format=XML", "s"}, "'XML' is not a format (dos, text, csv, json or sql)"},
+        // Nothing after "=" is no value, whatever follows.
+        {{"--format=", "s"}, needs_format},
+        {{"--format=", "csv", "s"}, needs_format},
+        {{"s", "--format"}, needs_format},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1", "s"}, "unknown option '--bogus=1'"},
+        {{"s", "--verbose"}, "unknown option '--verbose'"},
+        {{"-s"}, "unknown option '-s'"},
+        {{"-x", "s"}, "unknown option '-x'"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"s", "-C"}, "-C needs a directory"},
+        {{"--directory=", "s"}, "--directory needs a directory"},
+        // The first mistake is the one told.
+        {{"--bogus", "--format"}, "unknown option '--bogus'"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
         ProcessResult result = run_report_in(directory.path(), c.arguments);
-        EXPECT_EQ(result.standard_output, "") << joined(c.arguments);
-        EXPECT_EQ(result.standard_error, "kartovia-overrides: " + c.message + "\n") << joined(c.arguments);
-        EXPECT_EQ(result.exit_status, 2) << joined(c.arguments);
+        EXPECT_EQ(result.standard_output, "");
+        EXPECT_EQ(result.standard_error,
+                  "kartovia-overrides: " + c.message + "\nTry 'kartovia-overrides --help'.\n");
+        EXPECT_EQ(result.exit_status, 2);
     }
+}
+
+TEST(ReportCommandLineTest, TheFormatIsNamedInEitherCase)
+{
+    TempDirectory directory;
+    write_one_route(directory);
+    ProcessResult lower = run_report_in(directory.path(), {"--format", "csv", "s"});
+    ASSERT_EQ(lower.exit_status, 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--format", "CSV", "s"}, {"--format=Csv", "s"}, {"S", "--format=cSV"}}) {
+        ProcessResult result = run_report_in(directory.path(), arguments);
+        EXPECT_EQ(result.standard_output, lower.standard_output) << joined(arguments);
+        EXPECT_EQ(result.exit_status, 0) << joined(arguments);
+    }
+}
+
+TEST(ReportCommandLineTest, DirectoryOptionRunsAsIfStartedThere)
+{
+    TempDirectory directory;
+    write_one_route(directory);
+    TempDirectory elsewhere;
+    // Both parts of the data set move with DIR: the place index in the
+    // drive's root and the files looked for by bare name.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-C", directory.path().string(), "s"},
+          {"s", "--directory", directory.path().string()},
+          {"--directory=" + directory.path().string(), "s"},
+          {"-C" + directory.path().string(), "s"},
+          {"-C", directory.path().parent_path().string(), "-C", directory.path().filename().string(), "s"}}) {
+        ProcessResult result = run_report_in(elsewhere.path(), arguments);
+        EXPECT_EQ(result.standard_output, ONE_ROUTE) << joined(arguments);
+        EXPECT_EQ(result.standard_error, "") << joined(arguments);
+        EXPECT_EQ(result.exit_status, 0) << joined(arguments);
+    }
+    // A relative DIR is taken from where the program starts.
+    ProcessResult relative =
+        run_report_in(directory.path().parent_path(), {"-C", directory.path().filename().string(), "s"});
+    EXPECT_EQ(relative.standard_output, ONE_ROUTE);
+    EXPECT_EQ(relative.exit_status, 0);
+}
+
+TEST(ReportCommandLineTest, ADirectoryThatCannotServeIsAUsageErrorNamingWhy)
+{
+    TempDirectory directory;
+    write_one_route(directory);
+    directory.write("plain-file", "x");
+    std::filesystem::create_directory(directory.path() / "closed");
+    std::filesystem::permissions(directory.path() / "closed", std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_write);
+    struct Case {
+        std::string directory;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", "it does not exist"},
+        {"plain-file", "it is not a directory"},
+        {"plain-file/below", "Not a directory"},
+        {"closed", "it cannot be searched (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory);
+        // Root searches any directory: there the closed one serves.
+        if (c.directory == "closed" && ::access((directory.path() / "closed").c_str(), X_OK) == 0)
+            continue;
+        // Also with no routing type: the directory is judged first.
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"-C", c.directory, "s"}, {"-C", c.directory}}) {
+            ProcessResult result = run_report_in(directory.path(), arguments);
+            EXPECT_EQ(result.standard_output, "");
+            EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot change to the directory " + c.directory + ": " +
+                                                 c.reason + "\nTry 'kartovia-overrides --help'.\n");
+            EXPECT_EQ(result.exit_status, 2);
+        }
+    }
+    std::filesystem::permissions(directory.path() / "closed", std::filesystem::perms::owner_all);
 }
 
 TEST(ReportCommandLineTest, OptionsWithoutARoutingTypePrintTheUsageTextAndFail)

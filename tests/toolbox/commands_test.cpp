@@ -84,9 +84,27 @@ TEST_F(CopyTest, TheDriveOptionPutsTheRootElsewhere)
     EXPECT_EQ(result.standard_output, "3\n");
     EXPECT_EQ(directory.read("drive/b.txt"), "abc");
 
-    ProcessResult missing = run_tool({"--drive", "no-such-folder", "copy", "a.txt", "b.txt"});
-    EXPECT_EQ(missing.exit_status, 1);
-    EXPECT_NE(missing.standard_error.find("no-such-folder"), std::string::npos);
+}
+
+TEST_F(CopyTest, ADriveThatCannotServeIsNamedWithWhatIsWrong)
+{
+    directory.write("plain.txt", "x");
+    struct Case {
+        std::string drive;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no-such-folder", "it does not exist"},
+        {"plain.txt", "it is not a directory"},
+        {"plain.txt/below", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = run_tool({"--drive", c.drive, "copy", "a.txt", "b.txt"});
+        EXPECT_EQ(result.exit_status, 1) << c.drive;
+        EXPECT_EQ(result.standard_output, "") << c.drive;
+        EXPECT_EQ(result.standard_error, "kartovia-tools: cannot use " + c.drive + " as the drive: " + c.reason + "\n");
+    }
+    EXPECT_FALSE(directory.exists("b.txt"));
 }
 
 TEST_F(CopyTest, AnEmptySourceCopiesNothingAndStillCreatesTheDestination)
@@ -329,12 +347,13 @@ TEST_F(GlobalOptionsTest, HelpNamesEveryCommandAndOptionAndTheStatuses)
         << help.standard_output;
     for (const char* text : {"  km MILES...", "  copy SOURCE DEST", "  beep [--frequency HZ] [--duration MS]",
                              "  memcheck [--free BYTES] [--allowance]\n", "  pick [OPTION]... ITEM...",
-                             "  help [COMMAND]", "  --drive DIR", "  --keys K,K,...", "  --dump FILE",
+                             "  help [COMMAND]", "  --drive DIR  ", "  --keys K,K,...", "  --dump FILE",
                              "  -h, --help", "  --version", "Output lines\nend in LF",
                              "Exit status: 0 done; 1 something could not be done",
                              "2 a wrong command line; 25 copy found the\ndisk full, or memcheck showed the shortage screen.\n"})
         EXPECT_NE(help.standard_output.find(text), std::string::npos) << text;
     EXPECT_EQ(help.standard_output.find('\r'), std::string::npos);
+    EXPECT_EQ(help.standard_output.find("DIR:"), std::string::npos);
     for (const std::vector<std::string>& same : {std::vector<std::string>{"-h"}, {"help"}, {"--drive", ".", "help"}}) {
         ProcessResult other = run_tool(same);
         EXPECT_EQ(other.exit_status, 0) << same.back();
@@ -427,6 +446,9 @@ TEST_F(GlobalOptionsTest, ValuesFollowAnEqualsSignOrStandAloneAndGlobalsMayFollo
         {{"pick", "a", "b", "--keys", "Down,Enter"}, "2\n", ""},
         // After the marker, words are items.
         {{"pick", "--keys", "Down,Enter", "--", "a", "--keys"}, "2\n", ""},
+        // A word in brackets is one item, not a list; "-" and a digit is a word.
+        {{"pick", "--keys", "c", "[a,b]", "c"}, "2\n", ""},
+        {{"pick", "--keys=Down,Enter", "-1", "-2"}, "2\n", ""},
     };
     for (const Case& c : cases) {
         ProcessResult result = run_tool(c.arguments);
@@ -456,6 +478,23 @@ TEST_F(GlobalOptionsTest, MissingValuesAndOptionsACommandDoesNotTakeAreUsageErro
          "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
         {{"beep", "--frequency="},
          "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
+        // Nothing after "=" is no value: the next word is not taken for it.
+        {{"pick", "--initial=", "2", "a", "b", "c"},
+         "kartovia-tools pick: the option --initial needs a value\nTry 'kartovia-tools pick --help'.\n"},
+        {{"--drive=", "km", "1"}, "kartovia-tools: the option --drive needs a value\nTry 'kartovia-tools --help'.\n"},
+        // A word of two dashes is never a value.
+        {{"beep", "--frequency", "--duration", "5"},
+         "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
+        {{"memcheck", "--allowance=yes"},
+         "kartovia-tools memcheck: the option --allowance takes no value\nTry 'kartovia-tools memcheck --help'.\n"},
+        {{"km", "1", "--bogus=3"}, "kartovia-tools km: unknown option --bogus=3\nTry 'kartovia-tools km --help'.\n"},
+        {{"copy", "a", "b", "c"}, "kartovia-tools copy: unexpected words: c\nTry 'kartovia-tools copy --help'.\n"},
+        {{"km", "-5"},
+         "kartovia-tools km: \"-5\" is not a number of miles (a whole number from 0 to 65535)\n"
+         "Try 'kartovia-tools km --help'.\n"},
+        {{"fly"},
+         "kartovia-tools: unknown command \"fly\" (the commands: km, copy, beep, memcheck, pick or help)\n"
+         "Try 'kartovia-tools --help'.\n"},
         {{"pick", "a", "--keys"}, "kartovia-tools pick: the option --keys needs a value\nTry 'kartovia-tools pick --help'.\n"},
         {{"beep", "--frequency=+5"},
          "kartovia-tools beep: the option --frequency takes a whole number from 0 to 65535, not \"+5\"\n"

@@ -1,0 +1,35 @@
+// pick-on-terminal: the pick list of the console toolkit on a real terminal.
+// The toolkit draws on the emulated PC's screen and waits for its keyboard;
+// the terminal library shows that screen on the terminal and hands its keys
+// to the keyboard. Prints the number of the item chosen, or -1 after Esc.
+
+#include "console/pick_list.hpp"
+#include "console/video.hpp"
+#include "platform/pc_machine.hpp"
+#include "terminal/terminal.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+int main()
+{
+    std::string problem = take_terminal("pick-on-terminal");
+    if (!problem.empty()) {
+        std::fprintf(stderr, "pick-on-terminal: %s\n", problem.c_str());
+        return 1;
+    }
+    // Before each wait for a key the terminal is brought up to date; a
+    // terminal that can no longer be read answers Esc.
+    set_key_wait_observer(present_on_terminal);
+    set_key_source([] { return read_terminal_key().value_or(KeyStroke{27, 0x01}); });
+
+    video_init();
+    pick_foreground = 15; pick_background = 1;        // white on blue
+    const char items[] = "Albany Boston Bangor Chicago";  // four items of 7 bytes
+    int16_t chosen = pick_from_list(items, 1, 4, 7);   // 1 to 4, or -1 after Esc
+
+    release_terminal();
+    std::printf("%d\n", chosen);
+    return chosen < 0 ? 1 : 0;
+}
