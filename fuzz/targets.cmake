@@ -3,7 +3,7 @@
 # fuzz/regressions/NAME. Read by the fuzz build and by the test suite, which
 # replays every kept input.
 set(KARTOVIA_FUZZ_TARGETS
-  report_fuzzer:report+terminal
+  report_fuzzer:report
   dos_text_read_fuzzer:platform
   dos_path_fuzzer:platform
   console_fuzzer:console

@@ -1,6 +1,6 @@
 #include "terminal/terminal.hpp"
 
-#include "terminal/code_page_437.hpp"
+#include "platform/code_page_437.hpp"
 #include "terminal/pc_keys.hpp"
 #include "terminal/terminal_colours.hpp"
 #include "terminal/terminal_hold.hpp"
