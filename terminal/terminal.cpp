@@ -3,6 +3,7 @@
 #include "platform/code_page_437.hpp"
 #include "terminal/pc_keys.hpp"
 #include "terminal/terminal_colours.hpp"
+#include "terminal/terminal_constants.hpp"
 #include "terminal/terminal_hold.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "platform/pc_colours.hpp"

@@ -9,19 +9,11 @@
 // the program is stopped; a continue takes it again and draws the screen whole.
 
 #include "platform/pc_machine.hpp"
-#include "platform/text_screen.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-// The smallest terminal that holds the whole text screen.
-inline constexpr int TERMINAL_MINIMUM_ROWS = TEXT_SCREEN_ROWS;
-inline constexpr int TERMINAL_MINIMUM_COLUMNS = TEXT_SCREEN_COLUMNS;
-// How long a lone Esc byte is waited on before it counts as the Esc key
-// rather than the start of a key's escape sequence.
-inline constexpr int TERMINAL_ESCAPE_DELAY_MS = 25;
 
 // Takes the terminal over. Before anything is sent to it, checks that there is
 // a terminal, that its type is known and that it has at least 80 x 25 cells;

@@ -1,7 +1,7 @@
 #include "terminal/terminal_hold.hpp"
 
 #include "platform/host_descriptors.hpp"
-#include "terminal/terminal.hpp"
+#include "terminal/terminal_constants.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminal_type.hpp"
 

@@ -123,7 +123,8 @@ TEST(PcKeysTest, CharactersBeyondAsciiComeAsTheirCodePageCodeWithoutAScanCode)
     expect_key(pc_key_of_character(U'\u2554'), 0xC9, 0, "a box corner");
     expect_key(pc_key_named("é"), 0x82, 0, "a named e acute");
     EXPECT_FALSE(pc_key_of_character(U'\u20AC').has_value()) << "the euro sign";
-    EXPECT_FALSE(pc_key_of_character(U'\u263A').has_value()) << "the face, only a picture";
+    expect_key(pc_key_of_character(U'\u263A'), 0x01, 0, "the face of code 1, as if typed on the keypad");
+    expect_key(pc_key_of_character(U'\u2302'), 0x7F, 0, "the house");
     EXPECT_FALSE(pc_key_of_character(U'\u0102').has_value()) << "A breve";
 }
 
