@@ -43,6 +43,8 @@ struct PaneCell {
     std::string glyph;
     int foreground = -1;
     int background = -1;
+    bool bold = false;
+    bool reverse = false;
 };
 
 inline void apply_colour_codes(const std::string& codes, PaneCell& pen)
@@ -57,7 +59,11 @@ inline void apply_colour_codes(const std::string& codes, PaneCell& pen)
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         int n = numbers[i];
         if (n == 0) {
-            pen.foreground = pen.background = -1;
+            pen = PaneCell{};
+        } else if (n == 1 || n == 22) {
+            pen.bold = n == 1;
+        } else if (n == 7 || n == 27) {
+            pen.reverse = n == 7;
         } else if (n >= 30 && n <= 37) {
             pen.foreground = n - 30;
         } else if (n >= 90 && n <= 97) {
@@ -120,6 +126,8 @@ struct PaneRun {
     std::string terminal_type = "xterm-256color";
     // Shell commands run before the tool, in the pane's directory.
     std::string prelude;
+    // The tool's LC_ALL.
+    std::string locale = "C.UTF-8";
 };
 
 class TerminalSessionTest : public ToolboxTest {
@@ -152,9 +160,10 @@ protected:
 
     // The tool's command line for a shell: its terminal type and locale set,
     // and its process number noted in tool.pid (the shell execs it).
-    std::string tool_command(const std::string& terminal_type, const std::string& tool_arguments) const
+    std::string tool_command(const std::string& terminal_type, const std::string& tool_arguments,
+                             const std::string& locale = "C.UTF-8") const
     {
-        return "TERM='" + terminal_type + "' LC_ALL=C.UTF-8 sh -c 'echo $$ > tool.pid; exec \"$0\" \"$@\"' '" +
+        return "TERM='" + terminal_type + "' LC_ALL=" + locale + " sh -c 'echo $$ > tool.pid; exec \"$0\" \"$@\"' '" +
                TOOLS_PROGRAM + "' " + tool_arguments;
     }
 
@@ -184,7 +193,7 @@ protected:
     void start(const PaneRun& run)
     {
         std::string command = "trap : INT; " + run.prelude + "stty -g > modes-before.txt; echo MARKER-BEFORE; read go; " +
-                              tool_command(run.terminal_type, run.tool_arguments) +
+                              tool_command(run.terminal_type, run.tool_arguments, run.locale) +
                               "; echo \"exit=$?\"; stty -g > modes-after.txt; exec sleep 600";
         start_server(run.columns, run.rows, {"sh", "-c", command});
         std::string screen;
