@@ -98,6 +98,11 @@ inline std::vector<PaneCell> cells_of(const std::string& line)
             i = end + 1;
             continue;
         }
+        // The shifts in and out of the line-drawing set take no cell.
+        if (line[i] == '\x0e' || line[i] == '\x0f') {
+            ++i;
+            continue;
+        }
         std::vector<std::string> glyph = glyphs_of(line.substr(i, 4));
         PaneCell cell = pen;
         cell.glyph = glyph.front();
@@ -256,6 +261,17 @@ protected:
     bool wait_for_text(const std::string& text, std::string& screen) const
     {
         return wait_until([&](const std::string& pane) { return pane.find(text) != std::string::npos; }, screen);
+    }
+
+    // Bytes typed as they are, given in hexadecimal ("1b 5b 41").
+    void send_bytes(const std::string& hex) const
+    {
+        std::vector<std::string> arguments{"send-keys", "-H"};
+        std::stringstream bytes(hex);
+        std::string byte;
+        while (bytes >> byte)
+            arguments.push_back(byte);
+        ASSERT_EQ(run_tmux(arguments).exit_status, 0);
     }
 
     void send_keys(const std::vector<std::string>& keys) const
