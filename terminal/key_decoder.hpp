@@ -9,6 +9,7 @@
 #include "platform/pc_machine.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>

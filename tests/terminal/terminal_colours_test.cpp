@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,22 +98,29 @@ TEST(TerminalColoursTest, WithEightColoursColoursThatDifferOnlyInBrightnessAreKe
 }
 
 // The pick list shows its items in one pair of colours and its bar in the
-// same pair swapped.
-TEST(TerminalColoursTest, WithEightColoursEveryPairStaysReadableAndItsSwapDistinct)
+// same pair swapped: every pair of two different colours, as both.
+void for_each_item_and_bar(int colour_count,
+                           const std::function<void(const TerminalColours&, const TerminalColours&)>& check)
 {
     for (int foreground = 0; foreground < 16; ++foreground) {
         for (int background = 0; background < 16; ++background) {
             if (foreground == background)
                 continue;
-            auto item = terminal_colours_of(static_cast<std::uint8_t>(background << 4 | foreground), 8);
-            auto bar = terminal_colours_of(static_cast<std::uint8_t>(foreground << 4 | background), 8);
             SCOPED_TRACE(std::to_string(foreground) + " on " + std::to_string(background));
-            EXPECT_NE(item.foreground, item.background);
-            EXPECT_NE(bar.foreground, bar.background);
-            EXPECT_TRUE(item.foreground != bar.foreground || item.background != bar.background);
-            EXPECT_FALSE(item.reverse || bar.reverse || item.blank || bar.blank);
+            check(terminal_colours_of(static_cast<std::uint8_t>(background << 4 | foreground), colour_count),
+                  terminal_colours_of(static_cast<std::uint8_t>(foreground << 4 | background), colour_count));
         }
     }
+}
+
+TEST(TerminalColoursTest, WithEightColoursEveryPairStaysReadableAndItsSwapDistinct)
+{
+    for_each_item_and_bar(8, [](const TerminalColours& item, const TerminalColours& bar) {
+        EXPECT_NE(item.foreground, item.background);
+        EXPECT_NE(bar.foreground, bar.background);
+        EXPECT_TRUE(item.foreground != bar.foreground || item.background != bar.background);
+        EXPECT_FALSE(item.reverse || bar.reverse || item.blank || bar.blank);
+    });
 }
 
 TEST(TerminalColoursTest, WithoutColoursALighterGroundReversesAndABrightLighterColourIsBold)
@@ -134,15 +142,9 @@ TEST(TerminalColoursTest, WithoutColoursALighterGroundReversesAndABrightLighterC
         EXPECT_EQ(shown.reverse, c.reverse) << int{c.attribute};
         EXPECT_EQ(shown.blank, c.blank) << int{c.attribute};
     }
-    for (int foreground = 0; foreground < 16; ++foreground) {
-        for (int background = 0; background < 16; ++background) {
-            if (foreground == background)
-                continue;
-            auto item = terminal_colours_of(static_cast<std::uint8_t>(background << 4 | foreground), 0);
-            auto bar = terminal_colours_of(static_cast<std::uint8_t>(foreground << 4 | background), 0);
-            EXPECT_NE(item.reverse, bar.reverse) << foreground << " on " << background;
-        }
-    }
+    for_each_item_and_bar(0, [](const TerminalColours& item, const TerminalColours& bar) {
+        EXPECT_NE(item.reverse, bar.reverse);
+    });
 }
 
 } // namespace
