@@ -1,12 +1,11 @@
 #include "console/cell_output.hpp"
 
 #include "console/screen_cells.hpp"
+#include "platform/bios.hpp"
 
 namespace {
 
 constexpr char NEWLINE = '\n';
-
-std::uint8_t low_byte(int value) { return static_cast<std::uint8_t>(value); }
 
 // The length of the text up to its NUL byte, but at most limit: bytes past
 // the limit are never read.

@@ -10,6 +10,8 @@
 // stands on row top + k from column left + 2, showing at most 60 bytes and
 // nothing from its first NUL byte on.
 
+#include "console/rectangles.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,7 +25,7 @@ extern std::int16_t pick_background;
 extern std::int16_t pick_foreground;
 
 // Holds one saved rectangle of any size up to the whole screen.
-inline constexpr std::size_t PICK_SAVE_AREA_SIZE = 4004;
+inline constexpr std::size_t PICK_SAVE_AREA_SIZE = SAVED_RECT_SCREEN_SIZE;
 extern std::uint8_t pick_save_area[PICK_SAVE_AREA_SIZE];
 
 // The widest item the list takes.

@@ -14,8 +14,6 @@ constexpr std::uint8_t DISPLAY_PAGE = 0;
 // A start line with bit 5 set switches the cursor off.
 constexpr std::uint8_t HIDDEN_CURSOR_LINE = 0x3F;
 
-std::uint8_t low_byte(int value) { return static_cast<std::uint8_t>(value); }
-
 void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line)
 {
     reg_block.set_ah(VIDEO_SET_CURSOR_SHAPE);

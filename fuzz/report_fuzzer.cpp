@@ -21,8 +21,8 @@
 #include "platform/dos_path.hpp"
 #include "platform/far_heap.hpp"
 #include "platform/text_stream.hpp"
+#include "platform/utf8.hpp"
 #include "report/override_report.hpp"
-#include "terminal/utf8.hpp"
 #include "test_support/report_model.hpp"
 
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 # walk the list with kartovia_fuzz_targets; fuzz/run-fuzzers reads the names
 # the fuzz build writes out.
 set(KARTOVIA_FUZZ_TARGETS
-  report_fuzzer:report+terminal
+  report_fuzzer:report
   dos_text_read_fuzzer:platform
   dos_path_fuzzer:platform
   console_fuzzer:console

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The low byte of a value, as a byte register or a byte of video memory takes
+// it: what lies above bit 7 is dropped, as the PC's 8-bit moves drop it.
+constexpr std::uint8_t low_byte(int value) { return static_cast<std::uint8_t>(value); }
+
 struct RegisterBlock {
     std::uint16_t ax = 0;
     std::uint16_t bx = 0;
@@ -35,7 +39,6 @@ struct RegisterBlock {
     void set_dh(std::uint8_t value) { dx = with_high_byte(dx, value); }
 
 private:
-    static std::uint8_t low_byte(std::uint16_t word) { return static_cast<std::uint8_t>(word); }
     static std::uint8_t high_byte(std::uint16_t word)
     {
         return static_cast<std::uint8_t>(word >> 8);

@@ -1,8 +1,8 @@
 #include "report/route_output.hpp"
 
+#include "platform/code_page_437.hpp"
 #include "platform/line_buffer.hpp"
 #include "platform/text_stream.hpp"
-#include "report/cp437_text.hpp"
 #include "report/sql_output.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "report/sql_output.hpp"
 
 #include "platform/text_stream.hpp"
-#include "report/cp437_text.hpp"
+#include "platform/code_page_437.hpp"
 
 #include <charconv>
 #include <cstring>

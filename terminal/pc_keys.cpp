@@ -1,8 +1,8 @@
 #include "terminal/pc_keys.hpp"
 
+#include "platform/code_page_437.hpp"
 #include "platform/scan_codes.hpp"
-#include "terminal/code_page_437.hpp"
-#include "terminal/utf8.hpp"
+#include "platform/utf8.hpp"
 
 #include <array>
 #include <cctype>

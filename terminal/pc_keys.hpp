@@ -42,9 +42,10 @@ KeyStroke pc_key_of(TerminalKey key);
 
 // A typed character: ASCII with its key's scan code (control characters as
 // Ctrl and a letter; 8 and 127, which terminals send for Backspace, as
-// Backspace); a character of code page 437 beyond ASCII as its code with scan
-// code 0, as the PC gives a character entered on the numeric keypad; nothing
-// for a character that the code page lacks.
+// Backspace); any other character the code page shows (a letter, a line, a
+// picture such as the smiling face of code 1) as its code with scan code 0,
+// as the PC gives a character entered on the numeric keypad; nothing for a
+// character that the code page lacks.
 std::optional<KeyStroke> pc_key_of_character(char32_t character);
 
 // A key of a script: one character as UTF-8 ("a", "7", "é"), or, in either

@@ -7,9 +7,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <thread>
 
-int open_screen_dump(const char* path) { return open_above_standard(path, O_WRONLY | O_CREAT | O_TRUNC, 0666); }
+namespace {
+
+constexpr std::chrono::milliseconds READER_POLL_INTERVAL{20};
+
+} // namespace
+
+// Opened without waiting, which for a FIFO fails with ENXIO as long as no
+// reader has it open; once open, writes wait for a slow reader as usual.
+OpenedDump open_screen_dump(const char* path)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(SCREEN_DUMP_READER_WAIT_SECONDS);
+    for (;;) {
+        int descriptor = open_above_standard(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
+        if (descriptor >= 0) {
+            int flags = ::fcntl(descriptor, F_GETFL);
+            if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                std::string reason = std::strerror(errno);
+                ::close(descriptor);
+                return {-1, reason};
+            }
+            return {descriptor, {}};
+        }
+        if (errno != ENXIO)
+            return {-1, std::strerror(errno)};
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {-1, "it is a FIFO that no program opened for reading within " +
+                            std::to_string(SCREEN_DUMP_READER_WAIT_SECONDS) + " seconds"};
+        std::this_thread::sleep_for(READER_POLL_INTERVAL);
+    }
+}
 
 // A dump read through a pipe whose reader stopped early fails as a write,
 // with a message, rather than end the program by SIGPIPE; the first dump is

@@ -1,8 +1,8 @@
 #include "terminal/screen_text.hpp"
 
+#include "platform/code_page_437.hpp"
 #include "platform/text_screen.hpp"
-#include "terminal/code_page_437.hpp"
-#include "terminal/utf8.hpp"
+#include "platform/utf8.hpp"
 
 std::string screen_text(std::span<const std::uint8_t> video_memory)
 {

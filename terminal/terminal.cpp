@@ -1,19 +1,29 @@
 #include "terminal/terminal.hpp"
 
-#include "terminal/code_page_437.hpp"
-#include "terminal/pc_keys.hpp"
-#include "terminal/terminal_colours.hpp"
-#include "terminal/terminal_hold.hpp"
-#include "terminal/terminal_signals.hpp"
+#include "platform/code_page_437.hpp"
 #include "platform/pc_colours.hpp"
 #include "platform/text_screen.hpp"
+#include "terminal/ascii_glyphs.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/pc_keys.hpp"
+#include "terminal/terminal_colours.hpp"
+#include "terminal/terminal_constants.hpp"
+#include "terminal/terminal_signals.hpp"
+#include "terminal/terminal_steps.hpp"
 
 #include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -32,44 +42,65 @@ struct Palette {
 Palette palette;
 // Shown in place of the screen while the window is too small.
 std::string size_notice;
+// Whether the locale's character set is UTF-8, which every glyph can be sent
+// in; in any other only ASCII and the terminal's line-drawing set are sent.
+bool glyphs_in_utf8 = false;
+// Where a cursor that cannot be hidden waits: the last cell, away from the
+// text, which the PC's screens keep for their frame or their shade.
+constexpr int PARKED_ROW = TEXT_SCREEN_LAST_ROW;
+constexpr int PARKED_COLUMN = TEXT_SCREEN_LAST_COLUMN;
 
-struct CursesKey {
-    int code;
+// The keys' sequences that the type description names, and the bytes read
+// from the terminal that are not yet taken apart.
+std::vector<KnownSequence> known_sequences;
+std::string typed_bytes;
+constexpr std::size_t READ_CHUNK = 256;
+
+struct KeyCapability {
+    const char* name;
     TerminalKey key;
 };
 
-// The keypad's own codes (A1 upper left ... C3 lower right) stand for the
+// The keypad's own keys (A1 upper left ... C3 lower right) stand for the
 // keys printed on them when Num Lock is off.
-constexpr std::array<CursesKey, 28> CURSES_KEYS{{
-    {KEY_ENTER, TerminalKey::enter},
-    {KEY_BACKSPACE, TerminalKey::backspace},
-    {KEY_UP, TerminalKey::up},
-    {KEY_DOWN, TerminalKey::down},
-    {KEY_LEFT, TerminalKey::left},
-    {KEY_RIGHT, TerminalKey::right},
-    {KEY_HOME, TerminalKey::home},
-    {KEY_END, TerminalKey::end},
-    {KEY_PPAGE, TerminalKey::page_up},
-    {KEY_NPAGE, TerminalKey::page_down},
-    {KEY_IC, TerminalKey::insert},
-    {KEY_DC, TerminalKey::delete_key},
-    {KEY_A1, TerminalKey::home},
-    {KEY_A3, TerminalKey::page_up},
-    {KEY_C1, TerminalKey::end},
-    {KEY_C3, TerminalKey::page_down},
-    {KEY_FIND, TerminalKey::home},
-    {KEY_SELECT, TerminalKey::end},
-    {KEY_F(1), TerminalKey::f1},
-    {KEY_F(2), TerminalKey::f2},
-    {KEY_F(3), TerminalKey::f3},
-    {KEY_F(4), TerminalKey::f4},
-    {KEY_F(5), TerminalKey::f5},
-    {KEY_F(6), TerminalKey::f6},
-    {KEY_F(7), TerminalKey::f7},
-    {KEY_F(8), TerminalKey::f8},
-    {KEY_F(9), TerminalKey::f9},
-    {KEY_F(10), TerminalKey::f10},
+constexpr std::array<KeyCapability, 28> KEY_CAPABILITIES{{
+    {"kent", TerminalKey::enter},      {"kbs", TerminalKey::backspace},   {"kcuu1", TerminalKey::up},
+    {"kcud1", TerminalKey::down},      {"kcub1", TerminalKey::left},      {"kcuf1", TerminalKey::right},
+    {"khome", TerminalKey::home},      {"kend", TerminalKey::end},        {"kpp", TerminalKey::page_up},
+    {"knp", TerminalKey::page_down},   {"kich1", TerminalKey::insert},    {"kdch1", TerminalKey::delete_key},
+    {"ka1", TerminalKey::home},        {"ka3", TerminalKey::page_up},     {"kc1", TerminalKey::end},
+    {"kc3", TerminalKey::page_down},   {"kfnd", TerminalKey::home},       {"kslt", TerminalKey::end},
+    {"kf1", TerminalKey::f1},          {"kf2", TerminalKey::f2},          {"kf3", TerminalKey::f3},
+    {"kf4", TerminalKey::f4},          {"kf5", TerminalKey::f5},          {"kf6", TerminalKey::f6},
+    {"kf7", TerminalKey::f7},          {"kf8", TerminalKey::f8},          {"kf9", TerminalKey::f9},
+    {"kf10", TerminalKey::f10},
 }};
+
+// A cursor key sent as Esc O and a letter in the keypad's mode is sent as
+// Esc [ and the letter outside it; a terminal that left the mode (after a
+// reset, say) still has its arrows.
+void add_other_cursor_mode(const std::string& bytes, KeyStroke stroke)
+{
+    if (bytes.size() == 3 && bytes[0] == '\x1b' && bytes[1] == 'O')
+        known_sequences.push_back({std::string("\x1b[") + bytes[2], stroke});
+}
+
+// Read from the description that the terminal library set up; a key given
+// as a single byte (Backspace as DEL, Enter as CR) is already a character.
+void learn_key_sequences()
+{
+    known_sequences.clear();
+    for (const KeyCapability& capability : KEY_CAPABILITIES) {
+        const char* value = tigetstr(capability.name);
+        if (value == nullptr || value == reinterpret_cast<const char*>(-1) || std::strlen(value) < 2)
+            continue;
+        KeyStroke stroke = pc_key_of(capability.key);
+        known_sequences.push_back({value, stroke});
+        add_other_cursor_mode(value, stroke);
+    }
+}
+
+bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
 int pair_number(int foreground, int background)
 {
@@ -114,7 +145,17 @@ cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
     short pair = 0;
     if (colours.foreground >= 0)
         pair = static_cast<short>(pair_number(colours.foreground, colours.background));
+    if (colours.blank)
+        character = BLANK_CHARACTER;
     std::array<wchar_t, 2> text{static_cast<wchar_t>(cp437_glyph(character)), L'\0'};
+    if (!glyphs_in_utf8) {
+        std::optional<char> piece = line_drawing_piece(character);
+        // The library's map gives the piece in the terminal's line-drawing
+        // set, or an ASCII stand-in where the terminal has none.
+        chtype drawn = piece ? NCURSES_ACS(*piece) : static_cast<chtype>(static_cast<unsigned char>(ascii_glyph(character)));
+        text[0] = static_cast<wchar_t>(drawn & A_CHARTEXT);
+        look |= drawn & A_ATTRIBUTES;
+    }
     cchar_t cell{};
     setcchar(&cell, text.data(), look, pair, nullptr);
     return cell;
@@ -158,8 +199,8 @@ void draw_screen()
     if (pc_cursor_visible()) {
         curs_set(1);
         move(cursor.row, cursor.column);
-    } else {
-        curs_set(0);
+    } else if (curs_set(0) == ERR) {
+        move(PARKED_ROW, PARKED_COLUMN);
     }
     refresh();
 }
@@ -175,31 +216,97 @@ void catch_up_after_continue()
     clearok(curscr, TRUE);
 }
 
+enum class ReadOutcome : std::uint8_t {
+    bytes,       // some came, and were added to the typed bytes
+    quiet,       // none came within the wait
+    interrupted, // a signal came first: a resize, or a continue after a stop
+    ended,       // the terminal is gone
+};
+
+// Waits up to wait_ms (-1: for as long as it takes) for bytes from the
+// terminal. Keys are read here rather than by the terminal library, which
+// would take a byte that starts no character for the end of input, and the
+// start of a sequence it does not know for the Esc key.
+ReadOutcome read_typed_bytes(int wait_ms)
+{
+    int descriptor = taken_terminal_descriptor();
+    pollfd waiting{descriptor, POLLIN, 0};
+    int ready = ::poll(&waiting, 1, wait_ms);
+    if (ready < 0)
+        return errno == EINTR ? ReadOutcome::interrupted : ReadOutcome::ended;
+    if (ready == 0)
+        return ReadOutcome::quiet;
+    std::array<char, READ_CHUNK> chunk{};
+    ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
+    if (count > 0) {
+        typed_bytes.append(chunk.data(), static_cast<std::size_t>(count));
+        return ReadOutcome::bytes;
+    }
+    if (count < 0 && errno == EINTR)
+        return ReadOutcome::interrupted;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return ReadOutcome::quiet;
+    return ReadOutcome::ended;
+}
+
+// A lone Esc gets the short wait of a key typed on its own; the rest of a
+// sequence or character under way the longer one of a slow link.
+int sequence_wait() { return typed_bytes == "\x1b" ? TERMINAL_ESCAPE_DELAY_MS : TERMINAL_SEQUENCE_DELAY_MS; }
+
+// The first key of the typed bytes, which are taken off; nothing while
+// more bytes may still finish it.
+std::optional<DecodedInput> decode_typed_bytes(bool more_may_come)
+{
+    if (typed_bytes.empty())
+        return std::nullopt;
+    TypedCharacters characters = glyphs_in_utf8 ? TypedCharacters::utf8 : TypedCharacters::locale;
+    DecodedInput decoded = decode_terminal_input(typed_bytes, known_sequences, characters, more_may_come);
+    if (decoded.kind == DecodedKind::incomplete)
+        return std::nullopt;
+    typed_bytes.erase(0, decoded.length);
+    return decoded;
+}
+
+// After a resize or a continue: the terminal library is told the window's
+// size, and the screen is drawn whole.
+void redraw_after_signal()
+{
+    struct winsize size {};
+    if (ioctl(taken_terminal_descriptor(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS))
+        resize_term(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+    present_on_terminal();
+}
+
 } // namespace
 
 std::string take_terminal(std::string_view program_name)
 {
-    if (terminal_held())
+    if (terminal_steps_taken())
         return {};
-    std::string problem = hold_terminal();
+    std::string problem = take_terminal_steps();
     static bool exit_hook = (std::atexit(release_at_exit), true);
     (void)exit_hook;
     if (!problem.empty())
         return problem;
     size_notice = std::string(program_name) + ": make the window at least " +
                   std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " + std::to_string(TERMINAL_MINIMUM_ROWS);
+    glyphs_in_utf8 = locale_is_utf8();
+    learn_key_sequences();
+    typed_bytes.clear();
     set_up_colours();
     erase();
     return {};
 }
 
-bool terminal_taken() { return terminal_held(); }
+bool terminal_taken() { return terminal_steps_taken(); }
 
-void release_terminal() { let_terminal_go(); }
+void release_terminal() { release_terminal_steps(); }
 
 void present_on_terminal()
 {
-    if (!terminal_held() || terminal_given_back())
+    if (!terminal_taken() || terminal_given_back())
         return;
     catch_up_after_continue();
     if (window_too_small())
@@ -210,45 +317,27 @@ void present_on_terminal()
 
 std::optional<KeyStroke> read_terminal_key()
 {
-    bool after_interruption = false;
     for (;;) {
-        if (!terminal_held())
+        if (!terminal_taken())
             return std::nullopt;
-        wint_t value = 0;
-        errno = 0;
-        int status = get_wch(&value);
-        if (status == ERR) {
-            bool interrupted = errno == EINTR;
-            // The terminal library hands out a read that a signal cut short
-            // once more as a failure: only one that does not follow such a
-            // read means that the terminal is gone.
-            if (!interrupted && !after_interruption)
+        std::optional<DecodedInput> decoded;
+        if (!typed_bytes.empty())
+            decoded = decode_typed_bytes(true);
+        if (!decoded) {
+            switch (read_typed_bytes(typed_bytes.empty() ? -1 : sequence_wait())) {
+            case ReadOutcome::bytes:
+                continue;
+            case ReadOutcome::quiet:
+                decoded = decode_typed_bytes(false);
+                break;
+            case ReadOutcome::interrupted:
+                redraw_after_signal();
+                continue;
+            case ReadOutcome::ended:
                 return std::nullopt;
-            after_interruption = interrupted;
-            present_on_terminal();
-            continue;
+            }
         }
-        after_interruption = false;
-        if (status == KEY_CODE_YES && value == KEY_RESIZE) {
-            clearok(curscr, TRUE);
-            present_on_terminal();
-            continue;
-        }
-        if (window_too_small())
-            continue;
-        std::optional<KeyStroke> key = pc_key_of_terminal_input(status == KEY_CODE_YES, value);
-        if (key)
-            return key;
+        if (decoded && decoded->kind == DecodedKind::key && !window_too_small())
+            return decoded->stroke;
     }
-}
-
-std::optional<KeyStroke> pc_key_of_terminal_input(bool is_key_code, std::uint32_t value)
-{
-    if (!is_key_code)
-        return pc_key_of_character(static_cast<char32_t>(value));
-    for (const CursesKey& entry : CURSES_KEYS) {
-        if (static_cast<std::uint32_t>(entry.code) == value)
-            return pc_key_of(entry.key);
-    }
-    return std::nullopt;
 }

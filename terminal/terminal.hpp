@@ -9,19 +9,10 @@
 // the program is stopped; a continue takes it again and draws the screen whole.
 
 #include "platform/pc_machine.hpp"
-#include "platform/text_screen.hpp"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-// The smallest terminal that holds the whole text screen.
-inline constexpr int TERMINAL_MINIMUM_ROWS = TEXT_SCREEN_ROWS;
-inline constexpr int TERMINAL_MINIMUM_COLUMNS = TEXT_SCREEN_COLUMNS;
-// How long a lone Esc byte is waited on before it counts as the Esc key
-// rather than the start of a key's escape sequence.
-inline constexpr int TERMINAL_ESCAPE_DELAY_MS = 25;
 
 // Takes the terminal over. Before anything is sent to it, checks that there is
 // a terminal, that its type is known and that it has at least 80 x 25 cells;
@@ -42,12 +33,9 @@ void release_terminal();
 // smaller than 80 x 25, a one-line notice stands in for the screen.
 void present_on_terminal();
 
-// Waits for a key on the taken terminal that the PC keyboard has, ignoring
-// any other, and ignoring every key while the window is too small; a resize
-// or a continue after a stop shows the screen again, whole. Nothing when the
-// terminal can no longer be read.
+// Waits for a key on the taken terminal that the PC keyboard has, dropping
+// any other (a byte that starts no character, a sequence that the type
+// description does not name, a reply of the terminal), and every key while
+// the window is too small; a resize or a continue after a stop shows the
+// screen again, whole. Nothing only when the terminal is gone.
 std::optional<KeyStroke> read_terminal_key();
-
-// A key as the terminal library reports it: a key code (an arrow, a function
-// key) or a typed character. Nothing for a key that the PC keyboard lacks.
-std::optional<KeyStroke> pc_key_of_terminal_input(bool is_key_code, std::uint32_t value);

@@ -15,7 +15,8 @@ constexpr std::array<int, 21> ENDING_SIGNALS{
     SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGSTKFLT, SIGIO, SIGPWR,
 };
 constexpr std::array<int, 3> STOPPING_SIGNALS{SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr std::size_t CAUGHT_COUNT = ENDING_SIGNALS.size() + STOPPING_SIGNALS.size() + 1;
+// The ending and stopping signals, SIGCONT and SIGPIPE.
+constexpr std::size_t CAUGHT_COUNT = ENDING_SIGNALS.size() + STOPPING_SIGNALS.size() + 2;
 
 struct CaughtSignal {
     int number = 0;
@@ -26,16 +27,19 @@ struct CaughtSignal {
 // Written only while no handler is installed; the handlers read them.
 TerminalRescue rescue;
 std::array<CaughtSignal, CAUGHT_COUNT> caught{};
-// The modes the program had set when it was stopped, put back when it goes on.
+// The modes the program works in, put back when it goes on after a stop.
 termios program_modes{};
+// While one handler runs, the others wait: the terminal is given back once,
+// and a stop is never cut short by an ending signal.
+sigset_t handlers_blocked;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the handlers share flags with the program");
-std::atomic<bool> terminal_held{false};
+std::atomic<bool> given_back{false};
 std::atomic<bool> continued{false};
 
 void give_back_terminal()
 {
-    if (!terminal_held.exchange(false))
+    if (given_back.exchange(true))
         return;
     if (::tcgetattr(rescue.descriptor, &program_modes) != 0)
         program_modes = rescue.found_modes;
@@ -49,10 +53,12 @@ void take_terminal_again()
 {
     ::tcsetattr(rescue.descriptor, TCSANOW, &program_modes);
     write_all_bytes(rescue.descriptor, rescue.enter.text());
-    terminal_held = true;
+    given_back = false;
     continued = true;
     std::raise(SIGWINCH);
 }
+
+bool in_foreground() { return ::tcgetpgrp(rescue.descriptor) == ::getpgrp(); }
 
 const CaughtSignal* entry_of(int signal_number)
 {
@@ -96,8 +102,25 @@ void stop_on_signal(int signal_number)
     std::raise(signal_number);
     ::sigprocmask(SIG_BLOCK, &only_this, nullptr);
     ::sigaction(signal_number, &ours, nullptr);
-    if (::tcgetpgrp(rescue.descriptor) == ::getpgrp())
+    if (in_foreground())
         take_terminal_again();
+    errno = reason;
+}
+
+// A stop that cannot be caught (SIGSTOP, sent by another program) gave
+// nothing back, but the shell took the terminal meanwhile: its modes, and
+// on some terminals its own screen. The continue takes it again as after
+// Ctrl+Z. A continue after a stop of stop_on_signal comes while the
+// terminal is given back, and that handler takes it again itself.
+void continue_on_signal(int)
+{
+    int reason = errno;
+    if (!given_back) {
+        if (in_foreground())
+            take_terminal_again();
+        else
+            given_back = true;
+    }
     errno = reason;
 }
 
@@ -144,22 +167,34 @@ bool write_all_bytes(int descriptor, std::string_view bytes)
 void catch_terminal_signals(const TerminalRescue& taken)
 {
     rescue = taken;
+    program_modes = taken.found_modes;
     continued = false;
-    terminal_held = true;
-    // While one handler runs, the others wait: the terminal is given back
-    // once, and a stop is never cut short by an ending signal.
-    sigset_t blocked;
-    sigemptyset(&blocked);
+    given_back = false;
+    // SIGCONT stays open while a stop's handler runs: the continue that ends
+    // the stop comes inside it.
+    sigemptyset(&handlers_blocked);
     for (int signal_number : ENDING_SIGNALS)
-        sigaddset(&blocked, signal_number);
+        sigaddset(&handlers_blocked, signal_number);
     for (int signal_number : STOPPING_SIGNALS)
-        sigaddset(&blocked, signal_number);
+        sigaddset(&handlers_blocked, signal_number);
     std::size_t index = 0;
     for (int signal_number : ENDING_SIGNALS)
-        catch_signal(index++, signal_number, leave_on_signal, blocked);
+        catch_signal(index++, signal_number, leave_on_signal, handlers_blocked);
     for (int signal_number : STOPPING_SIGNALS)
-        catch_signal(index++, signal_number, stop_on_signal, blocked);
-    catch_signal(index, SIGPIPE, SIG_IGN, blocked);
+        catch_signal(index++, signal_number, stop_on_signal, handlers_blocked);
+    catch_signal(index++, SIGCONT, continue_on_signal, handlers_blocked);
+    catch_signal(index, SIGPIPE, SIG_IGN, handlers_blocked);
+}
+
+void note_program_modes()
+{
+    sigset_t previous;
+    sigset_t blocked = handlers_blocked;
+    sigaddset(&blocked, SIGCONT);
+    ::sigprocmask(SIG_BLOCK, &blocked, &previous);
+    if (::tcgetattr(rescue.descriptor, &program_modes) != 0)
+        program_modes = rescue.found_modes;
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void release_terminal_signals()
@@ -169,10 +204,10 @@ void release_terminal_signals()
             ::sigaction(entry.number, &entry.previous, nullptr);
         entry.changed = false;
     }
-    terminal_held = false;
+    given_back = false;
     continued = false;
 }
 
 bool terminal_was_continued() { return continued.exchange(false); }
 
-bool terminal_given_back() { return !terminal_held; }
+bool terminal_given_back() { return given_back; }

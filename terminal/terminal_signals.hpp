@@ -4,7 +4,8 @@
 // that leave the program's screen, then ends the program as it would have
 // (the exit status stays the signal's). A stop (Ctrl+Z, or a background
 // read or write) gives the terminal back while the program is stopped and
-// takes it again when the program is continued in the foreground. A signal
+// takes it again when the program is continued in the foreground; so does a
+// continue after a stop that cannot be caught (SIGSTOP). A signal
 // the program was started ignoring stays ignored; SIGPIPE is ignored while
 // the terminal is held, so that a write to a pipe fails instead.
 //
@@ -40,6 +41,9 @@ struct TerminalRescue {
 // Installs the handlers; the rescue is copied, and must not change while
 // they are installed.
 void catch_terminal_signals(const TerminalRescue& rescue);
+// Notes the modes the program has set on the terminal, which a continue
+// after a stop puts back.
+void note_program_modes();
 // Puts back what each signal did before.
 void release_terminal_signals();
 

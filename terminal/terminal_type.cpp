@@ -1,6 +1,6 @@
 #include "terminal/terminal_type.hpp"
 
-#include "terminal/terminal.hpp"
+#include "terminal/terminal_constants.hpp"
 
 #include <curses.h>
 #include <sys/ioctl.h>

@@ -6,7 +6,7 @@
 #include "platform/pc_colours.hpp"
 #include "platform/text_screen.hpp"
 #include "platform/text_stream.hpp"
-#include "terminal/code_page_437.hpp"
+#include "platform/code_page_437.hpp"
 #include "toolbox/tool_arguments.hpp"
 #include "toolbox/tool_help.hpp"
 

@@ -29,9 +29,9 @@ ScreenSession session;
     fail(message);
 }
 
-[[noreturn]] void stop_on_dump_error()
+[[noreturn]] void stop_on_dump_error(const std::string& reason)
 {
-    stop("cannot write the screen dump " + session.dump_path + ": " + std::strerror(errno));
+    stop("cannot write the screen dump " + session.dump_path + ": " + reason);
 }
 
 // Written straight to the file each time, so that a script sees every
@@ -42,7 +42,7 @@ void write_dump(const std::string& heading)
         return;
     std::string text = heading + "\n" + screen_text(pc_video_memory(pc_displayed_segment()));
     if (!write_screen_dump(session.dump, text))
-        stop_on_dump_error();
+        stop_on_dump_error(std::strerror(errno));
 }
 
 void show_on_terminal()
@@ -90,9 +90,10 @@ void start_screen_session(const ScreenSettings& settings)
         session.keys.assign(settings.scripted_keys->begin(), settings.scripted_keys->end());
     session.dump_path = settings.dump_path;
     if (!session.dump_path.empty()) {
-        session.dump = open_screen_dump(session.dump_path.c_str());
-        if (session.dump < 0)
-            stop_on_dump_error();
+        OpenedDump opened = open_screen_dump(session.dump_path.c_str());
+        if (opened.descriptor < 0)
+            stop_on_dump_error(opened.reason);
+        session.dump = opened.descriptor;
     }
     set_key_wait_observer(before_key_wait);
     set_key_source(session.scripted ? next_scripted_key : next_terminal_key);
@@ -106,6 +107,6 @@ void end_screen_session()
     int dump = session.dump;
     session.dump = -1;
     if (dump >= 0 && !close_screen_dump(dump))
-        stop_on_dump_error();
+        stop_on_dump_error(std::strerror(errno));
     release_terminal();
 }

@@ -4,8 +4,8 @@
 // with the dos report of the same data set; a small fixture's rows compared
 // with what its files hold; a script cut short loads nothing.
 
-#include "terminal/code_page_437.hpp"
-#include "terminal/utf8.hpp"
+#include "platform/code_page_437.hpp"
+#include "platform/utf8.hpp"
 #include "tests/report/generated_data_set.hpp"
 #include "tests/report/sql_databases.hpp"
 

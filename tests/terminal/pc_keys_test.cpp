@@ -1,7 +1,5 @@
 #include "terminal/pc_keys.hpp"
-#include "terminal/terminal.hpp"
 
-#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -123,41 +121,9 @@ TEST(PcKeysTest, CharactersBeyondAsciiComeAsTheirCodePageCodeWithoutAScanCode)
     expect_key(pc_key_of_character(U'\u2554'), 0xC9, 0, "a box corner");
     expect_key(pc_key_named("é"), 0x82, 0, "a named e acute");
     EXPECT_FALSE(pc_key_of_character(U'\u20AC').has_value()) << "the euro sign";
-    EXPECT_FALSE(pc_key_of_character(U'\u263A').has_value()) << "the face, only a picture";
+    expect_key(pc_key_of_character(U'\u263A'), 0x01, 0, "the face of code 1, as if typed on the keypad");
+    expect_key(pc_key_of_character(U'\u2302'), 0x7F, 0, "the house");
     EXPECT_FALSE(pc_key_of_character(U'\u0102').has_value()) << "A breve";
-}
-
-TEST(PcKeysTest, TerminalKeyCodesBecomePcKeys)
-{
-    struct Case {
-        int code;
-        std::uint8_t character;
-        std::uint8_t scan_code;
-        const char* what;
-    };
-    const std::vector<Case> cases{
-        {KEY_UP, 0, 0x48, "Up"},           {KEY_DOWN, 0, 0x50, "Down"},
-        {KEY_LEFT, 0, 0x4B, "Left"},       {KEY_RIGHT, 0, 0x4D, "Right"},
-        {KEY_HOME, 0, 0x47, "Home"},       {KEY_END, 0, 0x4F, "End"},
-        {KEY_PPAGE, 0, 0x49, "PgUp"},      {KEY_NPAGE, 0, 0x51, "PgDn"},
-        {KEY_IC, 0, 0x52, "Insert"},       {KEY_DC, 0, 0x53, "Delete"},
-        {KEY_F(1), 0, 0x3B, "F1"},         {KEY_F(10), 0, 0x44, "F10"},
-        {KEY_BACKSPACE, 8, 0x0E, "Backspace"}, {KEY_ENTER, 13, 0x1C, "keypad Enter"},
-        {KEY_A1, 0, 0x47, "keypad Home"},  {KEY_C3, 0, 0x51, "keypad PgDn"},
-    };
-    for (const Case& c : cases)
-        expect_key(pc_key_of_terminal_input(true, static_cast<std::uint32_t>(c.code)), c.character, c.scan_code,
-                   c.what);
-    for (int code : {KEY_F(11), KEY_F(12), KEY_MOUSE, KEY_RESIZE, KEY_B2})
-        EXPECT_FALSE(pc_key_of_terminal_input(true, static_cast<std::uint32_t>(code)).has_value()) << code;
-}
-
-TEST(PcKeysTest, TypedCharactersFromTheTerminalAreNotTakenForKeyCodes)
-{
-    expect_key(pc_key_of_terminal_input(false, 13), 13, 0x1C, "Enter typed");
-    expect_key(pc_key_of_terminal_input(false, 'q'), 'q', 0x10, "q typed");
-    // The same number as the Down key's code, typed: a character the code page lacks.
-    EXPECT_FALSE(pc_key_of_terminal_input(false, static_cast<std::uint32_t>(KEY_DOWN)).has_value());
 }
 
 } // namespace

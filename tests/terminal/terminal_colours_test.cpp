@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,21 +73,78 @@ TEST(TerminalColoursTest, WithEightColoursBrightForegroundsAreBoldAndBrightBackg
     }
 }
 
-TEST(TerminalColoursTest, WithoutColoursABackgroundReversesAndABrightForegroundIsBold)
+TEST(TerminalColoursTest, WithEightColoursColoursThatDifferOnlyInBrightnessAreKeptApart)
+{
+    struct Case {
+        std::uint8_t attribute;
+        TerminalColours expected;
+        const char* what;
+    };
+    const std::vector<Case> cases{
+        {0x19, {WHITE, BLUE, true, false}, "light blue on blue: white text"},
+        {0x91, {BLUE, WHITE, false, false}, "blue on light blue: a light grey ground"},
+        {0x80, {BLACK, WHITE, false, false}, "black on dark grey"},
+        {0x08, {WHITE, BLACK, true, false}, "dark grey on black"},
+        {0xF7, {BLACK, WHITE, false, false}, "light grey on white: black text"},
+        {0x7F, {WHITE, BLACK, true, false}, "white on light grey: a black ground"},
+        {0x11, {BLUE, BLUE, false, false}, "blue on blue stays as the PC shows it"},
+    };
+    for (const Case& c : cases) {
+        TerminalColours shown = terminal_colours_of(c.attribute, 8);
+        EXPECT_EQ(shown.foreground, c.expected.foreground) << c.what;
+        EXPECT_EQ(shown.background, c.expected.background) << c.what;
+        EXPECT_EQ(shown.bold, c.expected.bold) << c.what;
+    }
+}
+
+// The pick list shows its items in one pair of colours and its bar in the
+// same pair swapped: every pair of two different colours, as both.
+void for_each_item_and_bar(int colour_count,
+                           const std::function<void(const TerminalColours&, const TerminalColours&)>& check)
+{
+    for (int foreground = 0; foreground < 16; ++foreground) {
+        for (int background = 0; background < 16; ++background) {
+            if (foreground == background)
+                continue;
+            SCOPED_TRACE(std::to_string(foreground) + " on " + std::to_string(background));
+            check(terminal_colours_of(static_cast<std::uint8_t>(background << 4 | foreground), colour_count),
+                  terminal_colours_of(static_cast<std::uint8_t>(foreground << 4 | background), colour_count));
+        }
+    }
+}
+
+TEST(TerminalColoursTest, WithEightColoursEveryPairStaysReadableAndItsSwapDistinct)
+{
+    for_each_item_and_bar(8, [](const TerminalColours& item, const TerminalColours& bar) {
+        EXPECT_NE(item.foreground, item.background);
+        EXPECT_NE(bar.foreground, bar.background);
+        EXPECT_TRUE(item.foreground != bar.foreground || item.background != bar.background);
+        EXPECT_FALSE(item.reverse || bar.reverse || item.blank || bar.blank);
+    });
+}
+
+TEST(TerminalColoursTest, WithoutColoursALighterGroundReversesAndABrightLighterColourIsBold)
 {
     struct Case {
         std::uint8_t attribute;
         bool bold;
         bool reverse;
+        bool blank;
     };
-    for (const Case& c : {Case{0x07, false, false}, Case{0x0F, true, false}, Case{0x70, false, true},
-                          Case{0x1F, true, true}}) {
+    for (const Case& c : {Case{0x07, false, false, false}, Case{0x0F, true, false, false},
+                          Case{0x70, false, true, false}, Case{0x1F, true, false, false},
+                          Case{0xF1, true, true, false}, Case{0x19, true, false, false},
+                          Case{0x00, false, false, true}, Case{0x77, false, true, true}}) {
         TerminalColours shown = terminal_colours_of(c.attribute, 2);
         EXPECT_EQ(shown.foreground, -1);
         EXPECT_EQ(shown.background, -1);
         EXPECT_EQ(shown.bold, c.bold) << int{c.attribute};
         EXPECT_EQ(shown.reverse, c.reverse) << int{c.attribute};
+        EXPECT_EQ(shown.blank, c.blank) << int{c.attribute};
     }
+    for_each_item_and_bar(0, [](const TerminalColours& item, const TerminalColours& bar) {
+        EXPECT_NE(item.reverse, bar.reverse);
+    });
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/toolbox/toolbox_fixture.hpp"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +126,17 @@ TEST_F(PickCommandTest, ItemsAreShownInTheCodePageAndEndOptionsAfterTheMarker)
     EXPECT_EQ(dump[0].text(8, 51, 9), "Zürich   ");
     EXPECT_EQ(dump[0].text(9, 51, 9), "?uro     ");
     EXPECT_EQ(dump[0].text(10, 51, 9), "--initial");
+}
+
+// The pictures that the display shows for the control codes and 0x7F are
+// characters of the code page like any other.
+TEST_F(PickCommandTest, ItemsHoldingTheCodePagesPicturesShowThem)
+{
+    ProcessResult result = run_with_keys("Enter", {"pick", "☺♥♪►↑¶§⌂", "▲▼«½"});
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump[0].text(8, 51, 8), "☺♥♪►↑¶§⌂");
+    EXPECT_EQ(dump[0].text(9, 51, 8), "▲▼«½    ");
 }
 
 TEST_F(PickCommandTest, WhenTheScriptedKeysRunOutTheRunFailsAfterDumpingTheScreen)
@@ -291,6 +304,33 @@ TEST_F(ScreenSessionTest, ADumpThatCannotBeWrittenFailsBeforeTheCommandRuns)
     EXPECT_NE(result.standard_error.find("cannot write the screen dump no-such-folder/screens.txt"),
               std::string::npos)
         << result.standard_error;
+}
+
+// A FIFO that no program reads would hold the open for ever: it is waited
+// on for its reader a few seconds, then the run fails before drawing.
+TEST_F(ScreenSessionTest, ADumpToAFifoWithoutAReaderFailsAfterABoundedWait)
+{
+    if (mkfifo((directory.path() / "dump.fifo").c_str(), 0600) != 0)
+        GTEST_SKIP() << "no FIFO here";
+    ProcessResult result = run_tool_within(20, {"--keys", "Enter", "--dump", "dump.fifo", "pick", "a", "b"});
+    EXPECT_EQ(result.exit_status, 1) << "124 is a hang ended by the timeout";
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(result.standard_error, "kartovia-tools: cannot write the screen dump dump.fifo: it is a FIFO that no "
+                                     "program opened for reading within 5 seconds\n");
+}
+
+// A reader that comes a moment after the tool gets every screen.
+TEST_F(ScreenSessionTest, ADumpToAFifoWhoseReaderComesLateGetsEveryScreen)
+{
+    if (mkfifo((directory.path() / "dump.fifo").c_str(), 0600) != 0)
+        GTEST_SKIP() << "no FIFO here";
+    ProcessResult result = run_shell("\"$0\" --keys Down,Enter --dump dump.fifo pick a b > chosen.txt & "
+                                     "sleep 1; cat dump.fifo > screens.txt; wait $!");
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    EXPECT_EQ(directory.read("chosen.txt"), "2\n");
+    dump = read_dump(directory.read("screens.txt"));
+    ASSERT_EQ(dump.size(), 3u);
+    EXPECT_EQ(dump[2].heading, "--- end ---");
 }
 
 } // namespace

@@ -43,6 +43,8 @@ struct PaneCell {
     std::string glyph;
     int foreground = -1;
     int background = -1;
+    bool bold = false;
+    bool reverse = false;
 };
 
 inline void apply_colour_codes(const std::string& codes, PaneCell& pen)
@@ -57,7 +59,11 @@ inline void apply_colour_codes(const std::string& codes, PaneCell& pen)
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         int n = numbers[i];
         if (n == 0) {
-            pen.foreground = pen.background = -1;
+            pen = PaneCell{};
+        } else if (n == 1 || n == 22) {
+            pen.bold = n == 1;
+        } else if (n == 7 || n == 27) {
+            pen.reverse = n == 7;
         } else if (n >= 30 && n <= 37) {
             pen.foreground = n - 30;
         } else if (n >= 90 && n <= 97) {
@@ -92,6 +98,11 @@ inline std::vector<PaneCell> cells_of(const std::string& line)
             i = end + 1;
             continue;
         }
+        // The shifts in and out of the line-drawing set take no cell.
+        if (line[i] == '\x0e' || line[i] == '\x0f') {
+            ++i;
+            continue;
+        }
         std::vector<std::string> glyph = glyphs_of(line.substr(i, 4));
         PaneCell cell = pen;
         cell.glyph = glyph.front();
@@ -120,6 +131,8 @@ struct PaneRun {
     std::string terminal_type = "xterm-256color";
     // Shell commands run before the tool, in the pane's directory.
     std::string prelude;
+    // The tool's LC_ALL.
+    std::string locale = "C.UTF-8";
 };
 
 class TerminalSessionTest : public ToolboxTest {
@@ -152,9 +165,10 @@ protected:
 
     // The tool's command line for a shell: its terminal type and locale set,
     // and its process number noted in tool.pid (the shell execs it).
-    std::string tool_command(const std::string& terminal_type, const std::string& tool_arguments) const
+    std::string tool_command(const std::string& terminal_type, const std::string& tool_arguments,
+                             const std::string& locale = "C.UTF-8") const
     {
-        return "TERM='" + terminal_type + "' LC_ALL=C.UTF-8 sh -c 'echo $$ > tool.pid; exec \"$0\" \"$@\"' '" +
+        return "TERM='" + terminal_type + "' LC_ALL=" + locale + " sh -c 'echo $$ > tool.pid; exec \"$0\" \"$@\"' '" +
                TOOLS_PROGRAM + "' " + tool_arguments;
     }
 
@@ -184,7 +198,7 @@ protected:
     void start(const PaneRun& run)
     {
         std::string command = "trap : INT; " + run.prelude + "stty -g > modes-before.txt; echo MARKER-BEFORE; read go; " +
-                              tool_command(run.terminal_type, run.tool_arguments) +
+                              tool_command(run.terminal_type, run.tool_arguments, run.locale) +
                               "; echo \"exit=$?\"; stty -g > modes-after.txt; exec sleep 600";
         start_server(run.columns, run.rows, {"sh", "-c", command});
         std::string screen;
@@ -247,6 +261,17 @@ protected:
     bool wait_for_text(const std::string& text, std::string& screen) const
     {
         return wait_until([&](const std::string& pane) { return pane.find(text) != std::string::npos; }, screen);
+    }
+
+    // Bytes typed as they are, given in hexadecimal ("1b 5b 41").
+    void send_bytes(const std::string& hex) const
+    {
+        std::vector<std::string> arguments{"send-keys", "-H"};
+        std::stringstream bytes(hex);
+        std::string byte;
+        while (bytes >> byte)
+            arguments.push_back(byte);
+        ASSERT_EQ(run_tmux(arguments).exit_status, 0);
     }
 
     void send_keys(const std::vector<std::string>& keys) const

@@ -1,13 +1,11 @@
-#include "terminal/terminal_hold.hpp"
+#include "terminal/terminal_steps.hpp"
 
 #include "platform/host_descriptors.hpp"
-#include "terminal/terminal.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminal_type.hpp"
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,17 +17,6 @@
 #include <cstring>
 
 namespace {
-
-bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
-
-// The glyphs are Unicode: without a UTF-8 locale the terminal library could
-// not send the box-drawing pieces at all, and terminals today speak UTF-8.
-void use_utf8_locale()
-{
-    std::setlocale(LC_CTYPE, "");
-    if (!locale_is_utf8())
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 // A stream of its own on a copy of the terminal's descriptor, so that closing
 // it leaves the descriptor alone.
@@ -49,16 +36,17 @@ std::string with_reason(const std::string& what) { return what + ": " + std::str
 // The terminal, taken in steps. Each step that was taken is undone, last
 // first, on release or when a later step fails, so that a take that fails
 // leaves the terminal and the process as they were.
-class TerminalHold {
+class TerminalSteps {
 public:
     std::string take();
     void release();
-    bool held() const { return steps_taken == STEPS.size(); }
+    bool taken() const { return steps_taken == STEPS.size(); }
+    int terminal() const { return taken() ? descriptor : -1; }
 
 private:
     struct Step {
-        std::string (TerminalHold::*take)();
-        void (TerminalHold::*undo)();
+        std::string (TerminalSteps::*take)();
+        void (TerminalSteps::*undo)();
     };
     static const std::array<Step, 6> STEPS;
 
@@ -88,18 +76,18 @@ private:
 // The handlers are in place before the terminal library starts: it catches
 // SIGINT, SIGTERM and SIGTSTP itself only when they still have their default
 // action, so it leaves them to these. Its own handling of window changes is kept.
-const std::array<TerminalHold::Step, 6> TerminalHold::STEPS{{
-    {&TerminalHold::open_terminal, &TerminalHold::close_terminal},
-    {&TerminalHold::save_modes, &TerminalHold::restore_modes},
-    {&TerminalHold::check_type, &TerminalHold::keep_type},
-    {&TerminalHold::catch_signals, &TerminalHold::release_signals},
-    {&TerminalHold::open_streams, &TerminalHold::close_streams},
-    {&TerminalHold::start_curses, &TerminalHold::end_curses},
+const std::array<TerminalSteps::Step, 6> TerminalSteps::STEPS{{
+    {&TerminalSteps::open_terminal, &TerminalSteps::close_terminal},
+    {&TerminalSteps::save_modes, &TerminalSteps::restore_modes},
+    {&TerminalSteps::check_type, &TerminalSteps::keep_type},
+    {&TerminalSteps::catch_signals, &TerminalSteps::release_signals},
+    {&TerminalSteps::open_streams, &TerminalSteps::close_streams},
+    {&TerminalSteps::start_curses, &TerminalSteps::end_curses},
 }};
 
-std::string TerminalHold::take()
+std::string TerminalSteps::take()
 {
-    if (held())
+    if (taken())
         return {};
     for (const Step& step : STEPS) {
         std::string problem = (this->*step.take)();
@@ -112,7 +100,7 @@ std::string TerminalHold::take()
     return {};
 }
 
-void TerminalHold::release()
+void TerminalSteps::release()
 {
     while (steps_taken > 0) {
         --steps_taken;
@@ -120,7 +108,7 @@ void TerminalHold::release()
     }
 }
 
-std::string TerminalHold::open_terminal()
+std::string TerminalSteps::open_terminal()
 {
     descriptor = open_above_standard("/dev/tty", O_RDWR | O_NOCTTY);
     if (descriptor < 0 || !isatty(descriptor)) {
@@ -130,14 +118,14 @@ std::string TerminalHold::open_terminal()
     return {};
 }
 
-void TerminalHold::close_terminal()
+void TerminalSteps::close_terminal()
 {
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
 }
 
-std::string TerminalHold::save_modes()
+std::string TerminalSteps::save_modes()
 {
     if (::tcgetattr(descriptor, &found_modes) != 0)
         return with_reason("the terminal's modes cannot be read");
@@ -146,9 +134,9 @@ std::string TerminalHold::save_modes()
 
 // The terminal library puts the modes back too; this is for a start that
 // failed half way.
-void TerminalHold::restore_modes() { ::tcsetattr(descriptor, TCSADRAIN, &found_modes); }
+void TerminalSteps::restore_modes() { ::tcsetattr(descriptor, TCSADRAIN, &found_modes); }
 
-std::string TerminalHold::check_type()
+std::string TerminalSteps::check_type()
 {
     const char* name = std::getenv("TERM");
     if (name == nullptr || *name == '\0')
@@ -158,7 +146,7 @@ std::string TerminalHold::check_type()
     return describe_terminal(descriptor, name, description);
 }
 
-std::string TerminalHold::catch_signals()
+std::string TerminalSteps::catch_signals()
 {
     TerminalRescue rescue;
     rescue.descriptor = descriptor;
@@ -169,9 +157,9 @@ std::string TerminalHold::catch_signals()
     return {};
 }
 
-void TerminalHold::release_signals() { release_terminal_signals(); }
+void TerminalSteps::release_signals() { release_terminal_signals(); }
 
-std::string TerminalHold::open_streams()
+std::string TerminalSteps::open_streams()
 {
     output = stream_on_copy(descriptor, "w");
     input = stream_on_copy(descriptor, "r");
@@ -183,7 +171,7 @@ std::string TerminalHold::open_streams()
     return {};
 }
 
-void TerminalHold::close_streams()
+void TerminalSteps::close_streams()
 {
     if (output != nullptr)
         std::fclose(output);
@@ -193,9 +181,11 @@ void TerminalHold::close_streams()
     input = nullptr;
 }
 
-std::string TerminalHold::start_curses()
+std::string TerminalSteps::start_curses()
 {
-    use_utf8_locale();
+    // The glyphs and the typed characters follow the locale's character set:
+    // a terminal that is not told UTF-8 is sent none.
+    std::setlocale(LC_CTYPE, "");
     screen = newterm(type.c_str(), output, input);
     if (screen == nullptr)
         return "the terminal cannot be started";
@@ -204,15 +194,20 @@ std::string TerminalHold::start_curses()
     noecho();
     nonl(); // Enter comes as 13, as on the PC
     intrflush(stdscr, FALSE);
+    // The keypad is switched to the mode whose sequences the type
+    // description names; the keys themselves are read and taken apart by
+    // the presenter, never by the library.
     keypad(stdscr, TRUE);
-    set_escdelay(TERMINAL_ESCAPE_DELAY_MS);
+    // The screen is brought up to date whole even while keys are waiting.
+    typeahead(-1);
+    note_program_modes();
     return {};
 }
 
 // Without an alternate screen the shell's lines are gone under the program's
 // screen anyway: a clear screen with the cursor at the top left leaves
 // nothing of it behind.
-void TerminalHold::end_curses()
+void TerminalSteps::end_curses()
 {
     endwin();
     write_all_bytes(descriptor, description.clear.text());
@@ -220,12 +215,14 @@ void TerminalHold::end_curses()
     screen = nullptr;
 }
 
-TerminalHold hold;
+TerminalSteps steps;
 
 } // namespace
 
-std::string hold_terminal() { return hold.take(); }
+std::string take_terminal_steps() { return steps.take(); }
 
-void let_terminal_go() { hold.release(); }
+void release_terminal_steps() { steps.release(); }
 
-bool terminal_held() { return hold.held(); }
+bool terminal_steps_taken() { return steps.taken(); }
+
+int taken_terminal_descriptor() { return steps.terminal(); }

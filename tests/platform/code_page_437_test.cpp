@@ -1,12 +1,11 @@
-#include "platform/text_screen.hpp"
-#include "terminal/code_page_437.hpp"
-#include "terminal/screen_text.hpp"
-#include "terminal/utf8.hpp"
+#include "platform/code_page_437.hpp"
+#include "platform/utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,43 +64,70 @@ TEST(CodePage437Test, ControlCodesShowTheirPicturesAndTheTwoBlankCodesShowAsSpac
     EXPECT_EQ(cp437_glyph(0xFF), U' ');
 }
 
-TEST(CodePage437Test, EveryCharacterAboveAsciiTypesAsItsOwnCode)
+TEST(CodePage437Test, EveryGlyphTheDisplayShowsMapsBackToItsCode)
 {
-    for (unsigned code = 0x80; code <= 0xFE; ++code) {
-        std::optional<std::uint8_t> typed = cp437_code_of(cp437_glyph(static_cast<std::uint8_t>(code)));
-        ASSERT_TRUE(typed.has_value()) << "code 0x" << std::hex << code;
-        EXPECT_EQ(*typed, code) << "code 0x" << std::hex << code;
+    for (unsigned code = 0x01; code <= 0xFE; ++code) {
+        std::optional<std::uint8_t> back = cp437_code_of(cp437_glyph(static_cast<std::uint8_t>(code)));
+        ASSERT_TRUE(back.has_value()) << "code 0x" << std::hex << code;
+        EXPECT_EQ(*back, code) << "code 0x" << std::hex << code;
     }
 }
 
-TEST(CodePage437Test, TypedCharactersOutsideTheHighHalfMapAsAsciiOrNothing)
+TEST(CodePage437Test, AsciiIsItselfTheNoBreakSpaceIs0xFFAndOtherCharactersAreNothing)
 {
     struct Case {
-        char32_t typed;
+        char32_t character;
         std::optional<std::uint8_t> code;
     };
-    const std::array<Case, 8> cases{{
+    const std::array<Case, 9> cases{{
         {U'A', 0x41},
-        {U'\r', 0x0D},
+        {U' ', 0x20},
+        {U'\r', 0x0D}, // a control character, not the picture shown for it
         {U'\0', 0x00},
-        {U'\u00A0', 0xFF}, // the no-break space that 0xFF is
+        {U'\u00A0', 0xFF},
         {U'\u20AC', std::nullopt}, // the euro sign is not in the code page
-        {U'\u263A', std::nullopt}, // the face shown for 0x01 is never typed as 0x01
-        {U'\u2302', std::nullopt}, // nor the house of 0x7F
+        {U'\u0102', std::nullopt},
+        {U'\uFFFD', std::nullopt},
         {U'\U0001F600', std::nullopt},
     }};
     for (const Case& c : cases)
-        EXPECT_EQ(cp437_code_of(c.typed), c.code) << "U+" << std::hex << static_cast<std::uint32_t>(c.typed);
+        EXPECT_EQ(cp437_code_of(c.character), c.code) << "U+" << std::hex << static_cast<std::uint32_t>(c.character);
 }
 
 TEST(CodePage437Test, Utf8TextBecomesCodePageBytesWithAMarkForWhatItLacks)
 {
-    EXPECT_EQ(cp437_from_utf8("Zürich"), "Z\x81rich");
-    EXPECT_EQ(cp437_from_utf8("½ €"), "\xAB ?");
-    EXPECT_EQ(cp437_from_utf8("a\xFF" "b"), "a?b"); // a byte that starts no character
-    EXPECT_EQ(cp437_from_utf8("\xC3"), "?");         // a character cut short
-    EXPECT_EQ(cp437_from_utf8("x", '#'), "x");
+    struct Case {
+        std::string text;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{
+        {"Zürich", "Z\x81rich"},
+        {"½ €", "\xAB ?"},
+        {"☺ ♥ ♪ ► ↑ ¶ § ⌂", "\x01 \x03 \x0D \x10 \x18 \x14 \x15 \x7F"},
+        {"╔═╗", "\xC9\xCD\xBB"},
+        {"a\xFF" "b", "a?b"}, // a byte that starts no character
+        {"\xC3", "?"},         // a character cut short
+        {"\xC0\xAF", "??"},   // an overlong slash, two bytes that are no character
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cp437_from_utf8(c.text), c.bytes) << c.text;
     EXPECT_EQ(cp437_from_utf8("€", '#'), "#");
+}
+
+TEST(CodePage437Test, TextIsTheGlyphAsUtf8WithoutAControlByteAndTheNoBreakSpaceFor0xFF)
+{
+    for (unsigned code = 0x01; code <= 0xFE; ++code)
+        EXPECT_EQ(cp437_utf8(static_cast<std::uint8_t>(code)), utf8_encode(cp437_glyph(static_cast<std::uint8_t>(code))))
+            << "code 0x" << std::hex << code;
+    EXPECT_EQ(cp437_utf8(0xFF), "\u00A0");
+    EXPECT_EQ(cp437_utf8(0x00), "");
+    for (unsigned code = 0x01; code <= 0xFF; ++code) {
+        for (char byte : cp437_utf8(static_cast<std::uint8_t>(code))) {
+            auto value = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(value >= 0x20 && value != 0x7F) << "code 0x" << std::hex << code;
+        }
+    }
 }
 
 TEST(Utf8Test, EncodesEachLengthAndReplacesWhatIsNoCharacter)
@@ -146,43 +172,6 @@ TEST(Utf8Test, DecodesOnlyWellFormedShortestSequences)
         EXPECT_EQ(decoded->code_point, c.code_point);
         EXPECT_EQ(decoded->length, c.length);
     }
-}
-
-TEST(ScreenTextTest, TheScreenIsTwentyFiveLinesOfEightyGlyphsWithoutAttributes)
-{
-    std::array<std::uint8_t, TEXT_SCREEN_BYTES> memory{};
-    for (std::size_t offset = 0; offset < memory.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
-        memory[offset] = ' ';
-        // Attributes play no part.
-        memory[offset + 1] = static_cast<std::uint8_t>(offset / TEXT_SCREEN_BYTES_PER_CELL);
-    }
-    memory[cell_offset(0, 0)] = 0xC9;
-    memory[cell_offset(0, 1)] = 'K';
-    memory[cell_offset(0, 79)] = 0xBB;
-    memory[cell_offset(24, 0)] = 0x00;
-    memory[cell_offset(24, 1)] = 0x10;
-    memory[cell_offset(24, 79)] = 0xFF;
-    std::string text = screen_text(memory);
-
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    ASSERT_EQ(start, text.size()) << "the text ends in a line feed";
-    ASSERT_EQ(lines.size(), 25u);
-    EXPECT_EQ(lines[0], "╔K" + std::string(77, ' ') + "╗");
-    EXPECT_EQ(lines[12], std::string(80, ' '));
-    EXPECT_EQ(lines[24], " ►" + std::string(78, ' '));
-}
-
-TEST(ScreenTextTest, MemoryShorterThanAScreenShowsBlanksForTheMissingCells)
-{
-    std::array<std::uint8_t, 4> memory{'A', 0x07, 'B', 0x07};
-    std::string text = screen_text(memory);
-    EXPECT_EQ(text.substr(0, 81), "AB" + std::string(78, ' ') + "\n");
-    EXPECT_EQ(text.size(), 25u * 81u);
 }
 
 } // namespace

@@ -1,17 +1,21 @@
-#include "terminal/code_page_437.hpp"
+#include "platform/code_page_437.hpp"
 
-#include "terminal/utf8.hpp"
+#include "platform/utf8.hpp"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
-constexpr std::uint8_t FIRST_HIGH_CODE = 0x80;
+constexpr std::size_t CODES = 256;
+constexpr char32_t ASCII_END = 0x80;
 constexpr char32_t NO_BREAK_SPACE = 0x00A0;
 constexpr std::uint8_t NO_BREAK_SPACE_CODE = 0xFF;
+constexpr std::uint8_t HOUSE_CODE = 0x7F;
+constexpr std::size_t LONGEST_UTF8 = 4;
 
 // Row by row, sixteen codes a row.
-constexpr std::array<char32_t, 256> GLYPHS{
+constexpr std::array<char32_t, CODES> GLYPHS{
     // 0x00: 0x00 is a blank cell.
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -58,18 +62,60 @@ constexpr std::array<char32_t, 256> GLYPHS{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,
 };
 
+// The character a code stands for in text, which differs from its glyph only
+// for the two blank cells.
+constexpr char32_t text_character(std::size_t code)
+{
+    return code == NO_BREAK_SPACE_CODE ? NO_BREAK_SPACE : GLYPHS[code];
+}
+
+struct Utf8Text {
+    std::array<char, LONGEST_UTF8> bytes{};
+    std::size_t length = 0;
+};
+
+// The report reads every byte of its text fields through this table, so it
+// is made once, at compile time.
+constexpr std::array<Utf8Text, CODES> UTF8_TEXT = [] {
+    std::array<Utf8Text, CODES> table{};
+    for (std::size_t code = 1; code < CODES; ++code) {
+        char32_t character = text_character(code);
+        Utf8Text& text = table[code];
+        if (character < 0x80) {
+            text.bytes[text.length++] = static_cast<char>(character);
+        } else if (character < 0x800) {
+            text.bytes[text.length++] = static_cast<char>(0xC0 | (character >> 6));
+            text.bytes[text.length++] = static_cast<char>(0x80 | (character & 0x3F));
+        } else {
+            // Every glyph of the code page lies in the basic plane.
+            text.bytes[text.length++] = static_cast<char>(0xE0 | (character >> 12));
+            text.bytes[text.length++] = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+            text.bytes[text.length++] = static_cast<char>(0x80 | (character & 0x3F));
+        }
+    }
+    return table;
+}();
+
 } // namespace
 
 char32_t cp437_glyph(std::uint8_t code) { return GLYPHS[code]; }
 
+std::string_view cp437_utf8(std::uint8_t code)
+{
+    const Utf8Text& text = UTF8_TEXT[code];
+    return {text.bytes.data(), text.length};
+}
+
 std::optional<std::uint8_t> cp437_code_of(char32_t character)
 {
-    if (character < FIRST_HIGH_CODE)
+    if (character < ASCII_END)
         return static_cast<std::uint8_t>(character);
     if (character == NO_BREAK_SPACE)
         return NO_BREAK_SPACE_CODE;
-    for (unsigned code = FIRST_HIGH_CODE; code < NO_BREAK_SPACE_CODE; ++code) {
-        if (GLYPHS[code] == character)
+    // The pictures of the control codes and the house, then the high half.
+    for (std::size_t code = 1; code < NO_BREAK_SPACE_CODE; ++code) {
+        bool ascii = code >= 0x20 && code < HOUSE_CODE;
+        if (!ascii && GLYPHS[code] == character)
             return static_cast<std::uint8_t>(code);
     }
     return std::nullopt;

@@ -1,0 +1,18 @@
+#pragma once
+// The terminal taken over in short steps: the terminal opened (above the
+// standard descriptors), its modes saved, its type and size checked, the
+// signal handling installed, its streams opened and the terminal library
+// started in the locale's character set. Each step taken is undone, last
+// first, when the terminal is released or when a later step fails, so that
+// a take that fails leaves the terminal and the process as they were.
+
+#include <string>
+
+// The problem when a step fails, nothing then being taken; empty when every
+// step is taken (or already was).
+std::string take_terminal_steps();
+void release_terminal_steps();
+bool terminal_steps_taken();
+// The taken terminal's descriptor, which keys are read from; -1 when the
+// terminal is not taken.
+int taken_terminal_descriptor();

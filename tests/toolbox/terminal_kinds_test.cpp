@@ -1,0 +1,181 @@
+// kartovia-tools on each kind of terminal a user has: a locale that is not
+// UTF-8, eight colours or none, and keyboards and terminals that send bytes
+// no PC key stands for.
+
+#include "tests/toolbox/tmux_fixture.hpp"
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The bar stands on Albany (row 8), Boston below it is a plain item; their
+// text starts in column 51.
+constexpr int BAR_ROW = 8;
+constexpr int ITEM_ROW = 9;
+constexpr int FIRST_TEXT_COLUMN = 51;
+constexpr int TEXT_LENGTH = 6;
+
+// The screen in the C locale: nothing but ASCII, the frame and the shade in
+// the terminal's line-drawing set (xterm switches to it with Esc ( 0), every
+// row still 80 cells wide.
+TEST_F(TerminalSessionTest, InALocaleThatIsNotUtf8OnlyAsciiAndTheLineDrawingSetAreSent)
+{
+    // The pane's output is copied from before the tool starts; the shell in
+    // the pane finds its server through TMUX.
+    std::string raw_file = (directory.path() / "raw.txt").string();
+    PaneRun run{"pick Albany Zürich ☺►¶§⌂", 80, 25, "xterm", "'" + tmux + "' pipe-pane -o 'cat >> " + raw_file + "'; ",
+                "C"};
+    start(run);
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("x>Albany", screen)) << screen;
+    send_keys({"Down"});
+    ASSERT_TRUE(wait_for_text("x>Zurich", screen)) << screen;
+    std::vector<std::string> lines = lines_of(screen);
+    ASSERT_GE(lines.size(), 25u);
+    EXPECT_EQ(lines[7].substr(49, 11), "lqqqqqqqqqk") << lines[7];
+    EXPECT_EQ(lines[8].substr(49, 11), "x Albany  x") << lines[8];
+    EXPECT_EQ(lines[10].substr(49, 11), "x o>PS^   x") << lines[10];
+    EXPECT_EQ(lines[11].substr(49, 11), "mqqqqqqqqqj") << lines[11];
+    EXPECT_EQ(lines[1], std::string(80, 'a'));
+    send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    expect_terminal_as_found(screen, "2\nexit=0\n");
+
+    std::string raw = directory.read("raw.txt");
+    ASSERT_NE(raw.find("MARKER-BEFORE"), std::string::npos) << "the copy started before the tool";
+    for (char byte : raw)
+        ASSERT_LE(static_cast<unsigned char>(byte), 0x7F) << "a byte beyond ASCII was sent";
+    EXPECT_NE(raw.find("\x1b(0"), std::string::npos) << "the line-drawing set is used";
+}
+
+struct ColourPair {
+    int foreground;
+    int background;
+};
+
+std::string colours_of(const PaneCell& cell)
+{
+    return std::to_string(cell.foreground) + "/" + std::to_string(cell.background) + (cell.bold ? " bold" : "") +
+           (cell.reverse ? " reverse" : "");
+}
+
+// Pairs that differ only in brightness, in both orders, and two others.
+TEST_F(TerminalSessionTest, WithEightColoursTheListsTextNeverVanishesAndTheBarStaysDistinct)
+{
+    const std::vector<ColourPair> pairs{{9, 1}, {1, 9}, {0, 8}, {8, 0}, {7, 15}, {15, 7}, {6, 14}, {0, 7}};
+    for (const ColourPair& pair : pairs) {
+        SCOPED_TRACE("--fg " + std::to_string(pair.foreground) + " --bg " + std::to_string(pair.background));
+        start(80, 25,
+              "pick --fg " + std::to_string(pair.foreground) + " --bg " + std::to_string(pair.background) +
+                  " Albany Boston",
+              "xterm");
+        std::string screen;
+        ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+        for (int column = FIRST_TEXT_COLUMN; column < FIRST_TEXT_COLUMN + TEXT_LENGTH; ++column) {
+            PaneCell bar = cell(BAR_ROW, column);
+            PaneCell item = cell(ITEM_ROW, column);
+            EXPECT_NE(item.foreground, item.background) << "the item's text vanishes: " << colours_of(item);
+            EXPECT_NE(bar.foreground, bar.background) << "the bar's text vanishes: " << colours_of(bar);
+            EXPECT_NE(colours_of(bar), colours_of(item)) << "the bar looks like an item";
+            EXPECT_LT(item.foreground, 8) << "eight colours have no bright ones";
+            EXPECT_LT(item.background, 8);
+        }
+        send_keys({"Enter"});
+        ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    }
+}
+
+// Without colours the bar is reversed where the list is not, or the other
+// way round; the cursor, which cannot be hidden, waits in the last cell.
+TEST_F(TerminalSessionTest, WithoutColoursTheBarIsToldApartByAttributesAndTheCursorIsParked)
+{
+    for (const ColourPair& pair : {ColourPair{15, 1}, ColourPair{0, 7}}) {
+        SCOPED_TRACE("--fg " + std::to_string(pair.foreground) + " --bg " + std::to_string(pair.background));
+        start(80, 25,
+              "pick --fg " + std::to_string(pair.foreground) + " --bg " + std::to_string(pair.background) +
+                  " Albany Boston",
+              "vt100");
+        std::string screen;
+        ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+        for (int column = FIRST_TEXT_COLUMN; column < FIRST_TEXT_COLUMN + TEXT_LENGTH; ++column)
+            EXPECT_NE(cell(BAR_ROW, column).reverse, cell(ITEM_ROW, column).reverse) << "column " << column;
+        EXPECT_EQ(cursor_position(), "79,24\n");
+        send_keys({"Enter"});
+        ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    }
+}
+
+// A Latin-1 key, an 8-bit Meta key and bytes that no UTF-8 has are dropped;
+// the keys after them still work.
+TEST_F(TerminalSessionTest, BytesThatStartNoCharacterAreDroppedAndTheNextKeysWork)
+{
+    start(80, 25, "pick Albany Boston bangor Chicago");
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("│►Albany   │", screen)) << screen;
+    send_bytes("e9");
+    send_keys({"Down"});
+    ASSERT_TRUE(wait_for_text("│►Boston   │", screen)) << screen;
+    send_bytes("ff 80 e2 94");
+    send_keys({"Down"});
+    ASSERT_TRUE(wait_for_text("│►bangor   │", screen)) << screen;
+    send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    expect_terminal_as_found(screen, "3\nexit=0\n");
+}
+
+// A function key the PC lacks (F13), a paste between its brackets, a mouse
+// report, the terminal's answers to a device attributes and a colour query:
+// none of them cancels the list as an Esc would.
+TEST_F(TerminalSessionTest, SequencesTheTerminalTypeDoesNotNameAndRepliesAreDroppedWhole)
+{
+    start(80, 25, "pick Albany Boston bangor");
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    const std::vector<std::string> sequences{
+        "1b 5b 32 35 7e",                                        // F13
+        "1b 5b 32 30 30 7e 1b 5b 32 30 31 7e",                    // an empty paste
+        "1b 5b 3c 30 3b 31 30 3b 35 4d",                          // an SGR mouse press
+        "1b 5b 3f 36 34 3b 31 3b 32 63",                          // ESC[?64;1;2c
+        "1b 5d 31 31 3b 72 67 62 3a 30 2f 30 2f 30 1b 5c",        // ESC]11;rgb:0/0/0 ST
+    };
+    for (const std::string& sequence : sequences)
+        send_bytes(sequence);
+    ASSERT_TRUE(wait_until_typing_is_read());
+    send_keys({"Down"});
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    expect_terminal_as_found(screen, "2\nexit=0\n");
+}
+
+// SIGSTOP cannot be caught, so nothing is given back at the stop; the shell
+// takes the terminal meanwhile. At fg the program's modes, screen and keypad
+// come back as after Ctrl+Z, and every key works.
+TEST_F(TerminalSessionTest, AfterSigstopAndFgTheScreenIsWholeAgainAndEveryKeyWorks)
+{
+    start_interactive_shell();
+    type_line(tool_command("xterm-256color", "pick Albany Boston bangor"));
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+
+    send_signal_to_tool(SIGSTOP);
+    ASSERT_TRUE(wait_for_text("Stopped", screen)) << screen;
+    type_line("clear; fg");
+    ASSERT_TRUE(wait_until([](const std::string& pane) {
+        return pane.find("│►Albany  │") != std::string::npos && pane.find("kartovia-tools pick") != std::string::npos &&
+               pane.find("Stopped") == std::string::npos;
+    }, screen)) << screen;
+    EXPECT_EQ(cell(BAR_ROW, FIRST_TEXT_COLUMN).background, 0) << "the bar is drawn again";
+    send_keys({"Down"});
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    EXPECT_EQ(screen.find("^[OB"), std::string::npos) << "the key was echoed";
+    send_keys({"Enter"});
+    type_line("echo \"exit=$?\"; stty -g > modes-after.txt");
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    EXPECT_NE(screen.find("\n2\n"), std::string::npos) << screen;
+    expect_modes_and_flags_as_found(screen);
+}
+
+} // namespace
