@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* MISSING_NOTE = "Manual Edit";
 constexpr const char* PLACE_INDEX_NAME = "geocode.alp";
-constexpr std::size_t FILE_NAME_SIZE = 16; // "MORSHO.esm" and the like
 
 // A file's length when the run began: a record or name that lies past it is
 // one the file never held, one within it that cannot be read whole means the
