@@ -333,6 +333,33 @@ TEST_F(ReportFaultsTest, FaultsInALargeOverrideListAndAShortJurisdictionTable)
     check_every_fault(files, {"S"}, 128);
 }
 
+// Files larger than a window of the report's reads: a name and a mileage
+// record that straddle the boundary at 32 KiB, a note record far from the
+// others, a name cut short by the end of the place index, and a Ctrl-Z
+// and carriage returns inside names read from the middle of a window.
+TEST_F(ReportFaultsTest, RecordsAcrossTheReportsWindows)
+{
+    ReportFiles files = small_data_set();
+    std::vector<std::string> names;
+    for (int place = 1; place <= 3000; ++place)
+        names.push_back("Place " + std::to_string(place));
+    names[1489] = "Straddling, 32 KiB"; // bytes 32758 to 32779
+    names[99] = std::string("Car\rriage\r") + "\x1A" + "after";
+    files.place_index = place_names(names) + "Cut short";
+    std::string mileages;
+    for (int record = 1; record <= 140; ++record)
+        mileages += state_mileage({{record % 63, 10 * record}});
+    files.mileages = mileages; // record 131 straddles 32768
+    std::string notes;
+    for (int record = 1; record <= 1100; ++record)
+        notes += text_field("note " + std::to_string(record), 64);
+    files.notes = notes;
+    files.overrides = override_entry(1490, 1, 131) + override_entry(100, 2999, 130) +
+                      override_entry(3001, 3, 1100) + override_entry(1491, 1489, 132);
+    for (std::int32_t batch_entries : {ROUTE_BATCH_ENTRIES, 2})
+        check_every_fault(files, {"s"}, batch_entries);
+}
+
 TEST_F(ReportFaultsTest, MissingFilesUnderFaults)
 {
     // Without the mileage and note files every route is reported without
