@@ -1,6 +1,7 @@
 #pragma once
-// The report's five input files: opened and loaded before the first route,
-// then read route by route. Every failure is said on standard error with the
+// The report's five input files: opened and loaded before the first route;
+// the place index, the mileage file and the note file then held open and
+// read a batch of routes at a time. Every failure is said on standard error with the
 // file's name, the drive's directory and the reason; these routines say it,
 // and their result tells the report whether to go on.
 //
