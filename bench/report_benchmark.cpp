@@ -7,7 +7,9 @@
 // falls on all of them alike. Each runs in SET_DIRECTORY (or the directory
 // --in gives its label) with standard output written to LABEL.out in
 // OUTPUT_DIRECTORY. Printed per command: the median and the fastest wall
-// time, the peak resident memory over all runs and the bytes of output; then
+// time, the peak resident memory over all runs, the peak private
+// (anonymous) memory seen in one more, untimed run that is watched every
+// 100 microseconds, and the bytes of output; then
 // the first command's time against each of the others, and a "figures:" line
 // for scripts. The status is 1 when a run did not end with status 0, when
 // --same-output is given and an output differs from the first command's, or
@@ -18,8 +20,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <thread>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -36,6 +46,7 @@ struct Command {
     std::filesystem::path output;
     std::vector<double> seconds;
     long peak_kib = 0;
+    long private_kib = 0;
     bool all_ended_well = true;
 };
 
@@ -83,6 +94,47 @@ void run_once(Command& command)
         std::fprintf(stderr, "report-benchmark: %s ended with status %d: %s", command.label.c_str(),
                      result.exit_status, result.standard_error.c_str());
     }
+}
+
+// RssAnon of a running process, in KiB; -1 once it is gone.
+long anonymous_kib(pid_t child)
+{
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    std::string key;
+    long value = -1;
+    while (status >> key) {
+        if (key == "RssAnon:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+// One run more, not timed, watched for its private memory. Its output goes
+// to /dev/null.
+void watch_private_memory(Command& command)
+{
+    std::vector<char*> argv;
+    argv.push_back(command.program.data());
+    for (std::string& argument : command.arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str());
+    pid_t child = 0;
+    if (posix_spawn(&child, command.program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            command.private_kib = std::max(command.private_kib, anonymous_kib(child));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 } // namespace
@@ -133,24 +185,27 @@ int main(int argc, char* argv[])
     for (int round = 0; round < runs; ++round)
         for (Command& command : commands)
             run_once(command);
+    for (Command& command : commands)
+        watch_private_memory(command);
 
     const std::string first_output = read_whole_file(commands.front().output);
     bool outputs_agree = true, all_ended_well = true;
     std::string figures;
-    char text[160];
+    char text[320];
     for (const Command& command : commands) {
         std::string output = &command == &commands.front() ? first_output : read_whole_file(command.output);
         bool agrees = output == first_output;
         outputs_agree = outputs_agree && agrees;
         all_ended_well = all_ended_well && command.all_ended_well;
         double middle = median(command.seconds);
-        std::printf("  %-18s %.4f s median of %d (fastest %.4f s), peak RSS %.2f MiB, %zu bytes%s\n",
-                    command.label.c_str(), middle, runs,
-                    *std::min_element(command.seconds.begin(), command.seconds.end()),
-                    static_cast<double>(command.peak_kib) / 1024.0, output.size(),
+        double fastest = *std::min_element(command.seconds.begin(), command.seconds.end());
+        std::printf("  %-18s %.4f s median of %d (fastest %.4f s), peak RSS %.2f MiB, private %.2f MiB, %zu bytes%s\n",
+                    command.label.c_str(), middle, runs, fastest, static_cast<double>(command.peak_kib) / 1024.0,
+                    static_cast<double>(command.private_kib) / 1024.0, output.size(),
                     same_output && !agrees ? ", output DIFFERENT" : "");
-        std::snprintf(text, sizeof text, " %s_seconds=%.6f %s_peak_kib=%ld", command.label.c_str(), middle,
-                      command.label.c_str(), command.peak_kib);
+        std::snprintf(text, sizeof text, " %s_seconds=%.6f %s_fastest=%.6f %s_peak_kib=%ld %s_private_kib=%ld",
+                      command.label.c_str(), middle, command.label.c_str(), fastest, command.label.c_str(),
+                      command.peak_kib, command.label.c_str(), command.private_kib);
         figures += text;
     }
     const Command& first = commands.front();

@@ -1,5 +1,7 @@
-// The floor under the report's running time: the system calls that the
-// report's design asks for and nothing else, with the report's output.
+// The floor of the original design's running time: the system calls that
+// design asks for and nothing else, with the report's output. The report
+// no longer makes them (it holds its files open and reads them in windows);
+// the floor stays to show what that change is worth.
 //   report-floor [--capitals] s|p|n|t     run in the data set's directory
 //
 // At start: the place index opened and kept open; the jurisdiction table

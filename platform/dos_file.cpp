@@ -336,6 +336,13 @@ bool dos_same_file(std::int16_t first, std::int16_t second)
            one_info.st_ino == other_info.st_ino;
 }
 
+bool dos_file_unlinked(std::int16_t handle)
+{
+    const OpenFile* file = file_of(handle);
+    struct stat info {};
+    return file != nullptr && !file->device && fstat(file->descriptor, &info) == 0 && info.st_nlink == 0;
+}
+
 std::int16_t dos_open(const char* path, std::uint16_t access, std::uint16_t permission)
 {
     return static_cast<std::int16_t>(noted(try_dos_open(path, access, permission)).value);

@@ -59,6 +59,11 @@ DosResult try_dos_length(std::int16_t handle);
 DosResult try_dos_close(std::int16_t handle);
 // Whether two open handles are the same file, whatever paths opened them.
 bool dos_same_file(std::int16_t first, std::int16_t second);
+// Whether the file an open handle holds is no longer in any directory: it
+// was removed, or another file took its name. Reads of the handle still
+// give the old file's bytes. False for a handle that is not open. One host
+// call; not seen by the fault seam, since it moves nothing.
+bool dos_file_unlinked(std::int16_t handle);
 
 std::int16_t dos_open(const char* path, std::uint16_t access,
                       std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);

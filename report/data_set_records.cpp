@@ -20,3 +20,9 @@ StateMileage decode_state_mileage(const std::uint8_t* record)
         decoded.mileage[j] = read_little_endian_32(record + 4 * j);
     return decoded;
 }
+
+bool override_entry_is_reported(const OverrideEntry& entry)
+{
+    return entry.origin > 0 && entry.destination > 0 && entry.origin <= LAST_PLACE_NUMBER &&
+           entry.destination <= LAST_PLACE_NUMBER;
+}

@@ -24,6 +24,10 @@ struct StateMileage {
     std::int32_t mileage[JURISDICTION_COUNT]; // tenths of a mile, by jurisdiction number
 };
 
+// Whether the report lists the entry: both place numbers from 1 to
+// LAST_PLACE_NUMBER. The record number is not looked at.
+bool override_entry_is_reported(const OverrideEntry& entry);
+
 std::int32_t read_little_endian_32(const std::uint8_t* bytes);
 // The entry at index (from 0) of an override list held in memory.
 OverrideEntry override_entry_at(const std::uint8_t* override_list, std::int32_t index);

@@ -4,8 +4,10 @@
 #include "platform/dos_file.hpp"
 #include "platform/dos_path.hpp"
 #include "report/report_messages.hpp"
+#include "report/record_windows.hpp"
 #include "report/report_state.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -17,11 +19,14 @@ Block jurisdiction_table = nullptr;
 Block override_table = nullptr;
 std::int32_t override_count = 0;
 char edit_note[EDIT_NOTE_BUFFER_SIZE] = "";
+std::int32_t route_batch_entries = ROUTE_BATCH_ENTRIES;
 
 namespace {
 
 constexpr const char* MISSING_NOTE = "Manual Edit";
 constexpr const char* PLACE_INDEX_NAME = "geocode.alp";
+constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
+constexpr std::uint8_t CONTROL_Z = 0x1A;
 
 // A file's length when the run began: a record or name that lies past it is
 // one the file never held, one within it that cannot be read whole means the
@@ -33,6 +38,28 @@ struct InputLengths {
     std::int32_t notes = -1;
 };
 InputLengths lengths;
+
+// A record file or the place index, open for the whole run, and the path
+// that opened it, to look at what stands under its name when it is seen to
+// have been removed.
+struct HeldFile {
+    std::int16_t handle = -1;
+    std::string path;
+    std::string name; // as messages give it
+};
+HeldFile mileage_file;
+HeldFile note_file;
+HeldFile place_file;
+
+// The entries whose routes' records are read, and those records.
+struct Batch {
+    std::int32_t first = 0;
+    std::int32_t end = 0; // after the last; first == end before the first batch
+};
+Batch batch;
+RecordWindows mileage_records;
+RecordWindows note_records;
+RecordWindows place_names;
 
 struct Warned {
     bool place_names = false;
@@ -90,65 +117,117 @@ std::int32_t record_offset(std::int32_t record_number, std::int32_t record_size)
     return static_cast<std::int32_t>(offset);
 }
 
-bool lies_past(std::int32_t offset, std::int32_t size, std::int32_t length)
-{
-    return static_cast<std::int64_t>(offset) + size > length;
-}
-
-enum class RecordRead { whole, absent, failed };
-
-// Record r of one of the record files into buffer. A file not there at the
-// start, a record number that names no record and a record past the file's
-// starting length are absent; anything else that stops the read fails the run.
-RecordRead read_record(const char* extension, std::int32_t start_length, std::int32_t record_number,
-                       std::int32_t record_size, std::uint8_t* buffer)
-{
-    std::int32_t offset = record_offset(record_number, record_size);
-    if (start_length < 0 || offset < 0)
-        return RecordRead::absent;
-    Load load = try_load_record("", data_dir, data_set_name, extension, offset, record_size);
-    if (load.stop == LoadStop::complete) {
-        std::memcpy(buffer, load.block, static_cast<std::size_t>(record_size));
-        mem_free(load.block);
-        return RecordRead::whole;
-    }
-    mem_free(load.block);
-    if (load.stop == LoadStop::file_ended && lies_past(offset, record_size, start_length))
-        return RecordRead::absent;
-    say_stop(data_set_file(extension), load);
-    return RecordRead::failed;
-}
-
-// Place number n's name: the bytes the read delivered, and nothing after
-// them (a text read drops carriage returns and stops at a Ctrl-Z). whole
-// tells whether the file held all 22 bytes of it.
-bool read_place_name(std::int32_t place_number, char (&name)[PLACE_NAME_SIZE + 1], bool& whole)
+// The place name in the bytes of its record that the file holds, read as a
+// text handle reads them: carriage returns dropped, a Ctrl-Z ending it.
+// whole tells whether the file held all 22 bytes (or a Ctrl-Z ended it).
+void name_from(const std::uint8_t* bytes, std::int32_t count, char (&name)[PLACE_NAME_SIZE + 1], bool& whole)
 {
     std::memset(name, 0, sizeof name);
-    std::int32_t offset = (place_number - 1) * PLACE_NAME_SIZE;
-    DosRead read = try_read_at(place_index, offset, name, PLACE_NAME_SIZE);
-    if (read.failed()) {
-        say_cannot("read", PLACE_INDEX_NAME, read.error);
-        return false;
+    const std::uint8_t* end = bytes + count;
+    const std::uint8_t* control_z = std::find(bytes, end, CONTROL_Z);
+    whole = control_z != end || count == PLACE_NAME_SIZE;
+    std::size_t kept = 0;
+    for (const std::uint8_t* byte = bytes; byte != control_z; ++byte)
+        if (*byte != CARRIAGE_RETURN)
+            name[kept++] = static_cast<char>(*byte);
+}
+
+void close_held(HeldFile& file)
+{
+    if (file.handle >= 0)
+        try_dos_close(file.handle);
+    file.handle = -1;
+}
+
+// The wanted records of one held file read for the batch. A file seen to
+// have been removed after they were read is opened again under its name:
+// what cannot be opened there is said so, another file there is read in
+// its place, once.
+bool read_held_file(HeldFile& file, RecordWindows& records)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        WindowRead read = read_wanted_records(records, file.handle);
+        switch (read.stop) {
+        case WindowStop::complete: break;
+        case WindowStop::read_failed: say_cannot("read", file.name, read.error); return false;
+        case WindowStop::ended_early: say_cannot("read", file.name, stand_in_error(DosReason::ended_early)); return false;
+        case WindowStop::no_memory:
+            complain("%s in %s does not fit in memory", file.name.c_str(), drive_directory());
+            run_status = 1;
+            return false;
+        }
+        if (read.reads == 0 || !dos_file_unlinked(file.handle))
+            return true;
+        DosResult reopened = try_dos_open(file.path.c_str(), DOS_READ_ONLY | DOS_BINARY);
+        if (reopened.failed()) {
+            say_cannot("open", file.name, reopened.error);
+            return false;
+        }
+        close_held(file);
+        file.handle = static_cast<std::int16_t>(reopened.value);
+        if (&file == &place_file)
+            place_index = file.handle;
     }
-    name[read.count] = '\0';
-    whole = read.at_control_z || read.file_bytes == PLACE_NAME_SIZE;
-    if (!whole && !lies_past(offset, PLACE_NAME_SIZE, lengths.place_index)) {
-        say_cannot("read", PLACE_INDEX_NAME, stand_in_error(DosReason::ended_early));
-        return false;
+    say_cannot("read", file.name, stand_in_error(DosReason::ended_early));
+    return false;
+}
+
+// The records of the entries of the batch that holds entry index: the
+// batches are the override list cut into route_batch_entries entries.
+bool read_batch(std::int32_t index)
+{
+    std::int32_t size = std::max(route_batch_entries, std::int32_t{1});
+    batch.first = index / size * size;
+    batch.end = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{batch.first} + size, override_count));
+    release_records(mileage_records);
+    release_records(note_records);
+    release_records(place_names);
+    for (std::int32_t i = batch.first; i < batch.end; ++i) {
+        OverrideEntry entry = override_entry_at(override_table, i);
+        if (!override_entry_is_reported(entry))
+            continue;
+        if (entry.record_number > 0) {
+            want_record(mileage_records, entry.record_number - 1);
+            want_record(note_records, entry.record_number - 1);
+        }
+        want_record(place_names, entry.origin - 1);
+        want_record(place_names, entry.destination - 1);
     }
-    return true;
+    bool read = read_held_file(mileage_file, mileage_records) && read_held_file(place_file, place_names) &&
+                read_held_file(note_file, note_records);
+    if (!read)
+        batch = Batch{};
+    return read;
+}
+
+void place_name(std::int32_t place_number, char (&name)[PLACE_NAME_SIZE + 1], bool& whole)
+{
+    std::int32_t count = 0;
+    const std::uint8_t* bytes = record_read(place_names, place_number - 1, count);
+    name_from(bytes, bytes != nullptr ? count : 0, name, whole);
+}
+
+// A whole record of a record file, or nullptr: the file was not there at
+// the start, the record number names no record, or the record lies past
+// the file's length at the start.
+const std::uint8_t* whole_record(const RecordWindows& records, std::int32_t record_number, std::int32_t size)
+{
+    std::int32_t count = 0;
+    const std::uint8_t* bytes = record_number > 0 ? record_read(records, record_number - 1, count) : nullptr;
+    return count == size ? bytes : nullptr;
 }
 
 // Whether a record file is there, asked once: a missing or empty one is a
-// warning, the length of one that is there is kept.
-bool probe(const char* extension, const char* consequence, std::int32_t& length)
+// warning; one that is there is held open for the run, its length kept.
+bool probe(const char* extension, const char* consequence, std::int32_t& length, HeldFile& held)
 {
     length = -1;
     std::string name = data_set_file(extension);
     char path[MERGED_PATH_SIZE];
     if (!merge_path(path, "", data_dir, data_set_name, extension))
         return false;
+    held.path = path;
+    held.name = name;
     DosResult opened = try_dos_open(path, DOS_READ_ONLY | DOS_BINARY);
     if (opened.failed()) {
         if (opened.error != host_error(ENOENT)) {
@@ -159,17 +238,19 @@ bool probe(const char* extension, const char* consequence, std::int32_t& length)
                  dos_error_text(opened.error).c_str(), consequence);
         return true;
     }
-    auto handle = static_cast<std::int16_t>(opened.value);
-    DosResult measured = try_dos_length(handle);
-    try_dos_close(handle);
+    held.handle = static_cast<std::int16_t>(opened.value);
+    DosResult measured = try_dos_length(held.handle);
     if (measured.failed()) {
         say_cannot("read", name, measured.error);
+        close_held(held);
         return false;
     }
-    if (measured.value == 0)
+    if (measured.value == 0) {
         complain("warning: %s in %s is empty: %s", name.c_str(), drive_directory(), consequence);
-    else
+        close_held(held);
+    } else {
         length = measured.value;
+    }
     return true;
 }
 
@@ -206,12 +287,18 @@ bool open_place_index()
     lengths = InputLengths{};
     warned = Warned{};
     run_status = 0;
-    DosResult opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY);
+    batch = Batch{};
+    // Read as stored: a name's carriage returns and Ctrl-Z are dealt with as
+    // a text handle would, name by name, so that one read serves many names.
+    DosResult opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY | DOS_BINARY);
+    place_file.name = PLACE_INDEX_NAME;
+    place_file.path = std::string(data_dir) + path_separator + PLACE_INDEX_NAME;
     if (opened.failed()) {
         say_cannot("open", PLACE_INDEX_NAME, opened.error);
         return false;
     }
     place_index = static_cast<std::int16_t>(opened.value);
+    place_file.handle = place_index;
     DosResult measured = try_dos_length(place_index);
     if (measured.failed()) {
         say_cannot("read", PLACE_INDEX_NAME, measured.error);
@@ -223,6 +310,9 @@ bool open_place_index()
         return false;
     }
     lengths.place_index = measured.value;
+    std::int32_t places = static_cast<std::int32_t>(
+        std::min<std::int64_t>((std::int64_t{measured.value} + PLACE_NAME_SIZE - 1) / PLACE_NAME_SIZE, LAST_PLACE_NUMBER));
+    prepare_records(place_names, PLACE_NAME_SIZE, places, measured.value);
     return true;
 }
 
@@ -251,29 +341,25 @@ bool load_override_list()
 
 bool probe_record_files()
 {
-    bool mileages = probe(".esm", "every route lacks its mileage", lengths.mileages);
-    bool notes = probe(".ert", "every note reads \"Manual Edit\"", lengths.notes);
+    bool mileages = probe(".esm", "every route lacks its mileage", lengths.mileages, mileage_file);
+    bool notes = probe(".ert", "every note reads \"Manual Edit\"", lengths.notes, note_file);
+    prepare_records(mileage_records, STATE_MILEAGE_SIZE, std::max(lengths.mileages, 0) / STATE_MILEAGE_SIZE,
+                    lengths.mileages);
+    prepare_records(note_records, EDIT_NOTE_SIZE, std::max(lengths.notes, 0) / EDIT_NOTE_SIZE, lengths.notes);
     return mileages && notes;
 }
 
-bool read_route(const OverrideEntry& entry, RouteData& route)
+bool read_route(std::int32_t index, const OverrideEntry& entry, RouteData& route)
 {
-    std::int32_t r = entry.record_number;
-    std::uint8_t mileage_record[STATE_MILEAGE_SIZE];
-    RecordRead mileage = read_record(".esm", lengths.mileages, r, STATE_MILEAGE_SIZE, mileage_record);
-    if (mileage == RecordRead::failed)
+    if ((index < batch.first || index >= batch.end) && !read_batch(index))
         return false;
-    route.has_mileage = mileage == RecordRead::whole;
-    route.mileage = route.has_mileage ? decode_state_mileage(mileage_record) : StateMileage{};
-    if (!read_place_name(entry.origin, route.origin_name, route.origin_whole) ||
-        !read_place_name(entry.destination, route.destination_name, route.destination_whole))
-        return false;
+    const std::uint8_t* mileage = whole_record(mileage_records, entry.record_number, STATE_MILEAGE_SIZE);
+    route.has_mileage = mileage != nullptr;
+    route.mileage = route.has_mileage ? decode_state_mileage(mileage) : StateMileage{};
+    place_name(entry.origin, route.origin_name, route.origin_whole);
+    place_name(entry.destination, route.destination_name, route.destination_whole);
     // Record 0 has no note; the route is a manual edit.
-    std::uint8_t note_record[EDIT_NOTE_SIZE];
-    RecordRead note = r == 0 ? RecordRead::absent : read_record(".ert", lengths.notes, r, EDIT_NOTE_SIZE, note_record);
-    if (note == RecordRead::failed)
-        return false;
-    set_edit_note(note == RecordRead::whole ? note_record : nullptr);
+    set_edit_note(whole_record(note_records, entry.record_number, EDIT_NOTE_SIZE));
     return true;
 }
 
@@ -310,7 +396,15 @@ std::int16_t close_input_files()
     mem_free(jurisdiction_table);
     jurisdiction_table = nullptr;
     override_count = 0;
+    batch = Batch{};
+    release_records(mileage_records);
+    release_records(note_records);
+    release_records(place_names);
+    // What a record file's close says changes nothing the report has read.
+    close_held(mileage_file);
+    close_held(note_file);
     std::int16_t closed = place_index < 0 ? 0 : static_cast<std::int16_t>(try_dos_close(place_index).value);
     place_index = -1;
+    place_file.handle = -1;
     return closed;
 }

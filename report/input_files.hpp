@@ -1,6 +1,7 @@
 #pragma once
-// The report's five input files: opened and loaded before the first route,
-// then read route by route. Every failure is said on standard error with the
+// The report's five input files: opened and loaded before the first route;
+// the place index, the mileage file and the note file then held open and
+// read a batch of routes at a time. Every failure is said on standard error with the
 // file's name, the drive's directory and the reason; these routines say it,
 // and their result tells the report whether to go on.
 //
@@ -38,14 +39,20 @@ std::int32_t jurisdiction_table_length();
 // unless it loaded whole. A tail that makes no whole entry is ignored, with
 // a warning.
 bool load_override_list();
-// Asks once whether the .esm and the .ert are there. A missing or empty one
-// is a warning (its routes then read nothing from it); false, said, when one
-// is there but cannot be opened or measured.
+// Asks once whether the .esm and the .ert are there, and holds each that is
+// open for the run. A missing or empty one is a warning (its routes then
+// read nothing from it); false, said, when one is there but cannot be opened
+// or measured. A held file found removed after a read is opened again by
+// its name, and what stands there then decides: a message, or the file read
+// in its place.
 bool probe_record_files();
 
-// Reads entry's mileage record, both names and its note into route and
-// edit_note; false, said, when the run cannot go on.
-bool read_route(const OverrideEntry& entry, RouteData& route);
+// Reads the mileage record, both names and the note of entry, the index-th
+// of the override list, into route and edit_note; false, said, when the run
+// cannot go on. Entries are taken in batches of route_batch_entries: the
+// first route of a batch reads what all of the batch's routes need, from
+// the three files held open, in windows; the others read nothing.
+bool read_route(std::int32_t index, const OverrideEntry& entry, RouteData& route);
 // After a route is written: the warnings its names and codes call for, once
 // per file.
 void warn_about_route(const OverrideEntry& entry, const RouteData& route);

@@ -86,10 +86,10 @@ std::int64_t total_of(const RouteData& data)
 
 // A route is written only once all of it has been read: a run stopped by a
 // failure never shows part of a route.
-bool report_route(const OverrideEntry& entry)
+bool report_route(std::int32_t index, const OverrideEntry& entry)
 {
     RouteData data;
-    if (!read_route(entry, data))
+    if (!read_route(index, entry, data))
         return false;
     ReportedRoute route{entry,
                         data.origin_name,
@@ -101,12 +101,6 @@ bool report_route(const OverrideEntry& entry)
     write_route(report_format, route);
     warn_about_route(entry, data);
     return true;
-}
-
-bool entry_is_valid(const OverrideEntry& entry)
-{
-    return entry.origin > 0 && entry.destination > 0 && entry.origin <= LAST_PLACE_NUMBER &&
-           entry.destination <= LAST_PLACE_NUMBER;
 }
 
 // Every run that opened its files ends here: the blocks go back and the
@@ -221,7 +215,7 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     bool stopped = false;
     for (std::int32_t i = 0; i < override_count && !stopped; ++i) {
         OverrideEntry entry = override_entry_at(override_table, i);
-        stopped = entry_is_valid(entry) && !report_route(entry);
+        stopped = override_entry_is_reported(entry) && !report_route(i, entry);
     }
     // Only a report that went through to its last route is ended (an sql
     // script's COMMIT): one stopped by a failure loads nothing.

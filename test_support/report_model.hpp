@@ -4,8 +4,13 @@
 // what status, over a data set given as the contents of its five files.
 //
 // The account follows the report's rules, not its code: each of the five
-// files is opened (the record files once per route that reads them), its
-// length taken where the rules need it, read and closed. A fault can be
+// files is opened once, its length taken where the rules need it; the
+// place index, the mileage file and the note file stay open for the run.
+// The override list is cut into batches of a given number of entries; for
+// each batch, before any of its routes is written, each of the three held
+// files is read in windows: the file seen as windows of WINDOW_BYTES from
+// its start, every window that holds a byte of a record the batch needs
+// read once, as far as the file's length at the start. A fault can be
 // planted on one call: "the second read of MORSHO.esm fails", "the first
 // length of geocode.alp fails", "the third read of geocode.sta gives 5
 // bytes". The account asks of each call only which call of its kind on its
@@ -22,6 +27,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +70,8 @@ inline constexpr std::int32_t NOTE_BYTES = 64;
 inline constexpr std::int32_t ENTRY_BYTES = 12;
 inline constexpr std::int32_t LAST_PLACE = 159998;
 inline constexpr std::int32_t PIECE_BYTES = 4096;
+inline constexpr std::int32_t WINDOW_BYTES = 32 * 1024;
+inline constexpr std::int32_t BATCH_ENTRIES = 8192;
 
 inline const char* const USAGE = "KARTOVIA - OVER-RIDE Print Feature:\n"
                                  "Parameters:\n"
@@ -136,8 +144,10 @@ struct Stopped {};
 
 class Account {
 public:
-    Account(const ReportFiles& files, std::string directory, PlantedFault fault, std::string data_set)
-        : files_(files), directory_(std::move(directory)), seam_(std::move(fault)), data_set_(std::move(data_set))
+    Account(const ReportFiles& files, std::string directory, PlantedFault fault, std::string data_set,
+            std::int32_t batch_entries)
+        : files_(files), directory_(std::move(directory)), seam_(std::move(fault)), data_set_(std::move(data_set)),
+          batch_entries_(std::max(batch_entries, std::int32_t{1}))
     {
     }
 
@@ -219,13 +229,38 @@ public:
 
     void report_routes()
     {
+        struct Route {
+            std::int32_t origin, destination, r;
+        };
+        std::vector<std::vector<Route>> batches;
+        for (std::size_t at = 0, index = 0; at + ENTRY_BYTES <= overrides_.size(); at += ENTRY_BYTES, ++index) {
+            std::int32_t origin = little_endian_at(overrides_, at);
+            std::int32_t destination = little_endian_at(overrides_, at + 4);
+            std::int32_t r = little_endian_at(overrides_, at + 8);
+            if (index % static_cast<std::size_t>(batch_entries_) == 0)
+                batches.emplace_back();
+            if (origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE)
+                batches.back().push_back({origin, destination, r});
+        }
         try {
-            for (std::size_t at = 0; at + ENTRY_BYTES <= overrides_.size(); at += ENTRY_BYTES) {
-                std::int32_t origin = little_endian_at(overrides_, at);
-                std::int32_t destination = little_endian_at(overrides_, at + 4);
-                std::int32_t r = little_endian_at(overrides_, at + 8);
-                if (origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE)
-                    report_route(origin, destination, r);
+            for (const std::vector<Route>& batch : batches) {
+                std::set<std::int64_t> mileages, notes, names;
+                for (const Route& route : batch) {
+                    if (holds_record(mileages_length_, route.r, MILEAGE_BYTES))
+                        mileages.insert((std::int64_t{route.r} - 1) * MILEAGE_BYTES);
+                    if (holds_record(notes_length_, route.r, NOTE_BYTES))
+                        notes.insert((std::int64_t{route.r} - 1) * NOTE_BYTES);
+                    for (std::int32_t place : {route.origin, route.destination})
+                        if ((std::int64_t{place} - 1) * PLACE_NAME_BYTES < place_index_length_)
+                            names.insert((std::int64_t{place} - 1) * PLACE_NAME_BYTES);
+                }
+                // The order in which the three files are read does not matter here: one fault
+                // stops the batch, whichever file it is on.
+                read_windows(file(".esm"), mileages_length_, mileages, MILEAGE_BYTES);
+                read_windows("geocode.alp", place_index_length_, names, PLACE_NAME_BYTES);
+                read_windows(file(".ert"), notes_length_, notes, NOTE_BYTES);
+                for (const Route& route : batch)
+                    report_route(route.origin, route.destination, route.r);
             }
         } catch (const Stopped&) {
         }
@@ -282,54 +317,58 @@ private:
         return true;
     }
 
-    // Record r of a record file, or nothing when the file was not there at
-    // the start, r names no record, or the record lies past the file's
-    // length; throws Stopped when a read fails or comes up short within it.
-    std::optional<std::string> record(const char* extension, const std::optional<std::string>& contents,
-                                      std::int32_t length, std::int32_t r, std::int32_t size)
+    // Whether a record file that had length bytes at the start (-1: not
+    // there) holds all of record r of size bytes.
+    static bool holds_record(std::int32_t length, std::int32_t r, std::int32_t size)
     {
-        std::int64_t offset = (static_cast<std::int64_t>(r) - 1) * size;
-        if (length < 0 || offset < 0 || offset > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        std::string name = file(extension);
-        if (seam_.call(DosOperation::open, name, 0) < 0) {
-            say_cannot("open", name, INJECTED);
-            throw Stopped{};
-        }
-        std::int32_t allowed = seam_.call(DosOperation::read, name, size);
-        seam_.call(DosOperation::close, name, 0);
-        if (allowed < 0) {
-            say_cannot("read", name, INJECTED);
-            throw Stopped{};
-        }
-        std::size_t start = std::min(static_cast<std::size_t>(offset), contents->size());
-        std::string got = contents->substr(start, static_cast<std::size_t>(std::min(size, allowed)));
-        if (static_cast<std::int32_t>(got.size()) == size)
-            return got;
-        if (offset + size > length)
-            return std::nullopt;
-        say_cannot("read", name, ENDED_EARLY);
-        throw Stopped{};
+        return length >= 0 && r >= 1 && std::int64_t{r} * size <= length;
     }
 
-    // A name read in text mode: carriage returns dropped, a Ctrl-Z ends it.
-    std::string place_name(std::int32_t place, bool& whole)
+    // Reads the windows that hold a byte of the records starting at the
+    // offsets given, up to the file's length; throws Stopped when one fails
+    // or comes up short.
+    void read_windows(const std::string& name, std::int32_t length, const std::set<std::int64_t>& offsets,
+                      std::int32_t size)
     {
-        std::int32_t allowed = seam_.call(DosOperation::read, "geocode.alp", PLACE_NAME_BYTES);
-        if (allowed < 0) {
-            say_cannot("read", "geocode.alp", INJECTED);
-            throw Stopped{};
+        std::set<std::int64_t> windows;
+        for (std::int64_t offset : offsets) {
+            std::int64_t end = std::min<std::int64_t>(offset + size, length);
+            for (std::int64_t window = offset / WINDOW_BYTES; window * WINDOW_BYTES < end; ++window)
+                windows.insert(window);
         }
+        for (std::int64_t window : windows) {
+            auto asked = static_cast<std::int32_t>(std::min<std::int64_t>(WINDOW_BYTES, length - window * WINDOW_BYTES));
+            std::int32_t allowed = seam_.call(DosOperation::read, name, asked);
+            if (allowed < 0) {
+                say_cannot("read", name, INJECTED);
+                throw Stopped{};
+            }
+            if (allowed < asked) {
+                say_cannot("read", name, ENDED_EARLY);
+                throw Stopped{};
+            }
+        }
+    }
+
+    // Record r of a record file, or nothing when the file does not hold it whole.
+    static std::optional<std::string> record(const std::optional<std::string>& contents, std::int32_t length,
+                                             std::int32_t r, std::int32_t size)
+    {
+        if (!holds_record(length, r, size))
+            return std::nullopt;
+        return contents->substr(static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(size),
+                                static_cast<std::size_t>(size));
+    }
+
+    // A name as a text read gives it: carriage returns dropped, a Ctrl-Z
+    // ends it. Not whole when the file ends within its 22 bytes.
+    std::string place_name(std::int32_t place, bool& whole) const
+    {
         const std::string& bytes = *files_.place_index;
         auto offset = static_cast<std::size_t>(place - 1) * PLACE_NAME_BYTES;
-        std::size_t start = std::min(offset, bytes.size());
-        std::string raw = bytes.substr(start, static_cast<std::size_t>(std::min(PLACE_NAME_BYTES, allowed)));
+        std::string raw = offset < bytes.size() ? bytes.substr(offset, PLACE_NAME_BYTES) : std::string();
         std::size_t control_z = raw.find('\x1A');
         whole = control_z != std::string::npos || static_cast<std::int32_t>(raw.size()) == PLACE_NAME_BYTES;
-        if (!whole && static_cast<std::int64_t>(offset) + PLACE_NAME_BYTES <= place_index_length_) {
-            say_cannot("read", "geocode.alp", ENDED_EARLY);
-            throw Stopped{};
-        }
         std::string kept;
         for (char byte : raw.substr(0, control_z))
             if (byte != '\r')
@@ -347,14 +386,12 @@ private:
 
     void report_route(std::int32_t origin, std::int32_t destination, std::int32_t r)
     {
-        std::optional<std::string> mileage_record = record(".esm", files_.mileages, mileages_length_, r, MILEAGE_BYTES);
+        std::optional<std::string> mileage_record = record(files_.mileages, mileages_length_, r, MILEAGE_BYTES);
         bool origin_whole = true;
         bool destination_whole = true;
         std::string origin_name = place_name(origin, origin_whole);
         std::string destination_name = place_name(destination, destination_whole);
-        std::optional<std::string> note_record;
-        if (r != 0)
-            note_record = record(".ert", files_.notes, notes_length_, r, NOTE_BYTES);
+        std::optional<std::string> note_record = record(files_.notes, notes_length_, r, NOTE_BYTES);
 
         std::vector<std::int32_t> mileage(JURISDICTIONS, 0);
         if (mileage_record)
@@ -400,6 +437,7 @@ private:
     std::string directory_;
     Seam seam_;
     std::string data_set_;
+    std::int32_t batch_entries_;
     bool place_index_open_ = false;
     std::int32_t place_index_length_ = 0;
     std::string jurisdictions_;
@@ -413,9 +451,11 @@ private:
 } // namespace report_model
 
 // The dos report over files kept in directory (the drive's root, as messages
-// name it); arguments are those after the program's name.
+// name it); arguments are those after the program's name; the report reads
+// its routes' records batch_entries entries of the override list at a time.
 inline ModelRun model_report(const ReportFiles& files, const std::vector<std::string>& arguments,
-                             const std::string& directory = "", const PlantedFault& fault = {})
+                             const std::string& directory = "", const PlantedFault& fault = {},
+                             std::int32_t batch_entries = report_model::BATCH_ENTRIES)
 {
     using namespace report_model;
     ModelRun run;
@@ -433,7 +473,7 @@ inline ModelRun model_report(const ReportFiles& files, const std::vector<std::st
         return run;
     }
 
-    Account account(files, directory, fault, data_set->second);
+    Account account(files, directory, fault, data_set->second, batch_entries);
     if (account.load_start_files()) {
         account.report_routes();
     } else {

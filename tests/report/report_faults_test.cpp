@@ -10,6 +10,7 @@
 #include "platform/far_heap.hpp"
 #include "platform/text_stream.hpp"
 #include "report/override_report.hpp"
+#include "report/report_state.hpp"
 #include "test_support/data_set_fixture.hpp"
 #include "test_support/report_model.hpp"
 #include "test_support/temp_directory.hpp"
@@ -107,6 +108,7 @@ protected:
 
     void TearDown() override
     {
+        route_batch_entries = ROUTE_BATCH_ENTRIES;
         set_dos_fault_hook(nullptr);
         set_stream_descriptor(TextStream::standard_output, STDOUT_FILENO);
         set_stream_descriptor(TextStream::standard_error, STDERR_FILENO);
@@ -192,12 +194,16 @@ protected:
 
     // A clean run first, which must give what the model gives; then each
     // call it made failed or cut short in turn, found by its file and rank.
-    void check_every_fault(const ReportFiles& files, const std::vector<std::string>& arguments)
+    // The report reads the records of batch_entries entries at a time.
+    void check_every_fault(const ReportFiles& files, const std::vector<std::string>& arguments,
+                           std::int32_t batch_entries = ROUTE_BATCH_ENTRIES)
     {
+        SCOPED_TRACE(testing::Message() << "batches of " << batch_entries << " entries");
+        route_batch_entries = batch_entries;
         write_data_set(files);
         std::vector<SeenCall> calls;
         RealRun clean = run_report(arguments, {}, &calls);
-        expect_model(clean, model_report(files, arguments, directory()));
+        expect_model(clean, model_report(files, arguments, directory(), {}, batch_entries));
 
         for (const SeenCall& call : calls) {
             for (std::int32_t outcome : outcomes_for(call)) {
@@ -206,7 +212,8 @@ protected:
                 SCOPED_TRACE(testing::Message() << operation_name(fault.operation) << " " << fault.occurrence
                                                 << " of " << fault.file << " (asking " << call.requested
                                                 << ") gets " << outcome);
-                expect_model(run_report(arguments, fault), model_report(files, arguments, directory(), fault));
+                expect_model(run_report(arguments, fault),
+                             model_report(files, arguments, directory(), fault, batch_entries));
                 operations_faulted.insert(fault.operation);
             }
         }
@@ -238,7 +245,10 @@ ReportFiles small_data_set()
 
 TEST_F(ReportFaultsTest, EveryCallFailedOrCutShortGivesWhatTheModelGives)
 {
-    check_every_fault(small_data_set(), {"s"});
+    // All routes in one batch, then a batch per entry and per two entries,
+    // so that a fault falls between routes already written and those not.
+    for (std::int32_t batch_entries : {ROUTE_BATCH_ENTRIES, 1, 2})
+        check_every_fault(small_data_set(), {"s"}, batch_entries);
     EXPECT_EQ(operations_faulted, (std::set<DosOperation>{DosOperation::open, DosOperation::length,
                                                           DosOperation::read, DosOperation::close}));
 }
@@ -284,14 +294,14 @@ TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
          prefix + "cannot open MORSHO.esm" + in + failed},
         {"note file's length fails", {Op::length, "MORSHO.ert", 1, -1}, unable, 1,
          prefix + "cannot read MORSHO.ert" + in + failed},
-        {"mileage record's open fails", {Op::open, "MORSHO.esm", 2, -1}, file_is, 1,
-         prefix + "cannot open MORSHO.esm" + in + failed},
+        {"mileage record's read fails", {Op::read, "MORSHO.esm", 1, -1}, file_is, 1,
+         prefix + "cannot read MORSHO.esm" + in + failed},
         {"mileage read one byte short", {Op::read, "MORSHO.esm", 1, 251}, file_is, 1,
          prefix + "cannot read MORSHO.esm" + in + ended},
-        {"mileage record's close fails", {Op::close, "MORSHO.esm", 2, -1}, complete, 0, ""},
-        {"origin name read fails", {Op::read, "geocode.alp", 1, -1}, file_is, 1,
+        {"mileage file's close fails", {Op::close, "MORSHO.esm", 1, -1}, complete, 0, ""},
+        {"names' read fails", {Op::read, "geocode.alp", 1, -1}, file_is, 1,
          prefix + "cannot read geocode.alp" + in + failed},
-        {"destination name read short", {Op::read, "geocode.alp", 2, 3}, file_is, 1,
+        {"names' read short of the destination", {Op::read, "geocode.alp", 1, 30}, file_is, 1,
          prefix + "cannot read geocode.alp" + in + ended},
         {"note read fails", {Op::read, "MORSHO.ert", 1, -1}, file_is, 1,
          prefix + "cannot read MORSHO.ert" + in + failed},
@@ -318,7 +328,36 @@ TEST_F(ReportFaultsTest, FaultsInALargeOverrideListAndAShortJurisdictionTable)
     }
     files.overrides = overrides + "tail";
     files.jurisdictions = std::string("NY\0MA", 5); // the codes from jurisdiction 1 on are not whole
+    // One batch, and batches of 128 entries: the three routes in three of them.
     check_every_fault(files, {"S"});
+    check_every_fault(files, {"S"}, 128);
+}
+
+// Files larger than a window of the report's reads: a name and a mileage
+// record that straddle the boundary at 32 KiB, a note record far from the
+// others, a name cut short by the end of the place index, and a Ctrl-Z
+// and carriage returns inside names read from the middle of a window.
+TEST_F(ReportFaultsTest, RecordsAcrossTheReportsWindows)
+{
+    ReportFiles files = small_data_set();
+    std::vector<std::string> names;
+    for (int place = 1; place <= 3000; ++place)
+        names.push_back("Place " + std::to_string(place));
+    names[1489] = "Straddling, 32 KiB"; // bytes 32758 to 32779
+    names[99] = std::string("Car\rriage\r") + "\x1A" + "after";
+    files.place_index = place_names(names) + "Cut short";
+    std::string mileages;
+    for (int record = 1; record <= 140; ++record)
+        mileages += state_mileage({{record % 63, 10 * record}});
+    files.mileages = mileages; // record 131 straddles 32768
+    std::string notes;
+    for (int record = 1; record <= 1100; ++record)
+        notes += text_field("note " + std::to_string(record), 64);
+    files.notes = notes;
+    files.overrides = override_entry(1490, 1, 131) + override_entry(100, 2999, 130) +
+                      override_entry(3001, 3, 1100) + override_entry(1491, 1489, 132);
+    for (std::int32_t batch_entries : {ROUTE_BATCH_ENTRIES, 2})
+        check_every_fault(files, {"s"}, batch_entries);
 }
 
 TEST_F(ReportFaultsTest, MissingFilesUnderFaults)
@@ -329,6 +368,7 @@ TEST_F(ReportFaultsTest, MissingFilesUnderFaults)
     files.mileages.reset();
     files.notes.reset();
     check_every_fault(files, {"s"});
+    check_every_fault(files, {"s"}, 1);
 }
 
 TEST_F(ReportFaultsTest, NoFileIsTouchedWithoutADataSet)
@@ -350,6 +390,9 @@ TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureIsNotCommitted)
     RealRun clean = run_report({"--format", "sql", "s"});
     EXPECT_EQ(clean.status, 0);
     EXPECT_NE(clean.output.find("COMMIT;"), std::string::npos);
+    // A batch per entry, so that the first route is written before the
+    // second batch's read fails.
+    route_batch_entries = 1;
     RealRun stopped = run_report({"--format", "sql", "s"}, {DosOperation::read, "MORSHO.esm", 2, -1});
     EXPECT_EQ(stopped.status, 1);
     EXPECT_NE(stopped.output.find("BEGIN;"), std::string::npos);
@@ -360,7 +403,10 @@ TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureIsNotCommitted)
 
 // Another process at work on the data set while the report runs, played by
 // acting on the drive just before a call: a record file that vanishes or
-// becomes a device, the drive's root removed or replaced by a copy.
+// becomes a device, the drive's root removed or replaced by a copy. The
+// report holds its files open and reads a batch of entries at a time; with
+// a batch per entry it goes to the mileage file again for the third entry,
+// after the first route is written.
 TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
 {
     ReportFiles files = small_data_set();
@@ -372,7 +418,7 @@ TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
                                     "Bridge closed\r\n       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
     struct Case {
         const char* what;
-        std::function<void()> change; // made before the third open of the mileage file
+        std::function<void()> change; // made before the second read of the mileage file
         std::string messages;
     };
     const Case cases[] = {
@@ -406,10 +452,11 @@ TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
         std::filesystem::create_directory(root);
         write_data_set(files);
         set_drive_root(directory());
+        route_batch_entries = 1;
         bool changed = false;
         RealRun run = run_report({"s"}, {}, nullptr, [&](const DosCall& call, int occurrence) {
-            if (!changed && call.operation == DosOperation::open && file_of(call) == "morsho.esm" &&
-                occurrence == 3) {
+            if (!changed && call.operation == DosOperation::read && file_of(call) == "morsho.esm" &&
+                occurrence == 2) {
                 changed = true;
                 c.change();
             }
@@ -432,18 +479,63 @@ TEST_F(ReportFaultsTest, ADriveRootReplacedByACopyIsReadAsOneDirectory)
     write_data_set(files);
     std::filesystem::path root = drive.path();
     std::filesystem::path moved = scratch.path() / "moved";
+    route_batch_entries = 1;
+    bool changed = false;
     RealRun run = run_report({"s"}, {}, nullptr, [&](const DosCall& call, int occurrence) {
-        if (call.operation == DosOperation::open && file_of(call) == "morsho.ert" && occurrence == 2) {
+        if (call.operation == DosOperation::read && file_of(call) == "morsho.ert" && occurrence == 2) {
+            changed = true;
             std::filesystem::rename(root, moved);
             std::filesystem::create_directory(root);
             // The copy holds other mileages under the same names.
             drive.write("MORSHO.ESM", std::string(4 * 252, '\x7f'));
         }
     });
+    EXPECT_TRUE(changed);
     expect_model(run, model_report(files, {"s"}, directory()));
     std::filesystem::remove_all(root);
     std::filesystem::rename(moved, root);
     set_drive_root(directory());
+}
+
+// A record file replaced under its name by another regular file is read in
+// its place from then on, as the report's start length allows: the second
+// route shows the new file's mileage, the run ends well.
+TEST_F(ReportFaultsTest, ARecordFileReplacedByAnotherFileIsReadInItsPlace)
+{
+    ReportFiles files = small_data_set();
+    write_data_set(files);
+    ReportFiles replaced = files;
+    replaced.mileages = state_mileage({{0, 10}}) + state_mileage({{1, 20}});
+    route_batch_entries = 1;
+    RealRun run = run_report({"s"}, {}, nullptr, [&](const DosCall& call, int occurrence) {
+        if (call.operation == DosOperation::read && file_of(call) == "morsho.esm" && occurrence == 2) {
+            drive.write("MORSHO.new", *replaced.mileages);
+            std::filesystem::rename(drive.path() / "MORSHO.new", drive.path() / "MORSHO.ESM");
+        }
+    });
+    ModelRun before = model_report(files, {"s"}, directory());
+    ModelRun after = model_report(replaced, {"s"}, directory());
+    const std::string file_is = "File is MORSHO.evl\r\n";
+    std::string first_route = before.output.substr(0, before.output.find("\r\n\r\n") + 4);
+    std::string later_routes = after.output.substr(after.output.find("\r\n\r\n") + 4);
+    EXPECT_EQ(run.output, first_route + later_routes);
+    EXPECT_EQ(run.messages, before.messages);
+    EXPECT_EQ(run.status, 0);
+}
+
+// Too little memory for a batch's records is said, and stops the run before
+// the batch's routes.
+TEST_F(ReportFaultsTest, NoMemoryForABatchIsSaid)
+{
+    write_data_set(small_data_set());
+    std::uint32_t capacity = far_heap_capacity();
+    // The lists' blocks fit, the mileage records of the one batch do not.
+    set_far_heap_capacity(far_heap_capacity() - far_free_bytes() + 400);
+    RealRun run = run_report({"s"});
+    set_far_heap_capacity(capacity);
+    EXPECT_EQ(run.output, "File is MORSHO.evl\r\n");
+    EXPECT_EQ(run.messages, "kartovia-overrides: MORSHO.esm in " + directory() + " does not fit in memory\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 } // namespace

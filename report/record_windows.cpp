@@ -1,0 +1,153 @@
+#include "report/record_windows.hpp"
+
+#include "data/file_access.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr std::int32_t BITS_PER_WORD = 64;
+
+// The one window buffer: a batch reads its files one after the other.
+std::uint8_t window[RECORD_WINDOW_SIZE];
+
+std::size_t word_of(std::int32_t index) { return static_cast<std::size_t>(index / BITS_PER_WORD); }
+std::uint64_t bit_of(std::int32_t index) { return std::uint64_t{1} << (index % BITS_PER_WORD); }
+
+// The slots of the wanted records in the block, in rising record order.
+std::int32_t count_stored(RecordWindows& records)
+{
+    std::int32_t stored = 0;
+    for (std::size_t word = 0; word < records.wanted.size(); ++word) {
+        records.stored_before[word] = stored;
+        stored += std::popcount(records.wanted[word]);
+    }
+    return stored;
+}
+
+// Reads windows as the records ask for them, each once: records come in
+// rising order, so a window once left is never needed again.
+class WindowReader {
+public:
+    WindowReader(const RecordWindows& records, std::int16_t handle) : records_(records), handle_(handle) {}
+
+    // Copies bytes [from, to) of the file into destination.
+    bool copy(std::int64_t from, std::int64_t to, std::uint8_t* destination)
+    {
+        while (from < to) {
+            std::int64_t index = from / RECORD_WINDOW_SIZE;
+            if (index != loaded_ && !load(index))
+                return false;
+            std::int64_t start = index * RECORD_WINDOW_SIZE;
+            std::int64_t end = std::min(to, start + RECORD_WINDOW_SIZE);
+            std::memcpy(destination, window + (from - start), static_cast<std::size_t>(end - from));
+            destination += end - from;
+            from = end;
+        }
+        return true;
+    }
+
+    WindowRead result;
+
+private:
+    bool load(std::int64_t index)
+    {
+        std::int64_t start = index * RECORD_WINDOW_SIZE;
+        auto asked = static_cast<std::int32_t>(std::min<std::int64_t>(RECORD_WINDOW_SIZE, records_.file_length - start));
+        DosRead read = try_read_at(handle_, static_cast<std::int32_t>(start), window, asked);
+        ++result.reads;
+        if (read.failed()) {
+            result.stop = WindowStop::read_failed;
+            result.error = read.error;
+            return false;
+        }
+        if (read.count != asked) {
+            result.stop = WindowStop::ended_early;
+            return false;
+        }
+        loaded_ = index;
+        return true;
+    }
+
+    const RecordWindows& records_;
+    std::int16_t handle_;
+    std::int64_t loaded_ = -1;
+};
+
+} // namespace
+
+void prepare_records(RecordWindows& records, std::int32_t record_size, std::int32_t record_count,
+                     std::int32_t file_length)
+{
+    release_records(records);
+    records.record_size = record_size;
+    records.record_count = std::max(record_count, 0);
+    records.file_length = std::max(file_length, 0);
+    std::size_t words = (static_cast<std::size_t>(records.record_count) + BITS_PER_WORD - 1) / BITS_PER_WORD;
+    records.wanted.assign(words, 0);
+    records.stored_before.assign(words, 0);
+}
+
+void release_records(RecordWindows& records)
+{
+    std::fill(records.wanted.begin(), records.wanted.end(), 0);
+    mem_free(records.store);
+    records.store = nullptr;
+    records.stored = 0;
+    records.all_read = false;
+}
+
+void want_record(RecordWindows& records, std::int32_t index)
+{
+    if (index >= 0 && index < records.record_count)
+        records.wanted[word_of(index)] |= bit_of(index);
+}
+
+WindowRead read_wanted_records(RecordWindows& records, std::int16_t handle)
+{
+    mem_free(records.store);
+    records.store = nullptr;
+    records.all_read = false;
+    records.stored = count_stored(records);
+    WindowReader reader(records, handle);
+    if (records.stored == 0) {
+        records.all_read = true;
+        return reader.result;
+    }
+    std::uint32_t bytes = static_cast<std::uint32_t>(records.stored) * static_cast<std::uint32_t>(records.record_size);
+    records.store = mem_alloc(bytes);
+    if (records.store == nullptr) {
+        reader.result.stop = WindowStop::no_memory;
+        return reader.result;
+    }
+    std::uint8_t* slot = records.store;
+    for (std::size_t word = 0; word < records.wanted.size(); ++word) {
+        for (std::uint64_t bits = records.wanted[word]; bits != 0; bits &= bits - 1) {
+            std::int64_t index = static_cast<std::int64_t>(word) * BITS_PER_WORD + std::countr_zero(bits);
+            std::int64_t start = index * records.record_size;
+            std::int64_t end = std::min<std::int64_t>(start + records.record_size, records.file_length);
+            if (!reader.copy(start, end, slot))
+                return reader.result;
+            // A last record cut short by the file's end: no stale bytes after it.
+            std::memset(slot + (end - start), 0, static_cast<std::size_t>(start + records.record_size - end));
+            slot += records.record_size;
+        }
+    }
+    records.all_read = true;
+    return reader.result;
+}
+
+const std::uint8_t* record_read(const RecordWindows& records, std::int32_t index, std::int32_t& count)
+{
+    count = 0;
+    if (!records.all_read || index < 0 || index >= records.record_count ||
+        (records.wanted[word_of(index)] & bit_of(index)) == 0)
+        return nullptr;
+    std::uint64_t below = records.wanted[word_of(index)] & (bit_of(index) - 1);
+    std::int32_t slot = records.stored_before[word_of(index)] + std::popcount(below);
+    std::int64_t start = static_cast<std::int64_t>(index) * records.record_size;
+    count = static_cast<std::int32_t>(std::min<std::int64_t>(records.record_size, records.file_length - start));
+    return records.store + static_cast<std::size_t>(slot) * static_cast<std::size_t>(records.record_size);
+}
