@@ -139,24 +139,16 @@ void close_held(HeldFile& file)
     file.handle = -1;
 }
 
-// The wanted records of one held file read for the batch. A file seen to
-// have been removed after they were read is opened again under its name:
-// what cannot be opened there is said so, another file there is read in
-// its place, once.
+// The wanted records of one held file read for the batch; a window that
+// cannot be read loses only the records that need it, each kept with why.
+// A file seen to have been removed after they were read is opened again
+// under its name: what cannot be opened there is said so, another file
+// there is read in its place, once. False, said, when the batch cannot be
+// reported at all.
 bool read_held_file(HeldFile& file, RecordWindows& records)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        WindowRead read = read_wanted_records(records, file.handle);
-        switch (read.stop) {
-        case WindowStop::complete: break;
-        case WindowStop::read_failed: say_cannot("read", file.name, read.error); return false;
-        case WindowStop::ended_early: say_cannot("read", file.name, stand_in_error(DosReason::ended_early)); return false;
-        case WindowStop::no_memory:
-            complain("%s in %s does not fit in memory", file.name.c_str(), drive_directory());
-            run_status = 1;
-            return false;
-        }
-        if (read.reads == 0 || !dos_file_unlinked(file.handle))
+        if (read_wanted_records(records, file.handle) == 0 || !dos_file_unlinked(file.handle))
             return true;
         DosResult reopened = try_dos_open(file.path.c_str(), DOS_READ_ONLY | DOS_BINARY);
         if (reopened.failed()) {
@@ -170,6 +162,37 @@ bool read_held_file(HeldFile& file, RecordWindows& records)
     }
     say_cannot("read", file.name, stand_in_error(DosReason::ended_early));
     return false;
+}
+
+// Whether record index (from 0) of a held file, if the batch wanted it,
+// was read; when it was not, says why, as its own read would have.
+bool record_was_read(const HeldFile& file, const RecordWindows& records, std::int32_t index)
+{
+    const RecordFailure* failure = record_failure(records, index);
+    if (failure == nullptr)
+        return true;
+    switch (failure->stop) {
+    case WindowStop::complete: return true;
+    case WindowStop::read_failed: say_cannot("read", file.name, failure->error); break;
+    case WindowStop::ended_early: say_cannot("read", file.name, stand_in_error(DosReason::ended_early)); break;
+    case WindowStop::no_memory:
+        complain("%s in %s does not fit in memory", file.name.c_str(), drive_directory());
+        run_status = 1;
+        break;
+    }
+    return false;
+}
+
+// Whether every piece of a route's data that the batch read came whole,
+// taken as a route reads them: the mileage record, the origin's name, the
+// destination's name, the note. The first that did not is said.
+bool route_was_read(const OverrideEntry& entry)
+{
+    std::int32_t record = entry.record_number > 0 ? entry.record_number - 1 : -1;
+    return record_was_read(mileage_file, mileage_records, record) &&
+           record_was_read(place_file, place_names, entry.origin - 1) &&
+           record_was_read(place_file, place_names, entry.destination - 1) &&
+           record_was_read(note_file, note_records, record);
 }
 
 // The records of the entries of the batch that holds entry index: the
@@ -352,6 +375,8 @@ bool probe_record_files()
 bool read_route(std::int32_t index, const OverrideEntry& entry, RouteData& route)
 {
     if ((index < batch.first || index >= batch.end) && !read_batch(index))
+        return false;
+    if (!route_was_read(entry))
         return false;
     const std::uint8_t* mileage = whole_record(mileage_records, entry.record_number, STATE_MILEAGE_SIZE);
     route.has_mileage = mileage != nullptr;

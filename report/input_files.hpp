@@ -51,7 +51,10 @@ bool probe_record_files();
 // of the override list, into route and edit_note; false, said, when the run
 // cannot go on. Entries are taken in batches of route_batch_entries: the
 // first route of a batch reads what all of the batch's routes need, from
-// the three files held open, in windows; the others read nothing.
+// the three files held open, in windows; the others read nothing. A window
+// that cannot be read stops the run at the first route that needs a byte
+// of it, with the message that route's own read would have given, so that
+// every route before it is written.
 bool read_route(std::int32_t index, const OverrideEntry& entry, RouteData& route);
 // After a route is written: the warnings its names and codes call for, once
 // per file.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -27,53 +28,62 @@ std::int32_t count_stored(RecordWindows& records)
     return stored;
 }
 
+// The first and last windows that hold a byte of record index.
+std::pair<std::int64_t, std::int64_t> windows_of(const RecordWindows& records, std::int32_t index)
+{
+    std::int64_t start = static_cast<std::int64_t>(index) * records.record_size;
+    std::int64_t end = std::min<std::int64_t>(start + records.record_size, records.file_length);
+    return {start / RECORD_WINDOW_SIZE, (end - 1) / RECORD_WINDOW_SIZE};
+}
+
 // Reads windows as the records ask for them, each once: records come in
-// rising order, so a window once left is never needed again.
+// rising order, so a window once left is never needed again. A window that
+// cannot be read is noted as lost, once, and the copy goes on past it.
 class WindowReader {
 public:
-    WindowReader(const RecordWindows& records, std::int16_t handle) : records_(records), handle_(handle) {}
+    WindowReader(RecordWindows& records, std::int16_t handle) : records_(records), handle_(handle) {}
 
-    // Copies bytes [from, to) of the file into destination.
-    bool copy(std::int64_t from, std::int64_t to, std::uint8_t* destination)
+    // Copies bytes [from, to) of the file into destination; those of a lost
+    // window are left as zeros.
+    void copy(std::int64_t from, std::int64_t to, std::uint8_t* destination)
     {
         while (from < to) {
             std::int64_t index = from / RECORD_WINDOW_SIZE;
-            if (index != loaded_ && !load(index))
-                return false;
+            if (index != loaded_)
+                load(index);
             std::int64_t start = index * RECORD_WINDOW_SIZE;
             std::int64_t end = std::min(to, start + RECORD_WINDOW_SIZE);
-            std::memcpy(destination, window + (from - start), static_cast<std::size_t>(end - from));
+            auto count = static_cast<std::size_t>(end - from);
+            if (loaded_whole_)
+                std::memcpy(destination, window + (from - start), count);
+            else
+                std::memset(destination, 0, count);
             destination += end - from;
             from = end;
         }
-        return true;
     }
 
-    WindowRead result;
+    int reads = 0; // windows whose reads were tried
 
 private:
-    bool load(std::int64_t index)
+    void load(std::int64_t index)
     {
         std::int64_t start = index * RECORD_WINDOW_SIZE;
         auto asked = static_cast<std::int32_t>(std::min<std::int64_t>(RECORD_WINDOW_SIZE, records_.file_length - start));
         DosRead read = try_read_at(handle_, static_cast<std::int32_t>(start), window, asked);
-        ++result.reads;
-        if (read.failed()) {
-            result.stop = WindowStop::read_failed;
-            result.error = read.error;
-            return false;
-        }
-        if (read.count != asked) {
-            result.stop = WindowStop::ended_early;
-            return false;
-        }
+        ++reads;
         loaded_ = index;
-        return true;
+        loaded_whole_ = !read.failed() && read.count == asked;
+        if (read.failed())
+            records_.lost.push_back({index, {WindowStop::read_failed, read.error}});
+        else if (read.count != asked)
+            records_.lost.push_back({index, {WindowStop::ended_early, {}}});
     }
 
-    const RecordWindows& records_;
+    RecordWindows& records_;
     std::int16_t handle_;
     std::int64_t loaded_ = -1;
+    bool loaded_whole_ = false;
 };
 
 } // namespace
@@ -96,7 +106,9 @@ void release_records(RecordWindows& records)
     mem_free(records.store);
     records.store = nullptr;
     records.stored = 0;
-    records.all_read = false;
+    records.read = false;
+    records.whole = RecordFailure{};
+    records.lost.clear();
 }
 
 void want_record(RecordWindows& records, std::int32_t index)
@@ -105,22 +117,22 @@ void want_record(RecordWindows& records, std::int32_t index)
         records.wanted[word_of(index)] |= bit_of(index);
 }
 
-WindowRead read_wanted_records(RecordWindows& records, std::int16_t handle)
+int read_wanted_records(RecordWindows& records, std::int16_t handle)
 {
     mem_free(records.store);
     records.store = nullptr;
-    records.all_read = false;
+    records.whole = RecordFailure{};
+    records.lost.clear();
+    records.read = true;
     records.stored = count_stored(records);
     WindowReader reader(records, handle);
-    if (records.stored == 0) {
-        records.all_read = true;
-        return reader.result;
-    }
+    if (records.stored == 0)
+        return reader.reads;
     std::uint32_t bytes = static_cast<std::uint32_t>(records.stored) * static_cast<std::uint32_t>(records.record_size);
     records.store = mem_alloc(bytes);
     if (records.store == nullptr) {
-        reader.result.stop = WindowStop::no_memory;
-        return reader.result;
+        records.whole.stop = WindowStop::no_memory;
+        return reader.reads;
     }
     std::uint8_t* slot = records.store;
     for (std::size_t word = 0; word < records.wanted.size(); ++word) {
@@ -128,22 +140,33 @@ WindowRead read_wanted_records(RecordWindows& records, std::int16_t handle)
             std::int64_t index = static_cast<std::int64_t>(word) * BITS_PER_WORD + std::countr_zero(bits);
             std::int64_t start = index * records.record_size;
             std::int64_t end = std::min<std::int64_t>(start + records.record_size, records.file_length);
-            if (!reader.copy(start, end, slot))
-                return reader.result;
+            reader.copy(start, end, slot);
             // A last record cut short by the file's end: no stale bytes after it.
             std::memset(slot + (end - start), 0, static_cast<std::size_t>(start + records.record_size - end));
             slot += records.record_size;
         }
     }
-    records.all_read = true;
-    return reader.result;
+    return reader.reads;
+}
+
+const RecordFailure* record_failure(const RecordWindows& records, std::int32_t index)
+{
+    if (!records.read || index < 0 || index >= records.record_count ||
+        (records.wanted[word_of(index)] & bit_of(index)) == 0)
+        return nullptr;
+    if (records.whole.stop != WindowStop::complete)
+        return &records.whole;
+    auto [first, last] = windows_of(records, index);
+    auto lost = std::lower_bound(records.lost.begin(), records.lost.end(), first,
+                                 [](const LostWindow& window, std::int64_t at) { return window.index < at; });
+    return lost != records.lost.end() && lost->index <= last ? &lost->why : nullptr;
 }
 
 const std::uint8_t* record_read(const RecordWindows& records, std::int32_t index, std::int32_t& count)
 {
     count = 0;
-    if (!records.all_read || index < 0 || index >= records.record_count ||
-        (records.wanted[word_of(index)] & bit_of(index)) == 0)
+    if (!records.read || index < 0 || index >= records.record_count ||
+        (records.wanted[word_of(index)] & bit_of(index)) == 0 || record_failure(records, index) != nullptr)
         return nullptr;
     std::uint64_t below = records.wanted[word_of(index)] & (bit_of(index) - 1);
     std::int32_t slot = records.stored_before[word_of(index)] + std::popcount(below);

@@ -11,6 +11,11 @@
 // Only records that start within the file's length at the start of the run
 // are read, and a window is read only as far as that length: a read that
 // gives less than it asked means the file ended early, that is, it changed.
+//
+// A window whose read fails or comes up short costs only the records that
+// need a byte of it: the batch's other windows are still read, so that the
+// routes before the first one that needs a lost record can be written. Each
+// lost window keeps why it was lost, and a record asks its windows.
 
 #include "data/memory_blocks.hpp"
 #include "platform/dos_error.hpp"
@@ -20,6 +25,21 @@
 
 inline constexpr std::int32_t RECORD_WINDOW_SIZE = 32 * 1024;
 
+enum class WindowStop { complete, read_failed, ended_early, no_memory };
+
+// Why a wanted record could not be read: its window's read failed (error
+// says why) or came up short, or there was no memory for the batch's
+// records of the file.
+struct RecordFailure {
+    WindowStop stop = WindowStop::complete;
+    DosError error;
+};
+
+struct LostWindow {
+    std::int64_t index = 0; // window number from the file's start
+    RecordFailure why;
+};
+
 struct RecordWindows {
     std::int32_t record_size = 1;
     std::int32_t record_count = 0;  // records that start within the length
@@ -28,15 +48,9 @@ struct RecordWindows {
     std::vector<std::int32_t> stored_before; // records stored for the words before each word
     Block store = nullptr;                   // the wanted records, by rising record number
     std::int32_t stored = 0;
-    bool all_read = false;                   // every wanted record is in the block
-};
-
-enum class WindowStop { complete, read_failed, ended_early, no_memory };
-
-struct WindowRead {
-    WindowStop stop = WindowStop::complete;
-    DosError error; // why a read failed
-    int reads = 0;  // windows read
+    bool read = false;                       // the wanted records have been read (or tried)
+    RecordFailure whole;                     // no_memory: not one of them was read
+    std::vector<LostWindow> lost;            // by rising window number
 };
 
 // Sets records up for a file of file_length bytes holding record_count
@@ -47,9 +61,14 @@ void prepare_records(RecordWindows& records, std::int32_t record_size, std::int3
 void release_records(RecordWindows& records);
 // Record index (from 0) is needed; an index the file does not hold is ignored.
 void want_record(RecordWindows& records, std::int32_t index);
-// Reads the windows of the wanted records from handle into the records' block.
-WindowRead read_wanted_records(RecordWindows& records, std::int16_t handle);
+// Reads the windows of the wanted records from handle into the records'
+// block, each once, going on past a window that fails; the windows whose
+// reads were tried.
+int read_wanted_records(RecordWindows& records, std::int16_t handle);
+// Why a wanted record could not be read; nullptr for one that was read, or
+// that was not wanted.
+const RecordFailure* record_failure(const RecordWindows& records, std::int32_t index);
 // The bytes of a wanted record that has been read, and how many of them the
 // file held (record_size, or fewer for a last record cut short); nullptr
-// for a record that was not wanted or not read.
+// for a record that was not wanted or could not be read.
 const std::uint8_t* record_read(const RecordWindows& records, std::int32_t index, std::int32_t& count);

@@ -10,7 +10,12 @@
 // each batch, before any of its routes is written, each of the three held
 // files is read in windows: the file seen as windows of WINDOW_BYTES from
 // its start, every window that holds a byte of a record the batch needs
-// read once, as far as the file's length at the start. A fault can be
+// read once, as far as the file's length at the start. A window that fails
+// or comes up short loses the records with a byte in it, and only those;
+// the batch's routes are then written in turn, and the first one that needs
+// a lost record (its mileage record, its origin's name, its destination's
+// name, its note, asked in that order) is not written: the lost record's
+// file and reason are said, and the run stops. A fault can be
 // planted on one call: "the second read of MORSHO.esm fails", "the first
 // length of geocode.alp fails", "the third read of geocode.sta gives 5
 // bytes". The account asks of each call only which call of its kind on its
@@ -254,13 +259,23 @@ public:
                         if ((std::int64_t{place} - 1) * PLACE_NAME_BYTES < place_index_length_)
                             names.insert((std::int64_t{place} - 1) * PLACE_NAME_BYTES);
                 }
-                // The order in which the three files are read does not matter here: one fault
-                // stops the batch, whichever file it is on.
-                read_windows(file(".esm"), mileages_length_, mileages, MILEAGE_BYTES);
-                read_windows("geocode.alp", place_index_length_, names, PLACE_NAME_BYTES);
-                read_windows(file(".ert"), notes_length_, notes, NOTE_BYTES);
-                for (const Route& route : batch)
+                // The order in which the three files are read does not matter here: a
+                // lost window is only a fault of the routes that need it.
+                Lost lost_mileages = read_windows(file(".esm"), mileages_length_, mileages, MILEAGE_BYTES);
+                Lost lost_names = read_windows("geocode.alp", place_index_length_, names, PLACE_NAME_BYTES);
+                Lost lost_notes = read_windows(file(".ert"), notes_length_, notes, NOTE_BYTES);
+                for (const Route& route : batch) {
+                    std::int64_t mileage = (std::int64_t{route.r} - 1) * MILEAGE_BYTES;
+                    std::int64_t note = (std::int64_t{route.r} - 1) * NOTE_BYTES;
+                    if (holds_record(mileages_length_, route.r, MILEAGE_BYTES))
+                        stop_if_lost(file(".esm"), lost_mileages, mileages_length_, mileage, MILEAGE_BYTES);
+                    for (std::int32_t place : {route.origin, route.destination})
+                        stop_if_lost("geocode.alp", lost_names, place_index_length_,
+                                     (std::int64_t{place} - 1) * PLACE_NAME_BYTES, PLACE_NAME_BYTES);
+                    if (holds_record(notes_length_, route.r, NOTE_BYTES))
+                        stop_if_lost(file(".ert"), lost_notes, notes_length_, note, NOTE_BYTES);
                     report_route(route.origin, route.destination, route.r);
+                }
             }
         } catch (const Stopped&) {
         }
@@ -324,27 +339,51 @@ private:
         return length >= 0 && r >= 1 && std::int64_t{r} * size <= length;
     }
 
-    // Reads the windows that hold a byte of the records starting at the
-    // offsets given, up to the file's length; throws Stopped when one fails
-    // or comes up short.
-    void read_windows(const std::string& name, std::int32_t length, const std::set<std::int64_t>& offsets,
+    // The windows of a file whose reads failed or came up short, each with
+    // the reason its records' reads give.
+    using Lost = std::map<std::int64_t, const char*>;
+
+    // The windows, WINDOW_BYTES from the file's start, that hold a byte of
+    // a record of size bytes at offset, up to the file's length.
+    static std::set<std::int64_t> windows_of(std::int64_t offset, std::int32_t size, std::int32_t length)
+    {
+        std::set<std::int64_t> windows;
+        std::int64_t end = std::min<std::int64_t>(offset + size, length);
+        for (std::int64_t window = offset / WINDOW_BYTES; window * WINDOW_BYTES < end; ++window)
+            windows.insert(window);
+        return windows;
+    }
+
+    // Reads, once each, the windows that hold a byte of the records starting
+    // at the offsets given, as far as the file's length; the ones lost.
+    Lost read_windows(const std::string& name, std::int32_t length, const std::set<std::int64_t>& offsets,
                       std::int32_t size)
     {
         std::set<std::int64_t> windows;
-        for (std::int64_t offset : offsets) {
-            std::int64_t end = std::min<std::int64_t>(offset + size, length);
-            for (std::int64_t window = offset / WINDOW_BYTES; window * WINDOW_BYTES < end; ++window)
-                windows.insert(window);
-        }
+        for (std::int64_t offset : offsets)
+            windows.merge(windows_of(offset, size, length));
+        Lost lost;
         for (std::int64_t window : windows) {
             auto asked = static_cast<std::int32_t>(std::min<std::int64_t>(WINDOW_BYTES, length - window * WINDOW_BYTES));
             std::int32_t allowed = seam_.call(DosOperation::read, name, asked);
-            if (allowed < 0) {
-                say_cannot("read", name, INJECTED);
-                throw Stopped{};
-            }
-            if (allowed < asked) {
-                say_cannot("read", name, ENDED_EARLY);
+            if (allowed < 0)
+                lost[window] = INJECTED;
+            else if (allowed < asked)
+                lost[window] = ENDED_EARLY;
+        }
+        return lost;
+    }
+
+    // A record with a byte in a lost window cannot be read: said, with the
+    // first such window's reason, and the run stops.
+    void stop_if_lost(const std::string& name, const Lost& lost, std::int32_t length, std::int64_t offset,
+                      std::int32_t size)
+    {
+        if (offset >= length)
+            return;
+        for (std::int64_t window : windows_of(offset, size, length)) {
+            if (auto found = lost.find(window); found != lost.end()) {
+                say_cannot("read", name, found->second);
                 throw Stopped{};
             }
         }
