@@ -156,16 +156,22 @@ protected:
         set_stream_descriptor(TextStream::standard_error, messages_capture);
 
         CallCounter counter;
-        std::string faulted_file = report_model::lower(fault.file);
         set_dos_fault_hook([&](const DosCall& call) {
             int occurrence = counter.count(call);
             if (calls != nullptr)
                 calls->push_back({{call.operation, file_of(call), occurrence, 0}, call.requested});
             if (act)
                 act(call, occurrence);
-            bool planted = !faulted_file.empty() && file_of(call) == faulted_file &&
-                           call.operation == fault.operation && occurrence == fault.occurrence;
-            return planted ? fault.outcome : call.requested;
+            auto planted_here = [&](const PlantedFault& planted) {
+                return !planted.file.empty() && file_of(call) == report_model::lower(planted.file) &&
+                       call.operation == planted.operation && occurrence == planted.occurrence;
+            };
+            if (planted_here(fault))
+                return fault.outcome;
+            for (const PlantedFault& planted : also_planted)
+                if (planted_here(planted))
+                    return planted.outcome;
+            return call.requested;
         });
         std::vector<const char*> argv = {"kartovia-overrides"};
         for (const std::string& argument : arguments)
@@ -225,6 +231,8 @@ protected:
     int messages_capture = -1;
     std::string probe_path;
     std::set<DosOperation> operations_faulted;
+    // Faults planted on every run besides the one it is given.
+    std::vector<PlantedFault> also_planted;
 };
 
 // Places 1 to 4, one of them a full 22 bytes; codes for all jurisdictions.
@@ -523,8 +531,156 @@ TEST_F(ReportFaultsTest, ARecordFileReplacedByAnotherFileIsReadInItsPlace)
     EXPECT_EQ(run.status, 0);
 }
 
-// Too little memory for a batch's records is said, and stops the run before
-// the batch's routes.
+// Four routes in one batch, over files larger than a window: the third
+// route alone needs the second window of the mileage file, the second
+// window of the place index and the second window of the note file; its
+// origin's name lies in the place index's third window. A window that
+// cannot be read stops the run at the first route that needs it, every
+// route before that one printed.
+class RoutesOfAFailedWindowTest : public ReportFaultsTest {
+protected:
+    static constexpr std::int32_t FAR_RECORD = 600; // the mileage file's fifth window, the note file's second
+
+    static ReportFiles data_set(bool far_route_first)
+    {
+        ReportFiles files;
+        std::vector<std::string> names = {"Albany, NY", "Boston, MA", "Bangor, ME"};
+        for (int place = 4; place <= 3000; ++place)
+            names.push_back("Place " + std::to_string(place));
+        names[1494] = "Far Place";      // window 1 of the place index
+        names[2989] = "Farther Place";  // window 2
+        files.place_index = place_names(names);
+        files.jurisdictions = jurisdiction_codes({{0, "NY"}, {1, "MA"}});
+        std::vector<std::string> mileages(FAR_RECORD, state_mileage({}));
+        mileages[0] = state_mileage({{0, 1125}, {1, 534}});
+        mileages[1] = state_mileage({{1, 100}});
+        mileages[2] = state_mileage({{0, 20}});
+        mileages[FAR_RECORD - 1] = state_mileage({{0, 7}});
+        std::vector<std::string> notes(FAR_RECORD, text_field("", 64));
+        notes[0] = text_field("Bridge closed", 64);
+        notes[1] = text_field("Detour", 64);
+        notes[2] = text_field("Toll road", 64);
+        notes[FAR_RECORD - 1] = text_field("Ferry", 64);
+        files.mileages = "";
+        for (const std::string& record : mileages)
+            *files.mileages += record;
+        files.notes = "";
+        for (const std::string& record : notes)
+            *files.notes += record;
+        std::string far = override_entry(2990, 1495, FAR_RECORD);
+        std::string near = override_entry(1, 2, 1) + override_entry(2, 3, 2);
+        files.overrides = far_route_first ? far + near + override_entry(1, 3, 3)
+                                          : near + far + override_entry(1, 3, 3);
+        return files;
+    }
+
+    const std::string file_is = "File is MORSHO.evl\r\n";
+    const std::string first = "Albany, NY  to  Boston, MA   165.9 miles\r\nBridge closed\r\n"
+                              "       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
+    const std::string second = "Boston, MA  to  Bangor, ME    10.0 miles\r\nDetour\r\n       MA:   10.0\r\n\r\n";
+    const std::string far = "Farther Place  to  Far Place     0.7 miles\r\nFerry\r\n       NY:    0.7\r\n\r\n";
+    const std::string fourth = "Albany, NY  to  Bangor, ME     2.0 miles\r\nToll road\r\n       NY:    2.0\r\n\r\n";
+
+    std::string cannot_read(const char* name, const char* reason) const
+    {
+        return std::string("kartovia-overrides: cannot read ") + name + " in " + directory() + ": " + reason + "\n";
+    }
+};
+
+TEST_F(RoutesOfAFailedWindowTest, TheRoutesBeforeTheOneThatNeedsAFailedWindowArePrinted)
+{
+    write_data_set(data_set(false));
+    RealRun clean = run_report({"s"});
+    EXPECT_EQ(clean.output, file_is + first + second + far + fourth);
+    EXPECT_EQ(clean.messages, "");
+    EXPECT_EQ(clean.status, 0);
+
+    const char* failed = "Input/output error";
+    const char* ended = "it ended early (it changed while it was read)";
+    using Op = DosOperation;
+    struct Case {
+        const char* what;
+        PlantedFault fault;
+        std::string output;
+        std::string messages;
+    };
+    // Each file's windows are read in rising order, one read apiece.
+    const Case cases[] = {
+        {"the mileage file's far window fails", {Op::read, "MORSHO.esm", 2, -1}, file_is + first + second,
+         cannot_read("MORSHO.esm", failed)},
+        {"the mileage file's far window comes up short", {Op::read, "MORSHO.esm", 2, 100}, file_is + first + second,
+         cannot_read("MORSHO.esm", ended)},
+        {"the mileage file's first window fails", {Op::read, "MORSHO.esm", 1, -1}, file_is,
+         cannot_read("MORSHO.esm", failed)},
+        {"the window of the far destination's name fails", {Op::read, "geocode.alp", 2, -1},
+         file_is + first + second, cannot_read("geocode.alp", failed)},
+        {"the window of the far origin's name comes up short", {Op::read, "geocode.alp", 3, 0},
+         file_is + first + second, cannot_read("geocode.alp", ended)},
+        {"the note file's far window fails", {Op::read, "MORSHO.ert", 2, -1}, file_is + first + second,
+         cannot_read("MORSHO.ert", failed)},
+        {"the note file's first window comes up short", {Op::read, "MORSHO.ert", 1, 64}, file_is,
+         cannot_read("MORSHO.ert", ended)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RealRun run = run_report({"s"}, c.fault);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.messages, c.messages);
+        EXPECT_EQ(run.status, 1);
+        expect_model(run, model_report(data_set(false), {"s"}, directory(), c.fault));
+    }
+}
+
+TEST_F(RoutesOfAFailedWindowTest, AFailedWindowThatTheFirstRouteNeedsLeavesOnlyTheFileLine)
+{
+    write_data_set(data_set(true));
+    RealRun clean = run_report({"s"});
+    EXPECT_EQ(clean.output, file_is + far + first + second + fourth);
+    PlantedFault fault{DosOperation::read, "MORSHO.esm", 2, -1};
+    RealRun run = run_report({"s"}, fault);
+    EXPECT_EQ(run.output, file_is);
+    EXPECT_EQ(run.messages, cannot_read("MORSHO.esm", "Input/output error"));
+    EXPECT_EQ(run.status, 1);
+    expect_model(run, model_report(data_set(true), {"s"}, directory(), fault));
+}
+
+// A route that needs several lost records is stopped with the one its own
+// reads would have met first: the mileage record, the origin's name, the
+// destination's name, the note, whatever the order of the windows.
+TEST_F(RoutesOfAFailedWindowTest, ARouteWithSeveralLostRecordsSaysTheFirstItReads)
+{
+    write_data_set(data_set(false));
+    const char* failed = "Input/output error";
+    const char* ended = "it ended early (it changed while it was read)";
+    using Op = DosOperation;
+    struct Case {
+        const char* what;
+        std::vector<PlantedFault> faults;
+        std::string messages;
+    };
+    const Case cases[] = {
+        {"the note and the mileage record", {{Op::read, "MORSHO.ert", 2, -1}, {Op::read, "MORSHO.esm", 2, 1}},
+         cannot_read("MORSHO.esm", ended)},
+        {"the destination's name and the mileage record",
+         {{Op::read, "geocode.alp", 2, -1}, {Op::read, "MORSHO.esm", 2, 1}}, cannot_read("MORSHO.esm", ended)},
+        {"the destination's name and the origin's, in a later window",
+         {{Op::read, "geocode.alp", 2, -1}, {Op::read, "geocode.alp", 3, 1}}, cannot_read("geocode.alp", ended)},
+        {"the note and the destination's name", {{Op::read, "MORSHO.ert", 2, 1}, {Op::read, "geocode.alp", 2, -1}},
+         cannot_read("geocode.alp", failed)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        also_planted = {c.faults.begin() + 1, c.faults.end()};
+        RealRun run = run_report({"s"}, c.faults.front());
+        EXPECT_EQ(run.output, file_is + first + second);
+        EXPECT_EQ(run.messages, c.messages);
+        EXPECT_EQ(run.status, 1);
+    }
+    also_planted.clear();
+}
+
+// Too little memory for a batch's records is said, and stops the run at the
+// first route that needs one of them: here the first of the batch.
 TEST_F(ReportFaultsTest, NoMemoryForABatchIsSaid)
 {
     write_data_set(small_data_set());
@@ -534,6 +690,26 @@ TEST_F(ReportFaultsTest, NoMemoryForABatchIsSaid)
     RealRun run = run_report({"s"});
     set_far_heap_capacity(capacity);
     EXPECT_EQ(run.output, "File is MORSHO.evl\r\n");
+    EXPECT_EQ(run.messages, "kartovia-overrides: MORSHO.esm in " + directory() + " does not fit in memory\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+// No memory for a file's records is met where a route first needs one of
+// them: the routes before it, which need none, are printed.
+TEST_F(ReportFaultsTest, NoMemoryForTheMileagesStopsAtTheFirstRouteThatNeedsOne)
+{
+    ReportFiles files = small_data_set();
+    files.overrides = override_entry(2, 3, 0) + override_entry(1, 2, 0) + override_entry(1, 2, 1) +
+                      override_entry(4, 3, 2);
+    write_data_set(files);
+    std::uint32_t capacity = far_heap_capacity();
+    // The names and the notes fit, the two mileage records do not.
+    set_far_heap_capacity(far_heap_capacity() - far_free_bytes() + 400);
+    RealRun run = run_report({"s"});
+    set_far_heap_capacity(capacity);
+    EXPECT_EQ(run.output, "File is MORSHO.evl\r\n"
+                          "Boston, MA  to  Bangor, ME (no mileage record)\r\nManual Edit\r\n\r\n"
+                          "Albany, NY  to  Boston, MA (no mileage record)\r\nManual Edit\r\n\r\n");
     EXPECT_EQ(run.messages, "kartovia-overrides: MORSHO.esm in " + directory() + " does not fit in memory\n");
     EXPECT_EQ(run.status, 1);
 }
