@@ -14,6 +14,21 @@ inline constexpr std::int32_t STATE_MILEAGE_SIZE = JURISDICTION_COUNT * 4; // .e
 inline constexpr std::int32_t EDIT_NOTE_SIZE = 64;        // .ert
 inline constexpr std::int32_t LAST_PLACE_NUMBER = 159998;
 
+// The four routing types: the letter that chooses one, its data set's files'
+// base name, and its name in words (as the sql rows carry it).
+struct RoutingType {
+    char letter;
+    const char* data_set;
+    const char* name;
+};
+
+inline constexpr RoutingType ROUTING_TYPES[] = {
+    {'S', "MORSHO", "shortest"},
+    {'P', "MORPRA", "practical"},
+    {'N', "MORNAT", "national"},
+    {'T', "MORTOL", "toll"},
+};
+
 struct OverrideEntry {
     std::int32_t origin;        // place numbers, from 1
     std::int32_t destination;

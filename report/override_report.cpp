@@ -36,18 +36,6 @@ constexpr int STATUS_BAD_COMMAND_LINE = 2;
 JurisdictionCodes codes_of_jurisdictions = {};
 ReportFormat report_format = ReportFormat::dos;
 
-struct RoutingType {
-    char letter;
-    const char* data_set;
-};
-
-constexpr RoutingType ROUTING_TYPES[] = {
-    {'S', "MORSHO"}, // shortest
-    {'P', "MORPRA"}, // practical
-    {'N', "MORNAT"}, // national
-    {'T', "MORTOL"}, // toll
-};
-
 const char* data_set_for(const char* argument)
 {
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));

@@ -3,6 +3,7 @@
 #include "platform/code_page_437.hpp"
 #include "platform/line_buffer.hpp"
 #include "platform/text_stream.hpp"
+#include "report/format_fields.hpp"
 #include "report/sql_output.hpp"
 
 #include <algorithm>
@@ -163,25 +164,14 @@ public:
 
     void add_integer(std::int64_t value)
     {
-        char digits[24];
-        auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-        (void)error; // 24 characters hold every 64-bit value
-        add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        char text[NUMBER_TEXT_SIZE];
+        add(integer_text(text, value));
     }
 
-    // Tenths as a decimal with one digit after the point, from the integer.
     void add_tenths(std::int64_t tenths)
     {
-        std::uint64_t magnitude = tenths < 0 ? 0 - static_cast<std::uint64_t>(tenths)
-                                             : static_cast<std::uint64_t>(tenths);
-        if (tenths < 0)
-            add("-");
-        char digits[24];
-        auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude / 10);
-        (void)error;
-        *end++ = '.';
-        *end++ = static_cast<char>('0' + magnitude % 10);
-        add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        char text[NUMBER_TEXT_SIZE];
+        add(tenths_text(text, tenths));
     }
 
     void add_miles(long long quotient, long long remainder)
@@ -211,16 +201,6 @@ private:
     char bytes_[4096];
     std::size_t used_ = 0;
 };
-
-// Names and codes lose their trailing blanks in the data formats; leading
-// ones may mean something and stay.
-std::string_view without_trailing_blanks(const char* text)
-{
-    std::string_view view(text);
-    while (!view.empty() && view.back() == ' ')
-        view.remove_suffix(1);
-    return view;
-}
 
 void add_csv_field(RouteText& out, std::string_view text)
 {

@@ -2,8 +2,8 @@
 
 #include "platform/text_stream.hpp"
 #include "platform/code_page_437.hpp"
+#include "report/format_fields.hpp"
 
-#include <charconv>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -51,25 +51,14 @@ void write(std::string_view text) { stream_write(TextStream::standard_output, te
 
 void add_integer(std::string& out, std::int64_t value)
 {
-    char digits[24];
-    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    (void)error; // 24 characters hold every 64-bit value
-    out.append(digits, end);
+    char text[NUMBER_TEXT_SIZE];
+    out += integer_text(text, value);
 }
 
-// Tenths as a decimal with one digit after the point, made from the integer.
 void add_tenths(std::string& out, std::int64_t tenths)
 {
-    std::uint64_t magnitude =
-        tenths < 0 ? 0 - static_cast<std::uint64_t>(tenths) : static_cast<std::uint64_t>(tenths);
-    if (tenths < 0)
-        out += '-';
-    char digits[24];
-    auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude / 10);
-    (void)error;
-    out.append(digits, end);
-    out += '.';
-    out += static_cast<char>('0' + magnitude % 10);
+    char text[NUMBER_TEXT_SIZE];
+    out += tenths_text(text, tenths);
 }
 
 // A string literal of code page 437 text: UTF-8, every byte that is not
@@ -89,13 +78,6 @@ void add_string(std::string& out, std::string_view text)
             out += cp437_utf8(code);
     }
     out += '\'';
-}
-
-std::string_view without_trailing_blanks(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 std::string_view without_blanks_around(std::string_view text)
@@ -139,18 +121,6 @@ std::int32_t jurisdictions_with_miles(const ReportedRoute& route)
             count += tenths > 0 ? 1 : 0;
     return count;
 }
-
-struct RoutingType {
-    const char* data_set;
-    const char* name;
-};
-
-constexpr RoutingType ROUTING_TYPES[] = {
-    {"MORSHO", "shortest"},
-    {"MORPRA", "practical"},
-    {"MORNAT", "national"},
-    {"MORTOL", "toll"},
-};
 
 // The name the rows carry; a data set of another name (which the command
 // never chooses) is named as itself.
