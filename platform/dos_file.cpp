@@ -156,15 +156,14 @@ DosRead read_text(OpenFile& file, std::uint8_t* buffer, std::size_t count)
     ssize_t raw = read_once(file, buffer, count);
     if (raw < 0)
         return failed_read(host_error(errno));
-    auto end = buffer + raw;
-    auto control_z = std::find(buffer, end, CONTROL_Z);
-    if (control_z != end) {
+    DosText text = as_dos_text(buffer, static_cast<std::int32_t>(raw));
+    if (text.at_control_z) {
         file.at_control_z = true;
         read.at_control_z = true;
-        file.position = start + (control_z - buffer);
+        file.position = start + text.taken;
     }
-    read.file_bytes = static_cast<std::int32_t>(control_z - buffer);
-    read.count = static_cast<std::int32_t>(std::remove(buffer, control_z, CARRIAGE_RETURN) - buffer);
+    read.file_bytes = text.taken;
+    read.count = text.kept;
     return read;
 }
 
@@ -203,6 +202,17 @@ Result noted(Result result)
 } // namespace
 
 void set_dos_fault_hook(DosFaultHook hook) { fault_hook() = std::move(hook); }
+
+DosText as_dos_text(std::uint8_t* bytes, std::int32_t count)
+{
+    std::uint8_t* end = bytes + std::max(count, 0);
+    std::uint8_t* control_z = std::find(bytes, end, CONTROL_Z);
+    DosText text;
+    text.at_control_z = control_z != end;
+    text.taken = static_cast<std::int32_t>(control_z - bytes);
+    text.kept = static_cast<std::int32_t>(std::remove(bytes, control_z, CARRIAGE_RETURN) - bytes);
+    return text;
+}
 
 DosResult try_dos_open(const char* path, std::uint16_t access, std::uint16_t permission)
 {

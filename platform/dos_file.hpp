@@ -47,6 +47,15 @@ struct DosRead {
     bool failed() const { return count < 0; }
 };
 
+// The text-mode rule over bytes as a file stores them: carriage returns
+// dropped, a Ctrl-Z ending the text. The bytes are compacted in place.
+struct DosText {
+    std::int32_t kept = 0;      // bytes of text now at the start of the buffer
+    std::int32_t taken = 0;     // stored bytes before the Ctrl-Z (all of them without one)
+    bool at_control_z = false;
+};
+DosText as_dos_text(std::uint8_t* bytes, std::int32_t count);
+
 DosResult try_dos_open(const char* path, std::uint16_t access,
                        std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);
 DosRead try_dos_read(std::int16_t handle, void* buffer, std::uint16_t count);

@@ -25,14 +25,11 @@ namespace {
 
 constexpr const char* MISSING_NOTE = "Manual Edit";
 constexpr const char* PLACE_INDEX_NAME = "geocode.alp";
-constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
-constexpr std::uint8_t CONTROL_Z = 0x1A;
 
 // A file's length when the run began: a record or name that lies past it is
 // one the file never held, one within it that cannot be read whole means the
 // file changed. -1 for a file that is not there (or is empty).
 struct InputLengths {
-    std::int32_t place_index = -1;
     std::int32_t jurisdictions = 0;
     std::int32_t mileages = -1;
     std::int32_t notes = -1;
@@ -79,6 +76,12 @@ void say_cannot(const char* verb, const std::string& name, DosError error)
     run_status = 1;
 }
 
+void say_too_large(const std::string& name)
+{
+    complain("%s in %s does not fit in memory", name.c_str(), drive_directory());
+    run_status = 1;
+}
+
 // Says why a load did not give its file whole.
 void say_stop(const std::string& name, const Load& load)
 {
@@ -89,10 +92,12 @@ void say_stop(const std::string& name, const Load& load)
     case LoadStop::read_failed: say_cannot("read", name, load.error); return;
     case LoadStop::file_ended:
     case LoadStop::out_of_range: say_cannot("read", name, stand_in_error(DosReason::ended_early)); return;
-    case LoadStop::nothing_asked: complain("%s in %s is empty", name.c_str(), drive_directory()); break;
-    case LoadStop::no_memory: complain("%s in %s does not fit in memory", name.c_str(), drive_directory()); break;
+    case LoadStop::nothing_asked:
+        complain("%s in %s is empty", name.c_str(), drive_directory());
+        run_status = 1;
+        return;
+    case LoadStop::no_memory: say_too_large(name); return;
     }
-    run_status = 1;
 }
 
 // The whole of a file loaded at the start, or nothing (said why).
@@ -122,14 +127,14 @@ std::int32_t record_offset(std::int32_t record_number, std::int32_t record_size)
 // whole tells whether the file held all 22 bytes (or a Ctrl-Z ended it).
 void name_from(const std::uint8_t* bytes, std::int32_t count, char (&name)[PLACE_NAME_SIZE + 1], bool& whole)
 {
+    std::uint8_t text[PLACE_NAME_SIZE] = {};
+    count = std::clamp(count, 0, PLACE_NAME_SIZE);
+    if (count > 0)
+        std::memcpy(text, bytes, static_cast<std::size_t>(count));
+    DosText kept = as_dos_text(text, count);
+    whole = kept.at_control_z || count == PLACE_NAME_SIZE;
     std::memset(name, 0, sizeof name);
-    const std::uint8_t* end = bytes + count;
-    const std::uint8_t* control_z = std::find(bytes, end, CONTROL_Z);
-    whole = control_z != end || count == PLACE_NAME_SIZE;
-    std::size_t kept = 0;
-    for (const std::uint8_t* byte = bytes; byte != control_z; ++byte)
-        if (*byte != CARRIAGE_RETURN)
-            name[kept++] = static_cast<char>(*byte);
+    std::memcpy(name, text, static_cast<std::size_t>(kept.kept));
 }
 
 void close_held(HeldFile& file)
@@ -175,10 +180,7 @@ bool record_was_read(const HeldFile& file, const RecordWindows& records, std::in
     case WindowStop::complete: return true;
     case WindowStop::read_failed: say_cannot("read", file.name, failure->error); break;
     case WindowStop::ended_early: say_cannot("read", file.name, stand_in_error(DosReason::ended_early)); break;
-    case WindowStop::no_memory:
-        complain("%s in %s does not fit in memory", file.name.c_str(), drive_directory());
-        run_status = 1;
-        break;
+    case WindowStop::no_memory: say_too_large(file.name); break;
     }
     return false;
 }
@@ -332,7 +334,6 @@ bool open_place_index()
         run_status = 1;
         return false;
     }
-    lengths.place_index = measured.value;
     std::int32_t places = static_cast<std::int32_t>(
         std::min<std::int64_t>((std::int64_t{measured.value} + PLACE_NAME_SIZE - 1) / PLACE_NAME_SIZE, LAST_PLACE_NUMBER));
     prepare_records(place_names, PLACE_NAME_SIZE, places, measured.value);

@@ -29,8 +29,9 @@ struct RouteData {
     // The note is read into edit_note.
 };
 
-// Opens geocode.alp (text mode, as the names were always read) and takes its
-// length; false, said, when either fails or the file is empty.
+// Opens geocode.alp (read as stored; each name is then given as a text
+// handle gives it) and takes its length; false, said, when either fails or
+// the file is empty.
 bool open_place_index();
 // geocode.sta into jurisdiction_table; false, said, unless it loaded whole.
 bool load_jurisdiction_table();

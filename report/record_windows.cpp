@@ -28,12 +28,26 @@ std::int32_t count_stored(RecordWindows& records)
     return stored;
 }
 
+// The bytes [start, end) of record index that the file holds: all of it,
+// or less for a last record cut short by the file's end.
+std::pair<std::int64_t, std::int64_t> bytes_of(const RecordWindows& records, std::int64_t index)
+{
+    std::int64_t start = index * records.record_size;
+    return {start, std::min<std::int64_t>(start + records.record_size, records.file_length)};
+}
+
 // The first and last windows that hold a byte of record index.
 std::pair<std::int64_t, std::int64_t> windows_of(const RecordWindows& records, std::int32_t index)
 {
-    std::int64_t start = static_cast<std::int64_t>(index) * records.record_size;
-    std::int64_t end = std::min<std::int64_t>(start + records.record_size, records.file_length);
+    auto [start, end] = bytes_of(records, index);
     return {start / RECORD_WINDOW_SIZE, (end - 1) / RECORD_WINDOW_SIZE};
+}
+
+// Whether record index was among those the batch wanted and read for.
+bool was_wanted(const RecordWindows& records, std::int32_t index)
+{
+    return records.read && index >= 0 && index < records.record_count &&
+           (records.wanted[word_of(index)] & bit_of(index)) != 0;
 }
 
 // Reads windows as the records ask for them, each once: records come in
@@ -138,8 +152,7 @@ int read_wanted_records(RecordWindows& records, std::int16_t handle)
     for (std::size_t word = 0; word < records.wanted.size(); ++word) {
         for (std::uint64_t bits = records.wanted[word]; bits != 0; bits &= bits - 1) {
             std::int64_t index = static_cast<std::int64_t>(word) * BITS_PER_WORD + std::countr_zero(bits);
-            std::int64_t start = index * records.record_size;
-            std::int64_t end = std::min<std::int64_t>(start + records.record_size, records.file_length);
+            auto [start, end] = bytes_of(records, index);
             reader.copy(start, end, slot);
             // A last record cut short by the file's end: no stale bytes after it.
             std::memset(slot + (end - start), 0, static_cast<std::size_t>(start + records.record_size - end));
@@ -151,8 +164,7 @@ int read_wanted_records(RecordWindows& records, std::int16_t handle)
 
 const RecordFailure* record_failure(const RecordWindows& records, std::int32_t index)
 {
-    if (!records.read || index < 0 || index >= records.record_count ||
-        (records.wanted[word_of(index)] & bit_of(index)) == 0)
+    if (!was_wanted(records, index))
         return nullptr;
     if (records.whole.stop != WindowStop::complete)
         return &records.whole;
@@ -165,12 +177,11 @@ const RecordFailure* record_failure(const RecordWindows& records, std::int32_t i
 const std::uint8_t* record_read(const RecordWindows& records, std::int32_t index, std::int32_t& count)
 {
     count = 0;
-    if (!records.read || index < 0 || index >= records.record_count ||
-        (records.wanted[word_of(index)] & bit_of(index)) == 0 || record_failure(records, index) != nullptr)
+    if (!was_wanted(records, index) || record_failure(records, index) != nullptr)
         return nullptr;
     std::uint64_t below = records.wanted[word_of(index)] & (bit_of(index) - 1);
     std::int32_t slot = records.stored_before[word_of(index)] + std::popcount(below);
-    std::int64_t start = static_cast<std::int64_t>(index) * records.record_size;
-    count = static_cast<std::int32_t>(std::min<std::int64_t>(records.record_size, records.file_length - start));
+    auto [start, end] = bytes_of(records, index);
+    count = static_cast<std::int32_t>(end - start);
     return records.store + static_cast<std::size_t>(slot) * static_cast<std::size_t>(records.record_size);
 }
