@@ -2,7 +2,6 @@
 
 #include "data/file_access.hpp"
 #include "kartovia_version.hpp"
-#include "platform/dos_file.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/host_directory.hpp"
 #include "platform/text_stream.hpp"
@@ -13,12 +12,10 @@
 #include "report/report_state.hpp"
 #include "report/route_output.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <system_error>
 

@@ -8,7 +8,6 @@
 #include "toolbox/tool_help.hpp"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace {
@@ -44,15 +43,6 @@ std::string drive_hint(const std::string& path, bool must_exist)
     return " (paths are DOS paths on the drive, whose root is " + drive_root() + ")";
 }
 
-// The copy takes a length that does not fit 32 bits for a failure and copies
-// nothing without a word; such a source is refused before anything is opened
-// or created. Only a look at the file, not an open.
-void refuse_overlong_source()
-{
-    if (dos_file_size(source) > std::numeric_limits<std::int32_t>::max())
-        fail("cannot take the length of the source " + source + " (more than 2 GiB)");
-}
-
 } // namespace
 
 CLI::App* add_copy_command(CLI::App& tool)
@@ -69,7 +59,6 @@ int run_copy()
 {
     if (source.empty() || destination.empty())
         usage_error(COMMAND, "give a source and a destination");
-    refuse_overlong_source();
     CopyResult copy = try_copy_file(source.c_str(), destination.c_str());
     std::string reason = dos_error_text(copy.error);
     switch (copy.stop) {
@@ -79,6 +68,7 @@ int run_copy()
     case CopyStop::source_unopened:
         fail("cannot open the source " + source + ": " + reason + drive_hint(source, true));
     case CopyStop::source_unmeasured:
+        // A length past 32 bits among them: nothing is opened or created then.
         fail("cannot take the length of the source " + source + ": " + reason);
     case CopyStop::destination_unopened:
         fail("cannot open the destination " + destination + ": " + reason + drive_hint(destination, false));
