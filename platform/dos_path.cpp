@@ -306,17 +306,11 @@ int open_below_root(const std::string& path, int flags, mode_t mode)
     return retry_interrupted([&] { return ::openat(root_descriptor(), at_name(path), flags, mode); });
 }
 
-// A rooted path that the drive does not hold but that is, as a host path, a
-// character device: the user named the device itself.
-int open_named_device(std::string_view dos_path, int flags, mode_t mode)
+HostOpen failed_open(DosError error)
 {
-    if (dos_path.empty() || dos_path.front() != '/')
-        return -1;
-    std::string host_path(dos_path);
-    struct stat info {};
-    if (stat(host_path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return -1;
-    return retry_interrupted([&] { return ::open(host_path.c_str(), flags & ~(O_CREAT | O_EXCL), mode); });
+    HostOpen opened;
+    opened.error = std::move(error);
+    return opened;
 }
 
 bool drive_root_removed()
@@ -359,11 +353,30 @@ HostOpen checked_kind(int descriptor, bool device_allowed)
     return opened;
 }
 
-HostOpen failed_open(DosError error)
+// Whether a rooted path that the drive does not hold is, as a host path, a
+// character device: the user named the device itself ("/dev/null").
+bool names_host_device(std::string_view dos_path)
 {
-    HostOpen opened;
-    opened.error = error;
-    return opened;
+    if (dos_path.empty() || dos_path.front() != '/')
+        return false;
+    struct stat info {};
+    return stat(std::string(dos_path).c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// The device a rooted path names, opened to be written (/dev/null and
+// /dev/full take a copy). A device is never read: what /dev/zero or
+// /dev/urandom would give is no file's content, and /dev/null would pass for
+// an empty file.
+HostOpen open_named_device(std::string_view dos_path, int flags, mode_t mode, bool writing)
+{
+    if (!writing)
+        return failed_open(stand_in_error(DosReason::not_a_regular_file));
+    std::string host_path(dos_path);
+    int descriptor =
+        retry_interrupted([&] { return ::open(host_path.c_str(), flags & ~(O_CREAT | O_EXCL), mode); });
+    if (descriptor < 0)
+        return failed_open(host_error(errno));
+    return checked_kind(descriptor, true);
 }
 
 } // namespace
@@ -426,8 +439,8 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
             break;
         the_drive().listings.clear();
     }
-    if (int device = open_named_device(dos_path, flags, mode); device >= 0)
-        return checked_kind(device, true);
+    if (names_host_device(dos_path))
+        return open_named_device(dos_path, flags, mode, writing);
     if (drive_root_removed())
         return failed_open(stand_in_error(DosReason::drive_root_removed));
     if (resolution.listing_error != 0 && !resolution.outdated)

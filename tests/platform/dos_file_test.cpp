@@ -269,6 +269,8 @@ TEST_F(DosFileKindTest, ReadingTakesOnlyRegularFilesAndNeverWaits)
         {"fifo", "not a regular file"},   {"null", "not a regular file"},
         {"FULL", "not a regular file"},
         {"socket", "No such device or address"}, // the host refuses to open a socket
+        // A device named by its host path is never read either.
+        {"/dev/zero", "not a regular file"},      {"/dev/null", "not a regular file"},
     };
     for (const auto& [name, reason] : cases) {
         EXPECT_EQ(dos_open(name, DOS_READ_ONLY), -1) << name;

@@ -209,10 +209,6 @@ TEST_F(CopyTest, AHostDeviceNamedByItsPathTakesTheCopy)
     ProcessResult null = run_tool({"copy", "source.txt", "/dev/null"});
     EXPECT_EQ(null.exit_status, 0) << null.standard_error;
     EXPECT_EQ(null.standard_output, "5000\n");
-    ProcessResult from_null = run_tool({"copy", "/dev/null", "empty.txt"});
-    EXPECT_EQ(from_null.exit_status, 0) << from_null.standard_error;
-    EXPECT_EQ(from_null.standard_output, "0\n");
-    EXPECT_EQ(directory.read("empty.txt"), "");
     if (std::filesystem::exists("/dev/full")) {
         ProcessResult full = run_tool({"copy", "source.txt", "/dev/full"});
         EXPECT_EQ(full.exit_status, 25);
@@ -221,6 +217,22 @@ TEST_F(CopyTest, AHostDeviceNamedByItsPathTakesTheCopy)
     ProcessResult mistyped = run_tool({"copy", "source.txt", "/dev/nul/x"});
     EXPECT_EQ(mistyped.exit_status, 1);
     EXPECT_NE(mistyped.standard_error.find("paths are DOS paths"), std::string::npos) << mistyped.standard_error;
+}
+
+// A device is no file to copy, by any name: /dev/null would pass for an
+// empty file, /dev/zero and /dev/urandom for files of no length. Each is
+// refused before the destination is made.
+TEST_F(CopyTest, ADeviceIsNeverASource)
+{
+    std::filesystem::create_symlink("/dev/zero", directory.path() / "zero.bin");
+    for (const char* source : {"/dev/zero", "/dev/urandom", "/dev/null", "zero.bin", "ZERO.BIN"}) {
+        ProcessResult result = run_tool({"copy", source, "out.bin"});
+        EXPECT_EQ(result.exit_status, 1) << source;
+        EXPECT_EQ(result.standard_output, "") << source;
+        EXPECT_EQ(result.standard_error,
+                  "kartovia-tools: cannot open the source " + std::string(source) + ": not a regular file\n");
+        EXPECT_FALSE(directory.exists("out.bin")) << source;
+    }
 }
 
 // Appending a file to itself would read what it has just written: the copy

@@ -1,0 +1,62 @@
+// The report's input files as the host gives them: a name that leads to a
+// device. Each run is the program as a user runs it.
+
+#include "tests/report/report_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string UNABLE = "File is MORSHO.evl\r\nUnable to open input files\r\n";
+
+void write_small_data_set(const TempDirectory& directory)
+{
+    write_standard_files(directory, override_entry(1, 2, 1) + override_entry(2, 3, 2),
+                         state_mileage({{0, 10}}) + state_mileage({{1, 20}}),
+                         text_field("Note", 64) + text_field("Other", 64));
+}
+
+// Every data file must be a regular file: a link to a device is refused as
+// it is, /dev/null too, which would pass for an empty file.
+TEST(ReportInputKindsTest, ADataFileThatLeadsToADeviceStopsTheRun)
+{
+    struct DataFile {
+        const char* stored; // as the fixture writes it
+        const char* said;   // as the report names it
+    };
+    const DataFile files[] = {{"GEOCODE.ALP", "geocode.alp"},
+                              {"GEOCODE.STA", "geocode.sta"},
+                              {"MORSHO.EVL", "MORSHO.evl"},
+                              {"MORSHO.ESM", "MORSHO.esm"},
+                              {"MORSHO.ERT", "MORSHO.ert"}};
+    for (const DataFile& file : files) {
+        TempDirectory directory;
+        const std::string root = std::filesystem::canonical(directory.path()).string();
+        struct Link {
+            std::string target;
+            std::string reason;
+        };
+        const Link links[] = {
+            {"/dev/zero", "not a regular file"},
+            {"/dev/null", "not a regular file"},
+        };
+        for (const Link& link : links) {
+            SCOPED_TRACE(std::string(file.stored) + " a link to " + link.target);
+            write_small_data_set(directory);
+            std::filesystem::remove(directory.path() / file.stored);
+            std::filesystem::create_symlink(link.target, directory.path() / file.stored);
+            ProcessResult result = run_report_in(directory.path(), {"s"});
+            EXPECT_EQ(result.standard_output, UNABLE);
+            EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot open " + std::string(file.said) + " in " +
+                                                 root + ": " + link.reason + "\n");
+            EXPECT_EQ(result.exit_status, 1);
+            std::filesystem::remove(directory.path() / file.stored);
+        }
+    }
+}
+
+} // namespace
