@@ -379,6 +379,30 @@ HostOpen open_named_device(std::string_view dos_path, int flags, mode_t mode, bo
     return checked_kind(descriptor, true);
 }
 
+// The target of the symbolic link that path below the root is, when that
+// target does not exist (a share that is not mounted, a file removed from
+// under a link): the link's text as it holds it. Nothing for any other path.
+std::optional<std::string> dangling_link_target(const std::string& path)
+{
+    struct stat link {};
+    if (fstatat(root_descriptor(), at_name(path), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode))
+        return std::nullopt;
+    struct stat target {};
+    if (fstatat(root_descriptor(), at_name(path), &target, 0) == 0 || !missing_on_the_way(errno))
+        return std::nullopt;
+    // The size stat gives a link is its length on most file systems, 0 on
+    // some: the buffer grows until the text fits with room to spare.
+    std::vector<char> text(static_cast<std::size_t>(std::max<off_t>(link.st_size, 0)) + 64);
+    for (;;) {
+        ssize_t length = readlinkat(root_descriptor(), at_name(path), text.data(), text.size());
+        if (length < 0)
+            return std::nullopt;
+        if (static_cast<std::size_t>(length) < text.size())
+            return std::string(text.data(), static_cast<std::size_t>(length));
+        text.resize(text.size() * 2);
+    }
+}
+
 } // namespace
 
 void set_drive_root(std::string host_directory)
@@ -424,6 +448,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     // Then through the listings; once more through new ones when a kept
     // listing named a directory or a file that is no longer there.
     Resolution resolution;
+    std::optional<std::string> found = tried; // the last name on the drive that did not open
     for (int pass = 0; pass < 2; ++pass) {
         resolution = resolved_below_root(components, !creating);
         bool worth_opening = resolution.path && (creating || resolution.path != tried);
@@ -434,11 +459,16 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
             error = errno;
             if (!missing_on_the_way(error))
                 return failed_open(host_error(error));
+            found = resolution.path;
         }
         if (!resolution.path && !resolution.outdated)
             break;
         the_drive().listings.clear();
     }
+    // A name that is there but leads nowhere is told apart from one that is
+    // not there at all: an unmounted share must not pass for a missing file.
+    if (std::optional<std::string> target = found ? dangling_link_target(*found) : std::nullopt)
+        return failed_open(stand_in_error(DosReason::dangling_link, std::move(*target)));
     if (names_host_device(dos_path))
         return open_named_device(dos_path, flags, mode, writing);
     if (drive_root_removed())

@@ -49,8 +49,9 @@ struct HostOpen {
 // drive, or one that a rooted path the drive does not hold names as a host
 // path ("/dev/null"). A device is never read, by any name: a data file
 // replaced by a link to /dev/zero, and "/dev/zero" itself, are "not a
-// regular file". Opening never blocks and never takes a controlling
-// terminal.
+// regular file". A name that is a symbolic link to nothing fails with
+// dangling_link and the link's target, not as a missing file. Opening never
+// blocks and never takes a controlling terminal.
 HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode);
 
 // The host path of a DOS path, or nothing when a directory on the way does

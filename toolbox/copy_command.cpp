@@ -26,11 +26,12 @@ constexpr const char* INTRODUCTION =
     "when the drive holds nothing by that name.\n";
 
 constexpr const char* NOTES =
-    "Exit status: 0 copied; 1 the source or the destination cannot be opened, the\n"
-    "destination is the source itself (nothing is written), or the source cannot\n"
-    "be read to its end (what was copied stays in DEST); a message says which and\n"
-    "why; 25 the disk is full, after the message \"ERROR: Disk Full Execution\n"
-    "Terminated\" on standard output (what was written stays in DEST).\n";
+    "Exit status: 0 copied; 1 the source or the destination cannot be opened (a\n"
+    "symbolic link to nothing among them), the destination is the source itself\n"
+    "(nothing is written), or the source cannot be read to its end (what was\n"
+    "copied stays in DEST); a message says which and why; 25 the disk is full,\n"
+    "after the message \"ERROR: Disk Full Execution Terminated\" on standard output\n"
+    "(what was written stays in DEST).\n";
 
 std::string source;
 std::string destination;

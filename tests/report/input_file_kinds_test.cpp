@@ -1,5 +1,6 @@
 // The report's input files as the host gives them: a name that leads to a
-// device. Each run is the program as a user runs it.
+// device or to nothing, a directory path longer than any buffer, an output
+// that meets the file-size limit. Each run is the program as a user runs it.
 
 #include "tests/report/report_fixture.hpp"
 
@@ -21,8 +22,10 @@ void write_small_data_set(const TempDirectory& directory)
 }
 
 // Every data file must be a regular file: a link to a device is refused as
-// it is, /dev/null too, which would pass for an empty file.
-TEST(ReportInputKindsTest, ADataFileThatLeadsToADeviceStopsTheRun)
+// it is, and a link to a missing target (an unmounted share) is told with
+// its target, never taken for a missing file. Without the mileage file the
+// run would otherwise print every route without its mileage, status 0.
+TEST(ReportInputKindsTest, ADataFileThatLeadsToADeviceOrToNothingStopsTheRun)
 {
     struct DataFile {
         const char* stored; // as the fixture writes it
@@ -36,6 +39,7 @@ TEST(ReportInputKindsTest, ADataFileThatLeadsToADeviceStopsTheRun)
     for (const DataFile& file : files) {
         TempDirectory directory;
         const std::string root = std::filesystem::canonical(directory.path()).string();
+        const std::string missing = root + "/share/" + file.stored;
         struct Link {
             std::string target;
             std::string reason;
@@ -43,6 +47,7 @@ TEST(ReportInputKindsTest, ADataFileThatLeadsToADeviceStopsTheRun)
         const Link links[] = {
             {"/dev/zero", "not a regular file"},
             {"/dev/null", "not a regular file"},
+            {missing, "a symbolic link to " + missing + ", which does not exist"},
         };
         for (const Link& link : links) {
             SCOPED_TRACE(std::string(file.stored) + " a link to " + link.target);

@@ -235,6 +235,26 @@ TEST_F(CopyTest, ADeviceIsNeverASource)
     }
 }
 
+// A link to a missing target (a share that is not mounted) is not a missing
+// file: the message gives the target, so the user sees what is not there.
+TEST_F(CopyTest, ALinkToNothingIsNamedWithItsTarget)
+{
+    const std::string target = (directory.path() / "share" / "data.bin").string();
+    std::filesystem::create_symlink(target, directory.path() / "data.bin");
+    directory.write("source.txt", "abc");
+    ProcessResult source = run_tool({"copy", "DATA.BIN", "out.bin"});
+    EXPECT_EQ(source.exit_status, 1);
+    EXPECT_EQ(source.standard_output, "");
+    EXPECT_EQ(source.standard_error, "kartovia-tools: cannot open the source DATA.BIN: a symbolic link to " + target +
+                                         ", which does not exist\n");
+    EXPECT_FALSE(directory.exists("out.bin"));
+    // As a destination, the link's folder is missing too: nothing can be made.
+    ProcessResult destination = run_tool({"copy", "source.txt", "data.bin"});
+    EXPECT_EQ(destination.exit_status, 1);
+    EXPECT_EQ(destination.standard_error, "kartovia-tools: cannot open the destination data.bin: a symbolic link to " +
+                                              target + ", which does not exist\n");
+}
+
 // Appending a file to itself would read what it has just written: the copy
 // is refused, under any name of the file, before anything is written.
 TEST_F(CopyTest, ADestinationThatIsTheSourceIsRefused)
