@@ -28,8 +28,9 @@ constexpr const char* INTRODUCTION =
 constexpr const char* NOTES =
     "Exit status: 0 copied; 1 the source or the destination cannot be opened (a\n"
     "symbolic link to nothing among them), the destination is the source itself\n"
-    "(nothing is written), or the source cannot be read to its end (what was\n"
-    "copied stays in DEST); a message says which and why; 25 the disk is full,\n"
+    "(nothing is written), the source cannot be read to its end (what was copied\n"
+    "stays in DEST), or DEST fails to close after the copy (the count is printed;\n"
+    "DEST may not hold it all); a message says which and why; 25 the disk is full,\n"
     "after the message \"ERROR: Disk Full Execution Terminated\" on standard output\n"
     "(what was written stays in DEST).\n";
 
@@ -83,6 +84,13 @@ int run_copy()
     case CopyStop::source_ended:
         fail("cannot read the source " + source + " to its end: " + reason + " (" + std::to_string(copy.copied) +
              " of " + std::to_string(copy.length) + " bytes copied)");
+    case CopyStop::destination_unclosed:
+        // The count first, as after any copy that wrote it all; then why it
+        // is no success.
+        stream_printf(TextStream::standard_output, "%ld\n", static_cast<long>(copy.copied));
+        stream_flush(TextStream::standard_output);
+        fail("cannot close the destination " + destination + ": " + reason +
+             " (it may not hold all that was written to it)");
     case CopyStop::disk_full:
         // The library's message, with the line end that every line the tool
         // writes has.

@@ -1,4 +1,5 @@
 #include "tests/toolbox/toolbox_fixture.hpp"
+#include "test_support/io_faults.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -253,6 +254,22 @@ TEST_F(CopyTest, ALinkToNothingIsNamedWithItsTarget)
     EXPECT_EQ(destination.exit_status, 1);
     EXPECT_EQ(destination.standard_error, "kartovia-tools: cannot open the destination data.bin: a symbolic link to " +
                                               target + ", which does not exist\n");
+}
+
+// A file system that reports a write error only at the close (a network
+// share, a quota): the count of what was written, then why it is no success.
+TEST_F(CopyTest, ADestinationThatFailsToCloseIsAFailureAfterTheCount)
+{
+    if (std::string reason = io_fault_shim_unavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
+    directory.write("source.txt", std::string(5000, 'c'));
+    PlantedIoFaults faults("out.bin:close-fails");
+    ProcessResult result = run_tool({"copy", "source.txt", "out.bin"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, "5000\n");
+    EXPECT_EQ(result.standard_error, "kartovia-tools: cannot close the destination out.bin: Input/output error "
+                                     "(it may not hold all that was written to it)\n");
+    EXPECT_EQ(directory.read("out.bin"), std::string(5000, 'c'));
 }
 
 // Appending a file to itself would read what it has just written: the copy
