@@ -64,4 +64,32 @@ TEST(ReportInputKindsTest, ADataFileThatLeadsToADeviceOrToNothingStopsTheRun)
     }
 }
 
+// Output past the file-size limit (ulimit -f) is a write that fails: the
+// report says so with status 1, having written what the limit let through,
+// instead of being ended by SIGXFSZ.
+TEST(ReportInputKindsTest, AFileSizeLimitIsAWriteFailure)
+{
+    TempDirectory directory;
+    std::string entries;
+    std::string mileages;
+    std::string notes;
+    for (int route = 1; route <= 300; ++route) {
+        entries += override_entry(1 + route % 3, 1 + (route + 1) % 3, route);
+        mileages += state_mileage({{route % 3, route}});
+        notes += text_field("Note " + std::to_string(route), 64);
+    }
+    write_standard_files(directory, entries, mileages, notes);
+    ProcessResult whole = run_report_in(directory.path(), {"s"});
+    ASSERT_EQ(whole.exit_status, 0);
+    ASSERT_EQ(whole.standard_error, "");
+    ASSERT_GT(whole.standard_output.size(), 8192u);
+    // One block: 512 or 1,024 bytes, whichever unit the shell counts in.
+    ProcessResult limited = run_process("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", KARTOVIA_OVERRIDES, "s"},
+                                        directory.path());
+    EXPECT_EQ(limited.exit_status, 1) << "153 is death by SIGXFSZ";
+    EXPECT_EQ(limited.standard_error, "kartovia-overrides: cannot write to standard output: File too large\n");
+    EXPECT_LT(limited.standard_output.size(), whole.standard_output.size());
+    EXPECT_EQ(limited.standard_output, whole.standard_output.substr(0, limited.standard_output.size()));
+}
+
 } // namespace

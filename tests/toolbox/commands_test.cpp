@@ -272,6 +272,21 @@ TEST_F(CopyTest, ADestinationThatFailsToCloseIsAFailureAfterTheCount)
     EXPECT_EQ(directory.read("out.bin"), std::string(5000, 'c'));
 }
 
+// A file-size limit makes the write past it fail, as a full disk does,
+// instead of ending the program by a signal.
+TEST_F(CopyTest, AFileSizeLimitGivesTheDiskFullStop)
+{
+    const std::string bytes(20000, 'u');
+    directory.write("source.txt", bytes);
+    // 8 blocks: 4,096 or 8,192 bytes, whichever unit the shell counts in.
+    ProcessResult result = run_shell("ulimit -f 8 && exec \"$0\" copy source.txt out.bin");
+    EXPECT_EQ(result.exit_status, 25) << "153 is death by SIGXFSZ";
+    EXPECT_EQ(result.standard_output, "\nERROR: Disk Full Execution Terminated\n");
+    std::string kept = directory.read("out.bin");
+    EXPECT_LT(kept.size(), bytes.size());
+    EXPECT_EQ(kept, bytes.substr(0, kept.size())) << "what was written stays";
+}
+
 // Appending a file to itself would read what it has just written: the copy
 // is refused, under any name of the file, before anything is written.
 TEST_F(CopyTest, ADestinationThatIsTheSourceIsRefused)
