@@ -64,6 +64,28 @@ TEST(ReportInputKindsTest, ADataFileThatLeadsToADeviceOrToNothingStopsTheRun)
     }
 }
 
+// A message is as long as what it says: a deep -C directory keeps the
+// reason at the end of its line.
+TEST(ReportInputKindsTest, AMessageLongerThanAKilobyteIsWhole)
+{
+    TempDirectory top;
+    std::filesystem::path deep = std::filesystem::canonical(top.path());
+    for (int level = 0; level < 6; ++level)
+        deep /= std::string(200, static_cast<char>('a' + level));
+    std::filesystem::create_directories(deep);
+    TempDirectory directory;
+    write_small_data_set(directory);
+    for (const char* name : {"GEOCODE.ALP", "GEOCODE.STA", "MORSHO.ESM", "MORSHO.ERT"})
+        std::filesystem::copy_file(directory.path() / name, deep / name);
+    ProcessResult result = run_report_in(directory.path(), {"-C", deep.string(), "s"});
+    const std::string expected =
+        "kartovia-overrides: cannot open MORSHO.evl in " + deep.string() + ": No such file or directory\n";
+    ASSERT_GT(expected.size(), 1100u);
+    EXPECT_EQ(result.standard_error, expected);
+    EXPECT_EQ(result.standard_output, UNABLE);
+    EXPECT_EQ(result.exit_status, 1);
+}
+
 // Output past the file-size limit (ulimit -f) is a write that fails: the
 // report says so with status 1, having written what the limit let through,
 // instead of being ended by SIGXFSZ.
