@@ -59,6 +59,18 @@ std::int16_t copy_onto(std::int16_t source, const char* destination, Block buffe
     return destination_handle;
 }
 
+// The destination's close is the copy's last word: a late write error (a
+// network file system, a quota) is told only here. It is said when nothing
+// else stopped the copy first.
+void close_destination(std::int16_t destination, CopyResult& copy)
+{
+    DosResult closed = try_dos_close(destination);
+    if (closed.failed() && copy.stop == CopyStop::done) {
+        copy.stop = CopyStop::destination_unclosed;
+        copy.error = closed.error;
+    }
+}
+
 } // namespace
 
 CopyResult try_copy_file(const char* source, const char* destination)
@@ -90,7 +102,7 @@ CopyResult try_copy_file(const char* source, const char* destination)
         }
         try_dos_close(source_handle);
         if (destination_handle >= 0)
-            try_dos_close(destination_handle);
+            close_destination(destination_handle, copy);
     }
     mem_free(buffer);
     return copy;
@@ -103,7 +115,9 @@ std::int32_t copy_file(const char* source, const char* destination)
     case CopyStop::done: return copy.copied;
     case CopyStop::source_ended: return -1;
     case CopyStop::disk_full:
-        // The files are closed by now; what was written stays.
+    case CopyStop::destination_unclosed:
+        // A destination that could not keep what it took is as full as one
+        // that refused it. The files are closed by now; what was written stays.
         stream_printf(TextStream::standard_output, "%s", DISK_FULL_MESSAGE);
         dos_exit(DISK_FULL_STATUS);
     default: return 0;

@@ -18,6 +18,10 @@ enum class CopyStop {
     same_file,            // the destination is the source itself; nothing was written
     source_ended,         // a read of the source failed, or the source ended before its length
     disk_full,            // the destination took fewer bytes than it was given
+    // Every byte was written, but closing the destination failed: a network
+    // file system or a quota may report a write error only then, and the
+    // destination may not hold what it took.
+    destination_unclosed,
 };
 
 struct CopyResult {
@@ -37,8 +41,9 @@ CopyResult try_copy_file(const char* source, const char* destination);
 // could be copied (the source or the destination cannot be opened, the
 // buffer cannot be had, the destination is the source), -1 when the source
 // could not be read to its end. When the destination takes fewer bytes than
-// it is given, prints "\nERROR: Disk Full Execution Terminated" on standard
-// output and exits with status 25; what was written stays in the destination.
+// it is given, or fails to close after taking them all, prints
+// "\nERROR: Disk Full Execution Terminated" on standard output and exits with
+// status 25; what was written stays in the destination.
 std::int32_t copy_file(const char* source, const char* destination);
 
 // The disk-full message, as copy_file prints it.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-std::string dos_error_text(DosError error)
+std::string dos_error_text(const DosError& error)
 {
     switch (error.reason) {
     case DosReason::none: return "no error";
@@ -15,6 +15,7 @@ std::string dos_error_text(DosError error)
     case DosReason::drive_root_removed: return "the drive's root directory was removed";
     case DosReason::same_file: return "the destination is the source itself";
     case DosReason::ended_early: return "it ended early (it changed while it was read)";
+    case DosReason::dangling_link: return "a symbolic link to " + error.detail + ", which does not exist";
     }
     return "unknown error";
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Why a call of the DOS stand-in failed: the host's errno, or a reason of the
-// stand-in's own that the host has no number for. Every result type of the
-// file layer carries one, so a message can name the reason that stopped the
-// call itself, not whatever failed after it.
+// stand-in's own that the host has no number for, with what only the failed
+// call knew (the target of a dangling link). Every result type of the file
+// layer carries one, so a message can name the reason that stopped the call
+// itself, not whatever failed after it.
 
 #include <string>
+#include <utility>
 
 enum class DosReason {
     none,
@@ -14,19 +16,22 @@ enum class DosReason {
     drive_root_removed,   // the drive's root directory was removed while the program ran
     same_file,            // a copy's destination is its source
     ended_early,          // a file ended before the length it had when it was opened
+    dangling_link,        // the name is a symbolic link to nothing; detail holds its target
 };
 
 struct DosError {
     DosReason reason = DosReason::none;
     int host_error = 0;
+    std::string detail; // what the reason is about, in the host's own words
 
     explicit operator bool() const { return reason != DosReason::none; }
     bool operator==(const DosError&) const = default;
 };
 
-inline DosError host_error(int error_number) { return {DosReason::host, error_number}; }
-inline DosError stand_in_error(DosReason reason, int error_number = 0) { return {reason, error_number}; }
+inline DosError host_error(int error_number) { return {DosReason::host, error_number, {}}; }
+inline DosError stand_in_error(DosReason reason, int error_number = 0) { return {reason, error_number, {}}; }
+inline DosError stand_in_error(DosReason reason, std::string detail) { return {reason, 0, std::move(detail)}; }
 
 // The reason in words, for a message: "No such file or directory", "not a
-// regular file".
-std::string dos_error_text(DosError error);
+// regular file", "a symbolic link to /mnt/share/x, which does not exist".
+std::string dos_error_text(const DosError& error);

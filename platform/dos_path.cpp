@@ -306,17 +306,11 @@ int open_below_root(const std::string& path, int flags, mode_t mode)
     return retry_interrupted([&] { return ::openat(root_descriptor(), at_name(path), flags, mode); });
 }
 
-// A rooted path that the drive does not hold but that is, as a host path, a
-// character device: the user named the device itself.
-int open_named_device(std::string_view dos_path, int flags, mode_t mode)
+HostOpen failed_open(DosError error)
 {
-    if (dos_path.empty() || dos_path.front() != '/')
-        return -1;
-    std::string host_path(dos_path);
-    struct stat info {};
-    if (stat(host_path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return -1;
-    return retry_interrupted([&] { return ::open(host_path.c_str(), flags & ~(O_CREAT | O_EXCL), mode); });
+    HostOpen opened;
+    opened.error = std::move(error);
+    return opened;
 }
 
 bool drive_root_removed()
@@ -359,11 +353,54 @@ HostOpen checked_kind(int descriptor, bool device_allowed)
     return opened;
 }
 
-HostOpen failed_open(DosError error)
+// Whether a rooted path that the drive does not hold is, as a host path, a
+// character device: the user named the device itself ("/dev/null").
+bool names_host_device(std::string_view dos_path)
 {
-    HostOpen opened;
-    opened.error = error;
-    return opened;
+    if (dos_path.empty() || dos_path.front() != '/')
+        return false;
+    struct stat info {};
+    return stat(std::string(dos_path).c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// The device a rooted path names, opened to be written (/dev/null and
+// /dev/full take a copy). A device is never read: what /dev/zero or
+// /dev/urandom would give is no file's content, and /dev/null would pass for
+// an empty file.
+HostOpen open_named_device(std::string_view dos_path, int flags, mode_t mode, bool writing)
+{
+    if (!writing)
+        return failed_open(stand_in_error(DosReason::not_a_regular_file));
+    std::string host_path(dos_path);
+    int descriptor =
+        retry_interrupted([&] { return ::open(host_path.c_str(), flags & ~(O_CREAT | O_EXCL), mode); });
+    if (descriptor < 0)
+        return failed_open(host_error(errno));
+    return checked_kind(descriptor, true);
+}
+
+// The target of the symbolic link that path below the root is, when that
+// target does not exist (a share that is not mounted, a file removed from
+// under a link): the link's text as it holds it. Nothing for any other path.
+std::optional<std::string> dangling_link_target(const std::string& path)
+{
+    struct stat link {};
+    if (fstatat(root_descriptor(), at_name(path), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode))
+        return std::nullopt;
+    struct stat target {};
+    if (fstatat(root_descriptor(), at_name(path), &target, 0) == 0 || !missing_on_the_way(errno))
+        return std::nullopt;
+    // The size stat gives a link is its length on most file systems, 0 on
+    // some: the buffer grows until the text fits with room to spare.
+    std::vector<char> text(static_cast<std::size_t>(std::max<off_t>(link.st_size, 0)) + 64);
+    for (;;) {
+        ssize_t length = readlinkat(root_descriptor(), at_name(path), text.data(), text.size());
+        if (length < 0)
+            return std::nullopt;
+        if (static_cast<std::size_t>(length) < text.size())
+            return std::string(text.data(), static_cast<std::size_t>(length));
+        text.resize(text.size() * 2);
+    }
 }
 
 } // namespace
@@ -411,6 +448,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     // Then through the listings; once more through new ones when a kept
     // listing named a directory or a file that is no longer there.
     Resolution resolution;
+    std::optional<std::string> found = tried; // the last name on the drive that did not open
     for (int pass = 0; pass < 2; ++pass) {
         resolution = resolved_below_root(components, !creating);
         bool worth_opening = resolution.path && (creating || resolution.path != tried);
@@ -421,13 +459,18 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
             error = errno;
             if (!missing_on_the_way(error))
                 return failed_open(host_error(error));
+            found = resolution.path;
         }
         if (!resolution.path && !resolution.outdated)
             break;
         the_drive().listings.clear();
     }
-    if (int device = open_named_device(dos_path, flags, mode); device >= 0)
-        return checked_kind(device, true);
+    // A name that is there but leads nowhere is told apart from one that is
+    // not there at all: an unmounted share must not pass for a missing file.
+    if (std::optional<std::string> target = found ? dangling_link_target(*found) : std::nullopt)
+        return failed_open(stand_in_error(DosReason::dangling_link, std::move(*target)));
+    if (names_host_device(dos_path))
+        return open_named_device(dos_path, flags, mode, writing);
     if (drive_root_removed())
         return failed_open(stand_in_error(DosReason::drive_root_removed));
     if (resolution.listing_error != 0 && !resolution.outdated)

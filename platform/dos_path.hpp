@@ -45,10 +45,13 @@ struct HostOpen {
 
 // Opens the file a DOS path names, with the host's open flags (O_CREAT makes
 // a file missing in every case under its name as written). What is opened
-// must be a regular file, or a character device when writing or when the
-// path is the host path of that device itself ("/dev/null", which the drive
-// does not hold): a data file replaced by a link to /dev/zero is refused.
-// Opening never blocks and never takes a controlling terminal.
+// must be a regular file, or, to be written, a character device: one on the
+// drive, or one that a rooted path the drive does not hold names as a host
+// path ("/dev/null"). A device is never read, by any name: a data file
+// replaced by a link to /dev/zero, and "/dev/zero" itself, are "not a
+// regular file". A name that is a symbolic link to nothing fails with
+// dangling_link and the link's target, not as a missing file. Opening never
+// blocks and never takes a controlling terminal.
 HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode);
 
 // The host path of a DOS path, or nothing when a directory on the way does

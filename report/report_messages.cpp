@@ -4,13 +4,23 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 void complain(const char* format, ...)
 {
-    char message[1024];
+    // Formatted twice, measured and then made, so that no length of a
+    // message (a long directory, a link's target) cuts off its reason.
     va_list values;
     va_start(values, format);
-    std::vsnprintf(message, sizeof message, format, values);
+    va_list again;
+    va_copy(again, values);
+    int length = std::vsnprintf(nullptr, 0, format, values);
     va_end(values);
-    stream_printf(TextStream::standard_error, "%s: %s\n", REPORT_PROGRAM, message);
+    std::string message;
+    if (length > 0) {
+        message.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(message.data(), message.size() + 1, format, again);
+    }
+    va_end(again);
+    stream_printf(TextStream::standard_error, "%s: %s\n", REPORT_PROGRAM, message.c_str());
 }

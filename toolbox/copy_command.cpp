@@ -7,6 +7,7 @@
 #include "toolbox/tool_arguments.hpp"
 #include "toolbox/tool_help.hpp"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -19,26 +20,31 @@ constexpr const char* INTRODUCTION =
     "truncated) in pieces of 4096 bytes, and prints the number of bytes copied.\n"
     "Both are DOS paths on the one drive, whose root is the working directory or\n"
     "the global option --drive DIR: \"\\\" and \"/\" both separate, names match in\n"
-    "either case, \"C:\" names the same drive. SOURCE must be a regular file; DEST\n"
-    "a regular file or a character device. A host device named by its own path\n"
-    "(/dev/null) is taken as it is when the drive holds nothing by that name.\n";
+    "either case, \"C:\" names the same drive. SOURCE must be a regular file,\n"
+    "never a device (/dev/zero is refused); DEST a regular file or a character\n"
+    "device, also a host device named by its own path (/dev/null, /dev/full)\n"
+    "when the drive holds nothing by that name.\n";
 
 constexpr const char* NOTES =
-    "Exit status: 0 copied; 1 the source or the destination cannot be opened, the\n"
-    "destination is the source itself (nothing is written), or the source cannot\n"
-    "be read to its end (what was copied stays in DEST); a message says which and\n"
-    "why; 25 the disk is full, after the message \"ERROR: Disk Full Execution\n"
-    "Terminated\" on standard output (what was written stays in DEST).\n";
+    "Exit status: 0 copied; 1 the source or the destination cannot be opened (a\n"
+    "symbolic link to nothing among them), the destination is the source itself\n"
+    "(nothing is written), the source cannot be read to its end (what was copied\n"
+    "stays in DEST), or DEST fails to close after the copy (the count is printed;\n"
+    "DEST may not hold it all); a message says which and why; 25 the disk is full,\n"
+    "after the message \"ERROR: Disk Full Execution Terminated\" on standard output\n"
+    "(what was written stays in DEST).\n";
 
 std::string source;
 std::string destination;
 
 // A path that starts at a root but names nothing on the drive is most likely
-// a host path; the drive's root is then worth saying.
-std::string drive_hint(const std::string& path, bool must_exist)
+// a host path; the drive's root is then worth saying. Not when the reason is
+// another (a host device refused as a source): the path was understood.
+std::string drive_hint(const std::string& path, const DosError& error, bool must_exist)
 {
     bool rooted = !path.empty() && (path.front() == '/' || path.front() == '\\');
-    if (!rooted || resolve_dos_path(path, must_exist))
+    bool missing = error == host_error(ENOENT) || error == host_error(ENOTDIR);
+    if (!rooted || !missing || resolve_dos_path(path, must_exist))
         return "";
     return " (paths are DOS paths on the drive, whose root is " + drive_root() + ")";
 }
@@ -66,17 +72,25 @@ int run_copy()
     case CopyStop::no_buffer:
         fail("cannot have the copy's buffer of " + std::to_string(COPY_BUFFER_SIZE) + " bytes");
     case CopyStop::source_unopened:
-        fail("cannot open the source " + source + ": " + reason + drive_hint(source, true));
+        fail("cannot open the source " + source + ": " + reason + drive_hint(source, copy.error, true));
     case CopyStop::source_unmeasured:
         // A length past 32 bits among them: nothing is opened or created then.
         fail("cannot take the length of the source " + source + ": " + reason);
     case CopyStop::destination_unopened:
-        fail("cannot open the destination " + destination + ": " + reason + drive_hint(destination, false));
+        fail("cannot open the destination " + destination + ": " + reason +
+             drive_hint(destination, copy.error, false));
     case CopyStop::same_file:
         fail("the destination " + destination + " is the source itself: nothing copied");
     case CopyStop::source_ended:
         fail("cannot read the source " + source + " to its end: " + reason + " (" + std::to_string(copy.copied) +
              " of " + std::to_string(copy.length) + " bytes copied)");
+    case CopyStop::destination_unclosed:
+        // The count first, as after any copy that wrote it all; then why it
+        // is no success.
+        stream_printf(TextStream::standard_output, "%ld\n", static_cast<long>(copy.copied));
+        stream_flush(TextStream::standard_output);
+        fail("cannot close the destination " + destination + ": " + reason +
+             " (it may not hold all that was written to it)");
     case CopyStop::disk_full:
         // The library's message, with the line end that every line the tool
         // writes has.

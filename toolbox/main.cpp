@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -189,6 +190,9 @@ int run_command(const CLI::App& tool, const CLI::App* command)
 
 int main(int argc, char** argv)
 {
+    // A file past the size limit (ulimit -f) is a write that fails, so that
+    // copy gives its disk-full stop and a dump its message, not death by signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The tool talks to Unix scripts: n=$(kartovia-tools pick ...) is a number.
     set_stream_line_end(TextStream::standard_output, LineEnd::lf);
     set_stream_line_end(TextStream::standard_error, LineEnd::lf);

@@ -5,9 +5,10 @@
 // what copy_file returned and what the destination holds afterwards are
 // compared with a plain account of the copy: it stops with the disk-full
 // message and status 25 exactly when the destination took fewer bytes than
-// it was given, and the destination then holds its old content followed by
-// exactly the bytes that the writes took, in order. A source that cannot be
-// read to its end is no full disk: the copy gives -1 and keeps what it wrote.
+// it was given or failed to close after taking them all, and the destination
+// then holds its old content followed by exactly the bytes that the writes
+// took, in order. A source that cannot be read to its end is no full disk:
+// the copy gives -1 and keeps what it wrote.
 // A source that cannot be measured or a destination that cannot be opened:
 // the copy gives 0 and writes nothing.
 
@@ -147,7 +148,10 @@ CopyOutcome expected_copy(const std::string& source, const std::optional<std::st
         }
     }
     seam(DosOperation::close, from, 0);
-    seam(DosOperation::close, to, 0);
+    // A destination that fails to close may not hold what it took: after a
+    // copy that went through, that is a full disk too.
+    if (seam(DosOperation::close, to, 0) < 0 && !source_ended)
+        disk_full = true;
     if (disk_full) {
         outcome.exit_status = DISK_FULL_STATUS;
         outcome.standard_output = DISK_FULL_MESSAGE;

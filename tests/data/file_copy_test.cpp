@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -352,6 +353,57 @@ TEST_F(FileCopyTest, ASourceThatEndsEarlyOrFailsIsNoFullDisk)
     EXPECT_EQ(shrunk.stop, CopyStop::source_ended);
     EXPECT_EQ(shrunk.copied, 5000);
     EXPECT_EQ(shrunk.length, 10000);
+}
+
+// A file system may report a write error only when the destination is
+// closed (a network share, a quota): the copy is then no success, though
+// every write went through. try_copy_file says so with the count and the
+// reason; copy_file takes it for the full disk it most likely is. The
+// source's close changes nothing that was copied.
+TEST_F(FileCopyTest, ADestinationThatFailsToCloseIsNoSuccess)
+{
+    const std::string bytes = pattern(5000);
+    auto failing_close_of = [](std::string name) {
+        return [name](const DosCall& call) {
+            return call.operation == DosOperation::close && name == call.path ? -1 : call.requested;
+        };
+    };
+    drive.write("source.bin", bytes);
+    set_dos_fault_hook(failing_close_of("copy.bin"));
+    CopyResult copy = try_copy_file("source.bin", "copy.bin");
+    EXPECT_EQ(copy.stop, CopyStop::destination_unclosed);
+    EXPECT_EQ(copy.copied, 5000);
+    EXPECT_EQ(copy.length, 5000);
+    EXPECT_EQ(copy.error, host_error(EIO));
+    EXPECT_TRUE(same_bytes(drive.read("copy.bin"), bytes));
+
+    set_dos_fault_hook(failing_close_of("source.bin"));
+    CopyResult source_unclosed = try_copy_file("source.bin", "copy.bin");
+    EXPECT_EQ(source_unclosed.stop, CopyStop::done);
+    EXPECT_EQ(source_unclosed.copied, 5000);
+
+    // A copy already stopped keeps the reason that stopped it.
+    int writes = 0;
+    set_dos_fault_hook([&](const DosCall& call) {
+        if (call.operation == DosOperation::write && ++writes == 2)
+            return 0;
+        return failing_close_of("copy.bin")(call);
+    });
+    CopyResult full = try_copy_file("source.bin", "copy.bin");
+    EXPECT_EQ(full.stop, CopyStop::disk_full);
+    EXPECT_EQ(full.copied, 4096);
+
+    drive.write("copy.bin", "old");
+    EXPECT_EXIT(
+        {
+            capture_standard_output();
+            set_dos_fault_hook(failing_close_of("copy.bin"));
+            copy_file("source.bin", "copy.bin");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(25), "");
+    EXPECT_EQ(drive.read("stdout.txt"), DISK_FULL_MESSAGE);
+    EXPECT_TRUE(same_bytes(drive.read("copy.bin"), "old" + bytes)) << "what was written stays";
 }
 
 // A destination that cannot be opened is a wrong destination, not a full

@@ -269,6 +269,8 @@ TEST_F(DosFileKindTest, ReadingTakesOnlyRegularFilesAndNeverWaits)
         {"fifo", "not a regular file"},   {"null", "not a regular file"},
         {"FULL", "not a regular file"},
         {"socket", "No such device or address"}, // the host refuses to open a socket
+        // A device named by its host path is never read either.
+        {"/dev/zero", "not a regular file"},      {"/dev/null", "not a regular file"},
     };
     for (const auto& [name, reason] : cases) {
         EXPECT_EQ(dos_open(name, DOS_READ_ONLY), -1) << name;
@@ -545,6 +547,48 @@ TEST_F(DosFileTest, SymbolicLinksAreFollowedAndDotDotIsTakenFromTheText)
         dos_close(handle);
     }
     EXPECT_EQ(dos_open("away/../outside.txt", DOS_READ_ONLY), -1);
+}
+
+// A name that is there but leads nowhere (a share not mounted, a target
+// removed) says where it leads, in the link's own words; a name that is not
+// there at all stays a missing file.
+TEST_F(DosFileTest, ALinkToNothingIsToldFromAMissingFile)
+{
+    TempDirectory elsewhere;
+    const std::string missing = (elsewhere.path() / "share" / "data.bin").string();
+    std::filesystem::create_symlink(missing, drive.path() / "Data.bin");
+    std::filesystem::create_symlink("../nowhere/x.bin", drive.path() / "relative.bin");
+    std::filesystem::create_symlink("Data.bin", drive.path() / "second.bin");
+    struct Case {
+        const char* path;
+        std::uint16_t access;
+        DosError error;
+    };
+    const Case cases[] = {
+        {"Data.bin", DOS_READ_ONLY, stand_in_error(DosReason::dangling_link, missing)},
+        {"DATA.BIN", DOS_READ_ONLY | DOS_BINARY, stand_in_error(DosReason::dangling_link, missing)},
+        {"relative.bin", DOS_READ_ONLY, stand_in_error(DosReason::dangling_link, "../nowhere/x.bin")},
+        // A link to a link to nothing: the first link's target is what it names.
+        {"second.bin", DOS_READ_ONLY, stand_in_error(DosReason::dangling_link, "Data.bin")},
+        // No folder for the target: nothing can be made there.
+        {"data.bin", DOS_READ_WRITE | DOS_CREATE | DOS_APPEND, stand_in_error(DosReason::dangling_link, missing)},
+        {"absent.bin", DOS_READ_ONLY, host_error(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        DosResult opened = try_dos_open(c.path, c.access);
+        EXPECT_EQ(opened.value, -1) << c.path;
+        EXPECT_EQ(opened.error, c.error) << c.path << ": " << dos_error_text(opened.error);
+    }
+    EXPECT_EQ(dos_open("data.bin", DOS_READ_ONLY), -1);
+    EXPECT_EQ(dos_error_text(), "a symbolic link to " + missing + ", which does not exist");
+    // Once the folder is there, the link is followed as anywhere on Unix: a
+    // file made through it is made at its target.
+    std::filesystem::create_directory(elsewhere.path() / "share");
+    std::int16_t made = dos_open("data.bin", DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND);
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(dos_write(made, "abc", 3), 3);
+    dos_close(made);
+    EXPECT_EQ(elsewhere.read("share/data.bin"), "abc");
 }
 
 TEST(FarHeapTest, CountsBlocksAgainstTheCapacity)

@@ -1,4 +1,5 @@
 #include "tests/toolbox/toolbox_fixture.hpp"
+#include "test_support/io_faults.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,10 +210,6 @@ TEST_F(CopyTest, AHostDeviceNamedByItsPathTakesTheCopy)
     ProcessResult null = run_tool({"copy", "source.txt", "/dev/null"});
     EXPECT_EQ(null.exit_status, 0) << null.standard_error;
     EXPECT_EQ(null.standard_output, "5000\n");
-    ProcessResult from_null = run_tool({"copy", "/dev/null", "empty.txt"});
-    EXPECT_EQ(from_null.exit_status, 0) << from_null.standard_error;
-    EXPECT_EQ(from_null.standard_output, "0\n");
-    EXPECT_EQ(directory.read("empty.txt"), "");
     if (std::filesystem::exists("/dev/full")) {
         ProcessResult full = run_tool({"copy", "source.txt", "/dev/full"});
         EXPECT_EQ(full.exit_status, 25);
@@ -221,6 +218,73 @@ TEST_F(CopyTest, AHostDeviceNamedByItsPathTakesTheCopy)
     ProcessResult mistyped = run_tool({"copy", "source.txt", "/dev/nul/x"});
     EXPECT_EQ(mistyped.exit_status, 1);
     EXPECT_NE(mistyped.standard_error.find("paths are DOS paths"), std::string::npos) << mistyped.standard_error;
+}
+
+// A device is no file to copy, by any name: /dev/null would pass for an
+// empty file, /dev/zero and /dev/urandom for files of no length. Each is
+// refused before the destination is made.
+TEST_F(CopyTest, ADeviceIsNeverASource)
+{
+    std::filesystem::create_symlink("/dev/zero", directory.path() / "zero.bin");
+    for (const char* source : {"/dev/zero", "/dev/urandom", "/dev/null", "zero.bin", "ZERO.BIN"}) {
+        ProcessResult result = run_tool({"copy", source, "out.bin"});
+        EXPECT_EQ(result.exit_status, 1) << source;
+        EXPECT_EQ(result.standard_output, "") << source;
+        EXPECT_EQ(result.standard_error,
+                  "kartovia-tools: cannot open the source " + std::string(source) + ": not a regular file\n");
+        EXPECT_FALSE(directory.exists("out.bin")) << source;
+    }
+}
+
+// A link to a missing target (a share that is not mounted) is not a missing
+// file: the message gives the target, so the user sees what is not there.
+TEST_F(CopyTest, ALinkToNothingIsNamedWithItsTarget)
+{
+    const std::string target = (directory.path() / "share" / "data.bin").string();
+    std::filesystem::create_symlink(target, directory.path() / "data.bin");
+    directory.write("source.txt", "abc");
+    ProcessResult source = run_tool({"copy", "DATA.BIN", "out.bin"});
+    EXPECT_EQ(source.exit_status, 1);
+    EXPECT_EQ(source.standard_output, "");
+    EXPECT_EQ(source.standard_error, "kartovia-tools: cannot open the source DATA.BIN: a symbolic link to " + target +
+                                         ", which does not exist\n");
+    EXPECT_FALSE(directory.exists("out.bin"));
+    // As a destination, the link's folder is missing too: nothing can be made.
+    ProcessResult destination = run_tool({"copy", "source.txt", "data.bin"});
+    EXPECT_EQ(destination.exit_status, 1);
+    EXPECT_EQ(destination.standard_error, "kartovia-tools: cannot open the destination data.bin: a symbolic link to " +
+                                              target + ", which does not exist\n");
+}
+
+// A file system that reports a write error only at the close (a network
+// share, a quota): the count of what was written, then why it is no success.
+TEST_F(CopyTest, ADestinationThatFailsToCloseIsAFailureAfterTheCount)
+{
+    if (std::string reason = io_fault_shim_unavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
+    directory.write("source.txt", std::string(5000, 'c'));
+    PlantedIoFaults faults("out.bin:close-fails");
+    ProcessResult result = run_tool({"copy", "source.txt", "out.bin"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.standard_output, "5000\n");
+    EXPECT_EQ(result.standard_error, "kartovia-tools: cannot close the destination out.bin: Input/output error "
+                                     "(it may not hold all that was written to it)\n");
+    EXPECT_EQ(directory.read("out.bin"), std::string(5000, 'c'));
+}
+
+// A file-size limit makes the write past it fail, as a full disk does,
+// instead of ending the program by a signal.
+TEST_F(CopyTest, AFileSizeLimitGivesTheDiskFullStop)
+{
+    const std::string bytes(20000, 'u');
+    directory.write("source.txt", bytes);
+    // 8 blocks: 4,096 or 8,192 bytes, whichever unit the shell counts in.
+    ProcessResult result = run_shell("ulimit -f 8 && exec \"$0\" copy source.txt out.bin");
+    EXPECT_EQ(result.exit_status, 25) << "153 is death by SIGXFSZ";
+    EXPECT_EQ(result.standard_output, "\nERROR: Disk Full Execution Terminated\n");
+    std::string kept = directory.read("out.bin");
+    EXPECT_LT(kept.size(), bytes.size());
+    EXPECT_EQ(kept, bytes.substr(0, kept.size())) << "what was written stays";
 }
 
 // Appending a file to itself would read what it has just written: the copy
