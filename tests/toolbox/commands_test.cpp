@@ -264,6 +264,11 @@ TEST_F(CopyTest, AHostPathThatIsNotOnTheDriveGetsAHintAboutTheDrive)
     EXPECT_EQ(source.standard_error,
               "kartovia-tools: cannot open the source /home/user/a.txt: No such file or directory" + hint);
 
+    ProcessResult relative_drive = run_tool({"--drive", "drive", "copy", "/home/user/a.txt", "b.txt"});
+    EXPECT_EQ(relative_drive.standard_error,
+              "kartovia-tools: cannot open the source /home/user/a.txt: No such file or directory" + hint)
+        << "a relative drive is named by its whole path";
+
     ProcessResult destination = run_tool({"--drive", root, "copy", "a.txt", "/home/user/b.txt"});
     EXPECT_EQ(destination.exit_status, 1);
     EXPECT_EQ(destination.standard_error,
@@ -354,7 +359,9 @@ TEST_F(GlobalOptionsTest, HelpNamesEveryCommandAndOptionAndTheStatuses)
         EXPECT_NE(help.standard_output.find(text), std::string::npos) << text;
     EXPECT_EQ(help.standard_output.find('\r'), std::string::npos);
     EXPECT_EQ(help.standard_output.find("DIR:"), std::string::npos);
-    for (const std::vector<std::string>& same : {std::vector<std::string>{"-h"}, {"help"}, {"--drive", ".", "help"}}) {
+    // After a word that names no command, --help is the program's.
+    for (const std::vector<std::string>& same :
+         {std::vector<std::string>{"-h"}, {"help"}, {"--drive", ".", "help"}, {"fly", "--bogus", "--help"}}) {
         ProcessResult other = run_tool(same);
         EXPECT_EQ(other.exit_status, 0) << same.back();
         EXPECT_EQ(other.standard_output, help.standard_output) << same.back();
@@ -492,6 +499,10 @@ TEST_F(GlobalOptionsTest, MissingValuesAndOptionsACommandDoesNotTakeAreUsageErro
         {{"copy", "a", "b", "c"}, "kartovia-tools copy: unexpected words: c\nTry 'kartovia-tools copy --help'.\n"},
         {{"km", "-5"},
          "kartovia-tools km: \"-5\" is not a number of miles (a whole number from 0 to 65535)\n"
+         "Try 'kartovia-tools km --help'.\n"},
+        // Every word is judged before the drive is looked at.
+        {{"--drive", "no-such-folder", "km", "abc"},
+         "kartovia-tools km: \"abc\" is not a number of miles (a whole number from 0 to 65535)\n"
          "Try 'kartovia-tools km --help'.\n"},
         {{"fly"},
          "kartovia-tools: unknown command \"fly\" (the commands: km, copy, beep, memcheck, pick or help)\n"
