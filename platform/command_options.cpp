@@ -5,7 +5,6 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 

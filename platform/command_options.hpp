@@ -22,7 +22,7 @@
 
 struct CommandOption {
     std::string name;        // the long name without "--", by which the option is known
-    char letter = '\0';      // the short name, or none
+    char letter = '\0';      // the short name, a letter; or none
     std::string value_name;  // "DIR" for an option that takes a value; empty for one that takes none
     std::string wanted;      // what a missing value is said to be: "--directory needs a directory"
     std::string description; // its lines in the help, each but the last ended by "\n"
