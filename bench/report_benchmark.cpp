@@ -16,9 +16,8 @@
 // when --routes is given and the first command did not report that many
 // routes; 2 for a bad command line.
 
+#include "platform/command_options.hpp"
 #include "test_support/run_process.hpp"
-
-#include <CLI/CLI.hpp>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -137,26 +136,52 @@ void watch_private_memory(Command& command)
     posix_spawn_file_actions_destroy(&actions);
 }
 
+const CommandOption OPTIONS[] = {
+    {"runs", '\0', "N", "a number of runs", "timed runs of each command (7 by default)"},
+    {"routes", '\0', "N", "a number of routes", "routes the first command must report"},
+    {"same-output", '\0', "", "", "every output must be the first command's bytes"},
+    {"in", '\0', "LABEL=DIRECTORY", "a LABEL=DIRECTORY", "where that command runs instead"},
+    {"help", 'h', "", "", "this text"},
+};
+
+constexpr const char* USAGE =
+    "Usage: report-benchmark [OPTION]... SET_DIRECTORY OUTPUT_DIRECTORY LABEL=PROGRAM[ ARGUMENT...]...\n"
+    "Times programs against one another on a benchmark data set.\n";
+
+// A count in decimal digits, at least minimum.
+bool read_count(const std::string& text, long& count, long minimum)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = std::stol(text);
+    return count >= minimum;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    CLI::App app{"Times programs against one another on a benchmark data set", "report-benchmark"};
-    int runs = 7;
+    std::vector<std::string> words(argv + 1, argv + argc);
+    OptionReading reading = read_options(OPTIONS, words);
+    if (option_given(reading, "help")) {
+        std::printf("%s%s", USAGE, option_rows(OPTIONS).c_str());
+        return 0;
+    }
+    long runs = 7;
     long routes = -1;
-    bool same_output = false;
-    std::vector<std::string> elsewhere;
-    std::string set_directory, output_directory;
-    std::vector<std::string> command_texts;
-    app.add_option("--runs", runs, "timed runs of each command")->check(CLI::PositiveNumber);
-    app.add_option("--routes", routes, "routes the first command must report");
-    app.add_flag("--same-output", same_output, "every output must be the first command's bytes");
-    app.add_option("--in", elsewhere, "LABEL=DIRECTORY: where that command runs instead")
-        ->allow_extra_args(false); // one value each time, so the positional arguments stay theirs
-    app.add_option("set", set_directory, "directory of the data set")->required();
-    app.add_option("output", output_directory, "directory for the outputs")->required();
-    app.add_option("commands", command_texts, "LABEL=PROGRAM[ ARGUMENT...]")->required();
-    CLI11_PARSE(app, argc, argv);
+    std::string problem = reading.problem;
+    if (problem.empty() && option_given(reading, "runs") && !read_count(last_value(reading, "runs"), runs, 1))
+        problem = "--runs takes a whole number above 0, not \"" + last_value(reading, "runs") + "\"";
+    if (problem.empty() && option_given(reading, "routes") && !read_count(last_value(reading, "routes"), routes, 0))
+        problem = "--routes takes a whole number, not \"" + last_value(reading, "routes") + "\"";
+    if (problem.empty() && reading.operands.size() < 3)
+        problem = "give SET_DIRECTORY, OUTPUT_DIRECTORY and at least one LABEL=PROGRAM";
+    if (!problem.empty())
+        return say_wrong_command_line("report-benchmark", problem);
+    bool same_output = option_given(reading, "same-output");
+    std::string set_directory = reading.operands[0];
+    std::string output_directory = reading.operands[1];
+    std::vector<std::string> command_texts(reading.operands.begin() + 2, reading.operands.end());
 
     std::vector<Command> commands(command_texts.size());
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -167,7 +192,10 @@ int main(int argc, char* argv[])
         commands[i].directory = set_directory;
         commands[i].output = std::filesystem::path(output_directory) / (commands[i].label + ".out");
     }
-    for (const std::string& text : elsewhere) {
+    for (const GivenOption& in : reading.options) {
+        if (in.name != "in")
+            continue;
+        const std::string& text = in.value;
         std::size_t equals = text.find('=');
         auto named = std::find_if(commands.begin(), commands.end(),
                                   [&](const Command& c) { return c.label == text.substr(0, equals); });
@@ -182,7 +210,7 @@ int main(int argc, char* argv[])
         run_once(command);
     for (Command& command : commands)
         command.seconds.clear();
-    for (int round = 0; round < runs; ++round)
+    for (long round = 0; round < runs; ++round)
         for (Command& command : commands)
             run_once(command);
     for (Command& command : commands)
@@ -199,7 +227,7 @@ int main(int argc, char* argv[])
         all_ended_well = all_ended_well && command.all_ended_well;
         double middle = median(command.seconds);
         double fastest = *std::min_element(command.seconds.begin(), command.seconds.end());
-        std::printf("  %-18s %.4f s median of %d (fastest %.4f s), peak RSS %.2f MiB, private %.2f MiB, %zu bytes%s\n",
+        std::printf("  %-18s %.4f s median of %ld (fastest %.4f s), peak RSS %.2f MiB, private %.2f MiB, %zu bytes%s\n",
                     command.label.c_str(), middle, runs, fastest, static_cast<double>(command.peak_kib) / 1024.0,
                     static_cast<double>(command.private_kib) / 1024.0, output.size(),
                     same_output && !agrees ? ", output DIFFERENT" : "");

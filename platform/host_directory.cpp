@@ -1,11 +1,15 @@
 #include "platform/host_directory.hpp"
 
+#include "platform/dos_path.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 DirectoryCheck check_host_directory(const std::string& path)
 {
@@ -22,4 +26,17 @@ DirectoryCheck check_host_directory(const std::string& path)
     if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0)
         return {DirectoryUse::not_searchable, std::string("it cannot be searched (") + std::strerror(errno) + ")"};
     return {};
+}
+
+DirectoryCheck use_as_drive_root(const std::string& path)
+{
+    DirectoryCheck check = check_host_directory(path);
+    if (check.use != DirectoryUse::usable)
+        return check;
+    // A working directory that cannot be named leaves the path as given:
+    // it still names the directory checked.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    set_drive_root(error ? path : absolute.string());
+    return check;
 }

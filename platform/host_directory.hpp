@@ -22,3 +22,8 @@ struct DirectoryCheck {
 };
 
 DirectoryCheck check_host_directory(const std::string& path);
+
+// Makes a host directory the drive's root when the check finds it usable; a
+// relative path is taken from the working directory as it is now, so that a
+// later change of directory does not move the drive. Returns the check.
+DirectoryCheck use_as_drive_root(const std::string& path);

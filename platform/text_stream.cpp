@@ -127,6 +127,15 @@ bool stream_flush(TextStream stream) { return write_pending(state_of(stream)); }
 
 int stream_error_number(TextStream stream) { return state_of(stream).error_number; }
 
+bool deliver_standard_output(const char* program)
+{
+    if (stream_flush(TextStream::standard_output))
+        return true;
+    stream_printf(TextStream::standard_error, "%s: cannot write to standard output: %s\n", program,
+                  std::strerror(stream_error_number(TextStream::standard_output)));
+    return false;
+}
+
 void set_stream_line_end(TextStream stream, LineEnd line_end) { state_of(stream).line_end = line_end; }
 
 void set_stream_descriptor(TextStream stream, int descriptor)

@@ -23,6 +23,11 @@ bool stream_flush(TextStream stream);
 // The host's error number of the first write of the stream that failed, 0
 // when none has.
 int stream_error_number(TextStream stream);
+// A program's last check: writes out standard output and, when any of it
+// could not be written, says "PROGRAM: cannot write to standard output:
+// REASON" on standard error and returns false, so that a full disk or a
+// closed pipe never passes for a done job.
+bool deliver_standard_output(const char* program);
 
 // Sends a stream to another host descriptor (tests); flushes first.
 void set_stream_descriptor(TextStream stream, int descriptor);

@@ -2,9 +2,9 @@
 
 #include "platform/text_stream.hpp"
 #include "report/override_report.hpp"
+#include "report/report_messages.hpp"
 
 #include <csignal>
-#include <cstring>
 
 int main(int argc, char* argv[])
 {
@@ -13,10 +13,7 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     int status = run_override_report(argc, argv);
     // A report that did not reach its destination is not a success.
-    if (!stream_flush(TextStream::standard_output)) {
-        stream_printf(TextStream::standard_error, "kartovia-overrides: cannot write to standard output: %s\n",
-                      std::strerror(stream_error_number(TextStream::standard_output)));
+    if (!deliver_standard_output(REPORT_PROGRAM))
         status = 1;
-    }
     return status;
 }

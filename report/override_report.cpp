@@ -2,7 +2,7 @@
 
 #include "data/file_access.hpp"
 #include "kartovia_version.hpp"
-#include "platform/dos_path.hpp"
+#include "platform/command_options.hpp"
 #include "platform/host_directory.hpp"
 #include "platform/text_stream.hpp"
 #include "report/data_set_records.hpp"
@@ -15,9 +15,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace {
 
@@ -28,7 +26,6 @@ constexpr const char* USAGE_TEXT = "KARTOVIA - OVER-RIDE Print Feature:\n"
                                    "Arg 2:Output destination (ie. LPT1,'filename.tmp')\n";
 constexpr const char* PROGRAM = REPORT_PROGRAM;
 constexpr int STATUS_BAD_INPUT = 1;
-constexpr int STATUS_BAD_COMMAND_LINE = 2;
 
 JurisdictionCodes codes_of_jurisdictions = {};
 ReportFormat report_format = ReportFormat::dos;
@@ -97,13 +94,6 @@ int finish_run()
     return input_status() != 0 ? STATUS_BAD_INPUT : closed;
 }
 
-int refuse_command_line(const std::string& problem)
-{
-    complain("%s", problem.c_str());
-    stream_printf(TextStream::standard_error, "Try '%s --help'.\n", PROGRAM);
-    return STATUS_BAD_COMMAND_LINE;
-}
-
 void print_file_is() { stream_printf(TextStream::standard_output, "File is %s%s\n", data_set_name, ".evl"); }
 
 // The work of the command line before any file is touched: usage, help,
@@ -115,7 +105,7 @@ int answer_command_line(const ReportArguments& arguments)
         // For a terminal or a pager, like every other program's help.
         set_stream_line_end(TextStream::standard_output, LineEnd::lf);
         print(USAGE_TEXT);
-        print(REPORT_OPTIONS_HELP);
+        print(report_options_help().c_str());
         return 0;
     case ReportAction::version:
         // A line for scripts, which the original never printed: no CR.
@@ -123,15 +113,18 @@ int answer_command_line(const ReportArguments& arguments)
         stream_printf(TextStream::standard_output, "%s %s\n", PROGRAM, KARTOVIA_VERSION);
         return 0;
     case ReportAction::bad_command_line:
-        return refuse_command_line(arguments.problem);
+        return say_wrong_command_line(PROGRAM, arguments.problem);
     case ReportAction::usage:
     case ReportAction::report:
         break;
     }
+    // -C: the drive's root, where geocode.alp and the data set are both
+    // found; judged before the routing type.
     if (!arguments.directory.empty()) {
-        DirectoryCheck check = check_host_directory(arguments.directory);
+        DirectoryCheck check = use_as_drive_root(arguments.directory);
         if (check.use != DirectoryUse::usable)
-            return refuse_command_line("cannot change to the directory " + arguments.directory + ": " + check.reason);
+            return say_wrong_command_line(
+                PROGRAM, "cannot change to the directory " + arguments.directory + ": " + check.reason);
     }
     if (arguments.action == ReportAction::usage) {
         print(USAGE_TEXT);
@@ -144,14 +137,6 @@ int answer_command_line(const ReportArguments& arguments)
         return STATUS_BAD_INPUT;
     }
     return -1;
-}
-
-// -C: the drive's root, where geocode.alp and the data set are both found.
-void run_in_directory(const std::string& directory)
-{
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(directory, error);
-    set_drive_root(error ? directory : absolute.string());
 }
 
 } // namespace
@@ -176,8 +161,6 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     int answered = answer_command_line(arguments);
     if (answered >= 0)
         return answered;
-    if (!arguments.directory.empty())
-        run_in_directory(arguments.directory);
 
     bool dos = report_format == ReportFormat::dos;
     // Every input file is tried, so that each one at fault is named.

@@ -1,24 +1,40 @@
 #include "report/report_arguments.hpp"
 
+#include "platform/command_options.hpp"
+
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 const char* const REPORT_FORMAT_NAMES = "dos, text, csv, json or sql";
 
-const char* const REPORT_OPTIONS_HELP =
-    "\n"
-    "Usage: kartovia-overrides [--format FORMAT] [-C DIR] ROUTING-TYPE [DESTINATION]\n"
+namespace {
+
+// The report's options: a row each, from which the reading, the synopsis and
+// the help's list are made.
+const CommandOption REPORT_OPTIONS[] = {
+    {"format", '\0', "FORMAT", std::string("a format (") + REPORT_FORMAT_NAMES + ")",
+     "dos (the default), text, csv, json or sql, in\neither case"},
+    {"directory", 'C', "DIR", "a directory", "run as if started in DIR: geocode.alp and the data\nset are read there"},
+    {"help", 'h', "", "", "print this help and exit"},
+    {"version", '\0', "", "", "print the version and exit"},
+};
+
+constexpr const char* OPERANDS = "ROUTING-TYPE [DESTINATION]";
+
+constexpr const char* ROUTING_TYPE_HELP =
     "ROUTING-TYPE: s shortest, p practical, n national, t toll; only its first\n"
     "letter counts, in either case. The report goes to standard output;\n"
-    "DESTINATION is accepted and ignored.\n"
-    "\n"
-    "Options, anywhere before a \"--\":\n"
-    "  --format FORMAT      dos (the default), text, csv, json or sql, in\n"
-    "                       either case\n"
-    "  -C, --directory DIR  run as if started in DIR: geocode.alp and the data\n"
-    "                       set are read there\n"
-    "  -h, --help           print this help and exit\n"
-    "  --version            print the version and exit\n"
+    "DESTINATION is accepted and ignored.\n";
+
+constexpr const char* OPTION_RULES =
+    "A long option's value follows \"=\" or is the next word (--format=csv,\n"
+    "--format csv), a short option's is joined to it or the next word (-CDIR,\n"
+    "-C DIR); the next word is taken whatever it is. A long option may be\n"
+    "shortened to a beginning that is its alone (--form). A word of \"-\" and a\n"
+    "digit is plain. The last --format counts; each -C goes on from the last.\n";
+
+constexpr const char* FORMATS_AND_STATUSES =
     "\n"
     "Formats, each with two lines of the sample data set's shortest routes:\n"
     "  dos   the original report: code page 437 text, CR LF line ends\n"
@@ -42,8 +58,6 @@ const char* const REPORT_OPTIONS_HELP =
     "file missing or empty, or output that could not be written; 2 a wrong\n"
     "command line (an unknown option, a value missing or wrong, a DIR that\n"
     "cannot be used); 255 the place index did not close.\n";
-
-namespace {
 
 struct FormatName {
     std::string_view name;
@@ -75,156 +89,54 @@ bool find_format(std::string_view name, ReportFormat& format)
     return false;
 }
 
-enum class OptionKind { format, directory, help, version };
-
-struct OptionName {
-    std::string_view name;
-    OptionKind kind;
-};
-
-constexpr OptionName LONG_OPTIONS[] = {
-    {"--format", OptionKind::format},
-    {"--directory", OptionKind::directory},
-    {"--help", OptionKind::help},
-    {"--version", OptionKind::version},
-};
-
-bool takes_value(OptionKind kind) { return kind == OptionKind::format || kind == OptionKind::directory; }
-
-// What the words said, as they are read.
-struct Reading {
-    ReportArguments parsed;
-    bool help = false;
-    bool version = false;
-    bool routing_type_given = false;
-    std::string format_name;
-    bool format_given = false;
-    std::filesystem::path directory;
-    bool directory_given = false;
-
-    void refuse(std::string problem)
-    {
-        // The first mistake is the one told.
-        if (parsed.problem.empty())
-            parsed.problem = std::move(problem);
-    }
-};
-
-std::string missing_value(std::string_view option, OptionKind kind)
+// Each option that takes a value, by its shortest name: "[-C DIR]".
+std::string synopsis()
 {
-    if (kind == OptionKind::format)
-        return std::string(option) + " needs a format (" + REPORT_FORMAT_NAMES + ")";
-    return std::string(option) + " needs a directory";
+    std::string text = "Usage: kartovia-overrides";
+    for (const CommandOption& option : REPORT_OPTIONS) {
+        if (option.value_name.empty())
+            continue;
+        std::string name = option.letter != '\0' ? std::string("-") + option.letter : "--" + option.name;
+        text += " [" + name + " " + option.value_name + "]";
+    }
+    return text + " " + OPERANDS + "\n";
 }
-
-void take_value(Reading& reading, std::string_view option, OptionKind kind, std::string_view value)
-{
-    if (kind == OptionKind::format) {
-        reading.format_name = value;
-        reading.format_given = true;
-    } else if (value.empty()) {
-        // An empty word names no directory; taken as one, it would be this one.
-        reading.refuse(missing_value(option, kind));
-    } else {
-        // An absolute DIR starts afresh; a relative one goes on from the last.
-        reading.directory = reading.directory_given ? reading.directory / value : std::filesystem::path(value);
-        reading.directory_given = true;
-    }
-}
-
-// One option word, and the word after it when that is the option's value;
-// returns how many words were used.
-int read_option(Reading& reading, std::string_view word, const char* next)
-{
-    std::string_view name = word;
-    std::string_view value;
-    bool attached = false;
-    if (word.starts_with("--")) {
-        std::size_t equals = word.find('=');
-        if (equals != std::string_view::npos) {
-            name = word.substr(0, equals);
-            value = word.substr(equals + 1);
-            attached = true;
-        }
-    } else if (word.starts_with("-C") && word.size() > 2) {
-        name = "-C";
-        value = word.substr(2);
-        attached = true;
-    }
-
-    const OptionName* option = nullptr;
-    static constexpr OptionName SHORT_OPTIONS[] = {{"-C", OptionKind::directory}, {"-h", OptionKind::help}};
-    for (const OptionName& known : LONG_OPTIONS)
-        option = known.name == name ? &known : option;
-    for (const OptionName& known : SHORT_OPTIONS)
-        option = known.name == name ? &known : option;
-    if (option == nullptr) {
-        reading.refuse("unknown option '" + std::string(word) + "'");
-        return 1;
-    }
-
-    if (!takes_value(option->kind)) {
-        if (attached)
-            reading.refuse(std::string(name) + " takes no value");
-        else if (option->kind == OptionKind::help)
-            reading.help = true;
-        else
-            reading.version = true;
-        return 1;
-    }
-    if (attached) {
-        // "--format=" says no more than "--format" at the end: no value.
-        if (value.empty())
-            reading.refuse(missing_value(name, option->kind));
-        else
-            take_value(reading, name, option->kind, value);
-        return 1;
-    }
-    if (next == nullptr) {
-        reading.refuse(missing_value(name, option->kind));
-        return 1;
-    }
-    take_value(reading, name, option->kind, next);
-    return 2;
-}
-
-// A word that stands for itself: "-" alone names no option, as in Unix tools.
-bool is_plain(std::string_view word) { return word.size() < 2 || word[0] != '-'; }
 
 } // namespace
 
+std::string report_options_help()
+{
+    return "\n" + synopsis() + ROUTING_TYPE_HELP +
+           "\nOptions, anywhere before a \"--\", after which every word is plain:\n" + option_rows(REPORT_OPTIONS) +
+           OPTION_RULES + FORMATS_AND_STATUSES;
+}
+
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[])
 {
-    Reading reading;
-    bool options_ended = false;
-    for (int i = 1; i < argument_count;) {
-        std::string_view word = argument_vector[i];
-        if (!options_ended && word == "--") {
-            options_ended = true;
-            ++i;
-        } else if (options_ended || is_plain(word)) {
-            if (!reading.routing_type_given) {
-                reading.parsed.routing_type = word;
-                reading.routing_type_given = true;
-            }
-            ++i;
-        } else {
-            const char* next = i + 1 < argument_count ? argument_vector[i + 1] : nullptr;
-            i += read_option(reading, word, next);
-        }
-    }
+    std::vector<std::string> words(argument_vector + 1, argument_vector + argument_count);
+    OptionReading reading = read_options(REPORT_OPTIONS, words);
+    ReportArguments parsed;
+    parsed.problem = reading.problem;
+    // An absolute DIR starts afresh; a relative one goes on from the last.
+    std::filesystem::path directory;
+    for (const GivenOption& option : reading.options)
+        if (option.name == "directory")
+            directory /= option.value;
+    parsed.directory = directory.string();
+    // Only the format that counts is judged.
+    std::string format_name = last_value(reading, "format");
+    if (option_given(reading, "format") && parsed.problem.empty() && !find_format(format_name, parsed.format))
+        parsed.problem = "'" + format_name + "' is not a format (" + REPORT_FORMAT_NAMES + ")";
+    if (!reading.operands.empty())
+        parsed.routing_type = reading.operands.front();
 
-    ReportArguments& parsed = reading.parsed;
-    parsed.directory = reading.directory.string();
-    if (reading.format_given && parsed.problem.empty() && !find_format(reading.format_name, parsed.format))
-        parsed.problem = "'" + reading.format_name + "' is not a format (" + REPORT_FORMAT_NAMES + ")";
-    if (reading.help)
+    if (option_given(reading, "help"))
         parsed.action = ReportAction::help;
-    else if (reading.version)
+    else if (option_given(reading, "version"))
         parsed.action = ReportAction::version;
     else if (!parsed.problem.empty())
         parsed.action = ReportAction::bad_command_line;
-    else if (reading.routing_type_given)
+    else if (!reading.operands.empty())
         parsed.action = ReportAction::report;
     return parsed;
 }

@@ -1,15 +1,11 @@
 #pragma once
 // The command line of kartovia-overrides:
 //   kartovia-overrides [--format FORMAT] [-C DIR] ROUTING-TYPE [DESTINATION]
-// plus -h/--help and --version. Only the first character of the routing type
-// counts; the destination, and any plain argument after it, is ignored.
-//
-// The words are read once, left to right, with the rules Unix users know:
-// options may stand anywhere before "--", which makes every word after it
-// plain; an option's value is the word after it ("--format csv", "-C dir")
-// or follows "=" ("--format=csv", "--directory=dir") or, for -C, the letter
-// itself ("-Cdir"); "-" alone is a plain word. The last --format counts;
-// each -C is taken relative to the one before, as make -C does.
+// plus -h/--help and --version, read with the options' rules that every
+// program of the tree follows (platform/command_options.hpp). Only the first
+// character of the routing type counts; the destination, and any plain
+// argument after it, is ignored. The last --format counts; each -C is taken
+// relative to the one before, as make -C does.
 
 #include <string>
 
@@ -37,7 +33,7 @@ struct ReportArguments {
 // on disk.
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[]);
 
-// The lines that --help prints after the usage text, and the format names as
-// the messages list them.
-extern const char* const REPORT_OPTIONS_HELP;
+// What --help prints after the usage text: the synopsis, the options and
+// their rules, the formats and the exit statuses.
+std::string report_options_help();
 extern const char* const REPORT_FORMAT_NAMES; // "dos, text, csv, json or sql"

@@ -2,7 +2,6 @@
 
 #include "alerts/alert.hpp"
 #include "toolbox/tool_arguments.hpp"
-#include "toolbox/tool_help.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -23,25 +22,37 @@ constexpr const char* NOTES =
 std::int64_t frequency = 0;
 std::int64_t duration = 0;
 
-} // namespace
+constexpr std::string_view COMMAND = "beep";
 
-CLI::App* add_beep_command(CLI::App& tool)
+void take_beep_words(const OptionReading& words)
 {
-    CLI::App* beep = tool.add_subcommand("beep", INTRODUCTION);
-    set_command_summary(beep, "sounds the alert");
-    add_number_option(*beep, "--frequency", "HZ", 0, LARGEST_SETTING, frequency,
-                      "the pitch of the speaker tone; 0 rings the terminal's bell\n"
-                      "(character 7 on standard error) instead");
-    add_number_option(*beep, "--duration", "MS", 0, LARGEST_SETTING, duration,
-                      "how long the tone lasts; 0 keeps the alert silent");
-    beep->footer(NOTES);
-    return beep;
+    frequency = number_value(COMMAND, words, "frequency", 0, LARGEST_SETTING, 0);
+    duration = number_value(COMMAND, words, "duration", 0, LARGEST_SETTING, 0);
 }
 
-int run_beep()
+int run_beep(const ScreenSettings&)
 {
     beep_frequency = static_cast<std::uint16_t>(frequency);
     beep_duration = static_cast<std::uint16_t>(duration);
     alert_beep();
     return STATUS_DONE;
+}
+
+} // namespace
+
+ToolCommand beep_command()
+{
+    return {.name = std::string(COMMAND),
+            .summary = "sounds the alert",
+            .introduction = INTRODUCTION,
+            .options = {number_option("frequency", "HZ", 0, LARGEST_SETTING,
+                                      "the pitch of the speaker tone; 0 rings the terminal's bell\n"
+                                      "(character 7 on standard error) instead"),
+                        number_option("duration", "MS", 0, LARGEST_SETTING,
+                                      "how long the tone lasts; 0 keeps the alert silent")},
+            .operands = "",
+            .most_operands = 0,
+            .notes = NOTES,
+            .take_words = take_beep_words,
+            .run = run_beep};
 }

@@ -1,171 +1,115 @@
 #include "toolbox/command_line.hpp"
 
-#include <string_view>
+#include <algorithm>
 
 namespace {
 
-bool is_option_word(std::string_view word)
+const CommandOption GLOBAL_OPTIONS[] = {
+    {"help", 'h', "", "", "this text; with a command, the help of the command"},
+    {"drive", '\0', "DIR", "a directory", "the root of the DOS drive (default: the working directory)"},
+    {"keys", '\0', "K,K,...", "a list of keys",
+     "types these keys instead of reading the terminal, which is\n"
+     "then not used: single characters, or the names Enter, Esc,\n"
+     "Backspace, Tab, Space, Comma, Up, Down, Left, Right, Home,\n"
+     "End, PgUp, PgDn, Insert, Delete, F1 to F10 (memcheck, pick)"},
+    {"dump", '\0', "FILE", "a file",
+     "writes the screen to FILE as 25 lines of text each time a key\n"
+     "is waited for, after a line \"--- key N ---\", and at the end\n"
+     "after \"--- end ---\" (memcheck, pick)"},
+    {"version", '\0', "", "", "the name and version of the program"},
+};
+
+const CommandOption COMMAND_HELP = {"help", 'h', "", "", "this text"};
+
+const ToolCommand* command_named(std::span<const ToolCommand> commands, const std::string& word)
 {
-    return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
+    auto named = std::find_if(commands.begin(), commands.end(),
+                              [&word](const ToolCommand& command) { return command.name == word; });
+    return named != commands.end() ? &*named : nullptr;
 }
 
-std::vector<CLI::App*> commands_of(CLI::App& tool)
+// "--drive km 5" is a drive left out, far more often than a drive folder
+// named like a command (which "./km" still names).
+std::string drive_problem(std::span<const ToolCommand> commands, const OptionReading& reading)
 {
-    return tool.get_subcommands([](const CLI::App*) { return true; });
-}
-
-CLI::App* command_named(CLI::App& tool, const std::string& word)
-{
-    for (CLI::App* command : commands_of(tool))
-        if (command->check_name(word))
-            return command;
-    return nullptr;
-}
-
-CLI::Option* named_option(CLI::App* app, const std::string& name)
-{
-    if (app == nullptr)
-        return nullptr;
-    CLI::Option* option = app->get_option_no_throw(name);
-    return option != nullptr && option->nonpositional() ? option : nullptr;
+    for (const GivenOption& option : reading.options)
+        if (option.name == "drive" && command_named(commands, option.value) != nullptr)
+            return "--drive takes a directory, not the command " + option.value;
+    return "";
 }
 
 class Reader {
 public:
-    Reader(CLI::App& tool, const std::vector<std::string>& words, const ValueCheck& check_value)
-        : tool_(tool), words_(words), check_value_(check_value)
-    {
-    }
+    explicit Reader(std::span<const ToolCommand> commands) : commands_(commands) {}
 
-    CommandLine read()
+    ToolCommandLine read(std::span<const std::string> words)
     {
-        while (next_ < words_.size()) {
-            const std::string& word = words_[next_++];
-            if (!options_ended_ && word == "--")
-                options_ended_ = true;
-            else if (!options_ended_ && is_option_word(word))
-                read_option(word);
-            else
-                read_plain(word);
-        }
-        if (!extras_.empty())
-            refuse("unexpected words:" + extras_);
+        OptionReading globals = read_options(global_options(), words, true);
+        refuse("", globals.problem);
+        refuse("", drive_problem(commands_, globals));
+        std::string named = globals.operands.empty() ? "" : globals.operands.front();
+        line_.command = command_named(commands_, named);
+        if (globals.operands.empty())
+            refuse("", "give a command: " + command_names(commands_));
+        else if (line_.command == nullptr)
+            refuse("", "unknown command \"" + named + "\" (the commands: " + command_names(commands_) + ")");
+
+        // After a word that names no command, the rest is still read for a
+        // --help.
+        std::vector<CommandOption> table = line_.command != nullptr
+                                               ? command_options(*line_.command)
+                                               : std::vector<CommandOption>(global_options().begin(),
+                                                                            global_options().end());
+        OptionReading own = read_options(table, words.subspan(globals.next));
+        std::string command = line_.command != nullptr ? line_.command->name : "";
+        refuse(command, own.problem);
+        refuse(command, drive_problem(commands_, own));
+
+        line_.help = option_given(globals, "help") || option_given(own, "help");
+        line_.version = option_given(globals, "version") || option_given(own, "version");
+        line_.words.options = globals.options;
+        line_.words.options.insert(line_.words.options.end(), own.options.begin(), own.options.end());
+        line_.words.operands = own.operands;
         return line_;
     }
 
 private:
-    CLI::App& tool_;
-    const std::vector<std::string>& words_;
-    const ValueCheck& check_value_;
-    std::size_t next_ = 0;
-    bool options_ended_ = false;
-    std::string extras_;
-    CommandLine line_;
+    std::span<const ToolCommand> commands_;
+    ToolCommandLine line_;
 
-    void refuse(const std::string& problem)
+    // The first mistake is the one told.
+    void refuse(const std::string& command, const std::string& problem)
     {
-        // The first mistake is the one told.
-        if (!line_.problem.empty())
+        if (!line_.problem.empty() || problem.empty())
             return;
         line_.problem = problem;
-        line_.problem_command = line_.command != nullptr ? line_.command->get_name() : "";
-    }
-
-    CLI::App& current() { return line_.command != nullptr ? *line_.command : tool_; }
-
-    void read_option(const std::string& word)
-    {
-        std::string name = word;
-        std::string value;
-        bool attached = false;
-        std::size_t equals = word.find('=');
-        if (word.starts_with("--") && equals != std::string::npos) {
-            name = word.substr(0, equals);
-            value = word.substr(equals + 1);
-            attached = true;
-        }
-        // The command's own options first, then the program's.
-        CLI::Option* option = named_option(line_.command, name);
-        if (option == nullptr)
-            option = named_option(&tool_, name);
-        if (option == nullptr) {
-            refuse("unknown option " + word);
-            return;
-        }
-        if (option->get_expected_max() == 0) {
-            read_flag(*option, name, attached);
-            return;
-        }
-        if (!attached && next_ < words_.size() && !words_[next_].starts_with("--")) {
-            value = words_[next_++];
-            attached = true;
-        }
-        if (!attached || value.empty()) {
-            refuse("the option " + name + " needs a value");
-            return;
-        }
-        std::string problem = check_value_(*option, value);
-        if (!problem.empty()) {
-            refuse("the option " + name + " " + problem);
-            return;
-        }
-        option->add_result(value);
-    }
-
-    void read_flag(CLI::Option& option, const std::string& name, bool attached)
-    {
-        if (attached)
-            refuse("the option " + name + " takes no value");
-        else if (&option == current().get_help_ptr() || &option == tool_.get_help_ptr())
-            line_.help = true;
-        else if (&option == tool_.get_version_ptr())
-            line_.version = true;
-        else
-            option.add_result("true");
-    }
-
-    void read_plain(const std::string& word)
-    {
-        if (line_.command == nullptr) {
-            line_.command = command_named(tool_, word);
-            if (line_.command == nullptr)
-                refuse("unknown command \"" + word + "\" (the commands: " + command_names(tool_) + ")");
-            return;
-        }
-        for (CLI::Option* positional :
-             line_.command->get_options([](const CLI::Option* option) { return option->get_positional(); })) {
-            if (positional->count() < static_cast<std::size_t>(positional->get_items_expected_max())) {
-                // Taken as it is: a word in brackets is not a list of words.
-                positional->allow_extra_args(false);
-                positional->add_result(word);
-                return;
-            }
-        }
-        extras_ += " " + word;
+        line_.problem_command = command;
     }
 };
 
 } // namespace
 
-CommandLine read_command_line(CLI::App& tool, const std::vector<std::string>& words, const ValueCheck& check_value)
+std::span<const CommandOption> global_options() { return GLOBAL_OPTIONS; }
+
+std::vector<CommandOption> command_options(const ToolCommand& command)
 {
-    return Reader(tool, words, check_value).read();
+    std::vector<CommandOption> table{COMMAND_HELP};
+    table.insert(table.end(), command.options.begin(), command.options.end());
+    for (const CommandOption& option : GLOBAL_OPTIONS)
+        if (option.name != COMMAND_HELP.name)
+            table.push_back(option);
+    return table;
 }
 
-std::string command_names(const CLI::App& tool)
+ToolCommandLine read_tool_command_line(std::span<const ToolCommand> commands, std::span<const std::string> words)
 {
-    std::vector<const CLI::App*> commands = tool.get_subcommands([](const CLI::App*) { return true; });
-    std::string names;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i > 0)
-            names += i + 1 == commands.size() ? " or " : ", ";
-        names += commands[i]->get_name();
-    }
-    return names;
+    return Reader(commands).read(words);
 }
 
-void run_option_callbacks(CLI::App& app)
+std::string command_names(std::span<const ToolCommand> commands)
 {
-    for (CLI::Option* option : app.get_options([](const CLI::Option* option) { return option->count() > 0; }))
-        option->run_callback();
+    std::vector<std::string> names;
+    for (const ToolCommand& command : commands)
+        names.push_back(command.name);
+    return listed_with_or(names);
 }

@@ -1,25 +1,37 @@
 #pragma once
-// The commands of kartovia-tools, one for each support library. Each adds
-// itself to the tool's command line, where its options and words are kept,
-// and runs from them, returning the exit status; a wrong command line ends
-// the program with a message (tool_arguments.hpp).
+// The commands of kartovia-tools, one for each support library. Each is a
+// table of what its help page and its reading need, and two steps: taking
+// its words (a wrong one ends the program with a usage error, before
+// anything is done) and running, which returns the exit status.
 
+#include "platform/command_options.hpp"
 #include "toolbox/screen_session.hpp"
 
-#include <CLI/CLI.hpp>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+struct ToolCommand {
+    std::string name;
+    std::string summary;                // its entry in the program's list of commands
+    std::string introduction;           // the start of its help page
+    std::vector<CommandOption> options; // its own, as its help lists them after -h, --help
+    std::string operands;               // its plain words as its synopsis names them: "SOURCE DEST"
+    std::size_t most_operands = std::numeric_limits<std::size_t>::max();
+    std::string notes;                  // the end of its help page
+    // The command's options and plain words (the global options among them).
+    void (*take_words)(const OptionReading& words) = nullptr;
+    int (*run)(const ScreenSettings& screen) = nullptr;
+};
 
 // miles_to_km of each argument, one result a line.
-CLI::App* add_km_command(CLI::App& tool);
-int run_km();
+ToolCommand km_command();
 // copy_file of a source onto a destination, both DOS paths on the drive.
-CLI::App* add_copy_command(CLI::App& tool);
-int run_copy();
+ToolCommand copy_command();
 // alert_beep with the frequency and duration given.
-CLI::App* add_beep_command(CLI::App& tool);
-int run_beep();
+ToolCommand beep_command();
 // check_memory, with the far heap set to a given number of free bytes.
-CLI::App* add_memcheck_command(CLI::App& tool);
-int run_memcheck(const ScreenSettings& screen);
+ToolCommand memcheck_command();
 // pick_from_list over the items, on a background screen; prints the choice.
-CLI::App* add_pick_command(CLI::App& tool);
-int run_pick(const ScreenSettings& screen);
+ToolCommand pick_command();

@@ -5,7 +5,6 @@
 #include "platform/dos_path.hpp"
 #include "platform/text_stream.hpp"
 #include "toolbox/tool_arguments.hpp"
-#include "toolbox/tool_help.hpp"
 
 #include <cerrno>
 #include <cstdint>
@@ -49,22 +48,19 @@ std::string drive_hint(const std::string& path, const DosError& error, bool must
     return " (paths are DOS paths on the drive, whose root is " + drive_root() + ")";
 }
 
-} // namespace
-
-CLI::App* add_copy_command(CLI::App& tool)
+void take_copy_words(const OptionReading& words)
 {
-    CLI::App* copy = tool.add_subcommand(std::string(COMMAND), INTRODUCTION);
-    set_command_summary(copy, "appends SOURCE to DEST and prints the bytes copied");
-    copy->add_option("SOURCE", source)->type_name("SOURCE");
-    copy->add_option("DEST", destination)->type_name("DEST");
-    copy->footer(NOTES);
-    return copy;
-}
-
-int run_copy()
-{
+    if (words.operands.size() >= 2) {
+        source = words.operands[0];
+        destination = words.operands[1];
+    }
+    // An empty word names no file.
     if (source.empty() || destination.empty())
         usage_error(COMMAND, "give a source and a destination");
+}
+
+int run_copy(const ScreenSettings&)
+{
     CopyResult copy = try_copy_file(source.c_str(), destination.c_str());
     std::string reason = dos_error_text(copy.error);
     switch (copy.stop) {
@@ -99,4 +95,19 @@ int run_copy()
     }
     stream_printf(TextStream::standard_output, "%ld\n", static_cast<long>(copy.copied));
     return STATUS_DONE;
+}
+
+} // namespace
+
+ToolCommand copy_command()
+{
+    return {.name = std::string(COMMAND),
+            .summary = "appends SOURCE to DEST and prints the bytes copied",
+            .introduction = INTRODUCTION,
+            .options = {},
+            .operands = "SOURCE DEST",
+            .most_operands = 2,
+            .notes = NOTES,
+            .take_words = take_copy_words,
+            .run = run_copy};
 }

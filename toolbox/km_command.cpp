@@ -3,7 +3,6 @@
 #include "data/distance_units.hpp"
 #include "platform/text_stream.hpp"
 #include "toolbox/tool_arguments.hpp"
-#include "toolbox/tool_help.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -21,33 +20,39 @@ constexpr const char* INTRODUCTION = "Prints each number of miles (a whole numbe
 constexpr const char* NOTES = "Exit status: 0 done; 1 the results could not be written; 2 an argument is\n"
                               "not a number of miles (nothing is printed then).\n";
 
-std::vector<std::string> miles_words;
+std::vector<std::uint16_t> miles;
 
-} // namespace
-
-CLI::App* add_km_command(CLI::App& tool)
+// Every argument is read before anything is printed, so that a wrong one
+// leaves no partial output behind.
+void take_km_words(const OptionReading& words)
 {
-    CLI::App* km = tool.add_subcommand(std::string(COMMAND), INTRODUCTION);
-    set_command_summary(km, "each number of miles in kilometres, one a line");
-    km->add_option("MILES", miles_words)->type_name("MILES");
-    km->footer(NOTES);
-    return km;
-}
-
-int run_km()
-{
-    if (miles_words.empty())
+    if (words.operands.empty())
         usage_error(COMMAND, "give at least one number of miles");
-    // Every argument is read before anything is printed, so a wrong one
-    // leaves no partial output behind.
-    std::vector<std::uint16_t> miles;
-    for (const std::string& word : miles_words) {
+    for (const std::string& word : words.operands) {
         std::int64_t number = 0;
         if (!parse_whole_number(word, 0, std::numeric_limits<std::uint16_t>::max(), number))
             usage_error(COMMAND, "\"" + word + "\" is not a number of miles (a whole number from 0 to 65535)");
         miles.push_back(static_cast<std::uint16_t>(number));
     }
+}
+
+int run_km(const ScreenSettings&)
+{
     for (std::uint16_t distance : miles)
         stream_printf(TextStream::standard_output, "%ld\n", static_cast<long>(miles_to_km(distance)));
     return STATUS_DONE;
+}
+
+} // namespace
+
+ToolCommand km_command()
+{
+    return {.name = std::string(COMMAND),
+            .summary = "each number of miles in kilometres, one a line",
+            .introduction = INTRODUCTION,
+            .options = {},
+            .operands = "MILES...",
+            .notes = NOTES,
+            .take_words = take_km_words,
+            .run = run_km};
 }

@@ -2,7 +2,6 @@
 // by a script through --keys and --dump.
 
 #include "kartovia_version.hpp"
-#include "platform/dos_path.hpp"
 #include "platform/host_directory.hpp"
 #include "platform/text_stream.hpp"
 #include "terminal/pc_keys.hpp"
@@ -11,13 +10,8 @@
 #include "toolbox/tool_arguments.hpp"
 #include "toolbox/tool_help.hpp"
 
-#include <CLI/CLI.hpp>
-
 #include <csignal>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -25,6 +19,11 @@ namespace {
 constexpr const char* INTRODUCTION = "Tries out the KARTOVIA support libraries, by hand or from a script.\n";
 
 constexpr const char* NOTES =
+    "Options, the program's and the commands', may stand anywhere before a \"--\",\n"
+    "after which every word is plain. An option's value follows \"=\" or is the\n"
+    "next word, whatever it is (--drive=/data, --drive /data); an option may be\n"
+    "shortened to a beginning that is its alone (--dr). A word of \"-\" and a\n"
+    "digit, such as a negative number, is plain.\n"
     "\n"
     "'kartovia-tools help COMMAND' or 'kartovia-tools COMMAND --help' tells about\n"
     "COMMAND. The screen needs a terminal of at least 80 x 25 cells. Output lines\n"
@@ -32,71 +31,8 @@ constexpr const char* NOTES =
     "says what), or pick was cancelled; 2 a wrong command line; 25 copy found the\n"
     "disk full, or memcheck showed the shortage screen.\n";
 
-struct GlobalOptions {
-    std::string drive;
-    std::string keys;
-    std::string dump;
-    CLI::Option* drive_option = nullptr;
-    CLI::Option* keys_option = nullptr;
-    CLI::Option* dump_option = nullptr;
-};
-
-struct ToolCommands {
-    CLI::App* km = nullptr;
-    CLI::App* copy = nullptr;
-    CLI::App* beep = nullptr;
-    CLI::App* memcheck = nullptr;
-    CLI::App* pick = nullptr;
-    CLI::App* help = nullptr;
-};
-
-GlobalOptions globals;
-ToolCommands commands;
+std::vector<ToolCommand> commands;
 std::string help_topic;
-
-void add_global_options(CLI::App& tool)
-{
-    globals.drive_option =
-        tool.add_option("--drive", globals.drive, "the root of the DOS drive (default: the working directory)")
-            ->type_name("DIR");
-    globals.keys_option =
-        tool.add_option("--keys", globals.keys,
-                        "types these keys instead of reading the terminal, which is\n"
-                        "then not used: single characters, or the names Enter, Esc,\n"
-                        "Backspace, Tab, Space, Comma, Up, Down, Left, Right, Home,\n"
-                        "End, PgUp, PgDn, Insert, Delete, F1 to F10 (memcheck, pick)")
-            ->type_name("K,K,...");
-    globals.dump_option =
-        tool.add_option("--dump", globals.dump,
-                        "writes the screen to FILE as 25 lines of text each time a key\n"
-                        "is waited for, after a line \"--- key N ---\", and at the end\n"
-                        "after \"--- end ---\" (memcheck, pick)")
-            ->type_name("FILE");
-    // As with the commands' options, the last of a repeated option counts.
-    for (CLI::Option* option : tool.get_options())
-        option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    tool.set_version_flag("--version", std::string(TOOL_NAME) + " " + KARTOVIA_VERSION,
-                          "the name and version of the program");
-}
-
-// "--drive km 5" is a drive left out, far more often than a drive folder
-// named like a command (which "./km" still names).
-std::string check_value(const CLI::App& tool, const CLI::Option& option, const std::string& value)
-{
-    if (&option != globals.drive_option)
-        return "";
-    for (const CLI::App* command : tool.get_subcommands([](const CLI::App*) { return true; }))
-        if (command->check_name(value))
-            return "takes a directory, not the command " + value;
-    return "";
-}
-
-void add_help_command(CLI::App& tool)
-{
-    commands.help = tool.add_subcommand("help", "Tells about the program, or about COMMAND.\n");
-    set_command_summary(commands.help, "this text, or the help of COMMAND");
-    commands.help->add_option("COMMAND", help_topic)->type_name("[COMMAND]");
-}
 
 // Errors in the list point to the program's help, where the keys are named.
 std::vector<KeyStroke> key_list(std::string_view list)
@@ -119,71 +55,90 @@ std::vector<KeyStroke> key_list(std::string_view list)
 
 void use_drive(const std::string& directory)
 {
-    DirectoryCheck check = check_host_directory(directory);
+    DirectoryCheck check = use_as_drive_root(directory);
     if (check.use != DirectoryUse::usable)
         fail("cannot use " + directory + " as the drive: " + check.reason);
-    std::error_code error;
-    std::filesystem::path root = std::filesystem::absolute(directory, error);
-    set_drive_root(error ? directory : root.string());
 }
 
-// The page of this very app: App::help would hand on to the command being
-// read, which for "help COMMAND" is help itself.
-[[noreturn]] void print_help(const CLI::App& app)
+[[noreturn]] void print_help(const ToolCommand* command)
 {
-    print_text(app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal));
+    print_text(command != nullptr ? command_help(*command) : program_help(commands, INTRODUCTION, NOTES));
     finish(STATUS_DONE);
 }
 
-int run_help(const CLI::App& tool)
+void take_help_words(const OptionReading& words)
+{
+    help_topic = words.operands.empty() ? "" : words.operands.front();
+}
+
+int run_help(const ScreenSettings&)
 {
     if (help_topic.empty())
-        print_help(tool);
-    for (const CLI::App* command : tool.get_subcommands([](const CLI::App*) { return true; })) {
-        if (command->get_name() == help_topic)
-            print_help(*command);
-    }
-    usage_error("help", "unknown command \"" + help_topic + "\" (the commands: " + command_names(tool) + ")");
+        print_help(nullptr);
+    for (const ToolCommand& command : commands)
+        if (command.name == help_topic)
+            print_help(&command);
+    usage_error("help", "unknown command \"" + help_topic + "\" (the commands: " + command_names(commands) + ")");
+}
+
+ToolCommand help_command()
+{
+    return {.name = "help",
+            .summary = "this text, or the help of COMMAND",
+            .introduction = "Tells about the program, or about COMMAND.\n",
+            .options = {},
+            .operands = "[COMMAND]",
+            .most_operands = 1,
+            .notes = "",
+            .take_words = take_help_words,
+            .run = run_help};
 }
 
 // --keys and --dump drive a screen, which only memcheck and pick have.
-void refuse_screen_options(const std::string& command)
+void refuse_screen_options(const ToolCommand& command, const OptionReading& words)
 {
-    for (const CLI::Option* option : {globals.keys_option, globals.dump_option}) {
-        if (option->count() > 0)
-            usage_error(command, option->get_name() + " drives a screen: only memcheck and pick take it");
-    }
+    if (command.name == "memcheck" || command.name == "pick")
+        return;
+    for (const char* name : {"keys", "dump"})
+        if (option_given(words, name))
+            usage_error(command.name, "--" + std::string(name) + " drives a screen: only memcheck and pick take it");
 }
 
-ScreenSettings screen_settings()
+ScreenSettings screen_settings(const OptionReading& words)
 {
     ScreenSettings screen;
-    if (globals.keys_option->count() > 0)
-        screen.scripted_keys = key_list(globals.keys);
-    screen.dump_path = globals.dump;
+    if (option_given(words, "keys"))
+        screen.scripted_keys = key_list(last_value(words, "keys"));
+    screen.dump_path = last_value(words, "dump");
     return screen;
 }
 
-int run_command(const CLI::App& tool, const CLI::App* command)
+// After the command's own look at its words, so that "--frequency --duration
+// 5" is told as a frequency that is no number rather than a stray 5.
+void refuse_extra_words(const ToolCommand& command, const std::vector<std::string>& operands)
 {
-    if (command == nullptr)
-        usage_error("", "give a command: " + command_names(tool));
-    if (command == commands.help)
-        return run_help(tool);
-    if (command != commands.memcheck && command != commands.pick)
-        refuse_screen_options(command->get_name());
-    ScreenSettings screen = screen_settings();
-    if (!globals.drive.empty())
-        use_drive(globals.drive);
-    if (command == commands.km)
-        return run_km();
-    if (command == commands.copy)
-        return run_copy();
-    if (command == commands.beep)
-        return run_beep();
-    if (command == commands.memcheck)
-        return run_memcheck(screen);
-    return run_pick(screen);
+    std::string extra;
+    for (std::size_t i = command.most_operands; i < operands.size(); ++i)
+        extra += " " + operands[i];
+    if (!extra.empty())
+        usage_error(command.name, "unexpected words:" + extra);
+}
+
+[[noreturn]] void run_command(const ToolCommand& command, const OptionReading& words)
+{
+    if (command.name == "help") {
+        command.take_words(words);
+        refuse_extra_words(command, words.operands);
+        finish(command.run({}));
+    }
+    refuse_screen_options(command, words);
+    ScreenSettings screen = screen_settings(words);
+    command.take_words(words);
+    refuse_extra_words(command, words.operands);
+    // The drive is taken only once every word has been found right.
+    if (option_given(words, "drive"))
+        use_drive(last_value(words, "drive"));
+    finish(command.run(screen));
 }
 
 } // namespace
@@ -197,37 +152,16 @@ int main(int argc, char** argv)
     set_stream_line_end(TextStream::standard_output, LineEnd::lf);
     set_stream_line_end(TextStream::standard_error, LineEnd::lf);
 
-    CLI::App tool(INTRODUCTION, TOOL_NAME);
-    tool.formatter(std::make_shared<ToolHelpFormatter>());
-    tool.set_help_flag("-h,--help", "this text; with a command, the help of the command");
-    add_global_options(tool);
-    commands.km = add_km_command(tool);
-    commands.copy = add_copy_command(tool);
-    commands.beep = add_beep_command(tool);
-    commands.memcheck = add_memcheck_command(tool);
-    commands.pick = add_pick_command(tool);
-    add_help_command(tool);
-    // Set last: a command takes on its program's footer when it is added.
-    tool.footer(NOTES);
-    for (CLI::App* command : tool.get_subcommands([](CLI::App*) { return true; }))
-        command->set_help_flag("-h,--help", "this text");
-
-    // The words are read here once; CLI11 keeps the definitions, the values
-    // and the callbacks that check them.
-    CommandLine line = read_command_line(tool, std::vector<std::string>(argv + 1, argv + argc),
-                                         [&tool](const CLI::Option& option, const std::string& value) {
-                                             return check_value(tool, option, value);
-                                         });
+    commands = {km_command(), copy_command(), beep_command(), memcheck_command(), pick_command(), help_command()};
+    std::vector<std::string> words(argv + 1, argv + argc);
+    ToolCommandLine line = read_tool_command_line(commands, words);
     if (line.help)
-        print_help(line.command != nullptr ? *line.command : tool);
+        print_help(line.command);
     if (line.version) {
         print_text(std::string(TOOL_NAME) + " " + KARTOVIA_VERSION + "\n");
         finish(STATUS_DONE);
     }
     if (!line.problem.empty())
         usage_error(line.problem_command, line.problem);
-    run_option_callbacks(tool);
-    if (line.command != nullptr)
-        run_option_callbacks(*line.command);
-    finish(run_command(tool, line.command));
+    run_command(*line.command, line.words);
 }

@@ -3,7 +3,6 @@
 #include "alerts/memory_check.hpp"
 #include "platform/far_heap.hpp"
 #include "toolbox/tool_arguments.hpp"
-#include "toolbox/tool_help.hpp"
 
 #include <cstdint>
 #include <limits>
@@ -23,9 +22,10 @@ constexpr const char* NOTES =
     "Exit status: 0 the memory suffices; 25 the shortage screen was shown (the\n"
     "code the check hands on); 1 the screen could not be shown.\n";
 
-std::int64_t free_bytes = 0;
+constexpr std::string_view COMMAND = "memcheck";
+
+std::int64_t free_bytes = -1; // none given: the host's figure
 bool allowance = false;
-CLI::Option* free_option = nullptr;
 
 // The code of the shortage, 0 while there has been none.
 std::int16_t shortage_code = 0;
@@ -43,30 +43,40 @@ void make_free(std::uint32_t wanted)
     set_far_heap_capacity(static_cast<std::uint32_t>(capacity));
 }
 
-} // namespace
-
-CLI::App* add_memcheck_command(CLI::App& tool)
+void take_memcheck_words(const OptionReading& words)
 {
-    CLI::App* memcheck = tool.add_subcommand("memcheck", INTRODUCTION);
-    set_command_summary(memcheck, "the start-up memory check; its shortage screen\n"
-                                  "is shown on the terminal");
-    free_option = add_number_option(*memcheck, "--free", "BYTES", 0, LARGEST_FIGURE, free_bytes,
-                                    "sets the far heap so that exactly BYTES (0 to 4294967295) are\n"
-                                    "free; without it the free figure is the host's");
-    memcheck->add_flag("--allowance", allowance,
-                       "takes the smaller RAM allowance (120000 bytes, not 140000)\n"
-                       "into the \"You have\" figure");
-    memcheck->footer(NOTES);
-    return memcheck;
+    free_bytes = number_value(COMMAND, words, "free", 0, LARGEST_FIGURE, -1);
+    allowance = option_given(words, "allowance");
 }
 
 int run_memcheck(const ScreenSettings& screen)
 {
-    if (free_option->count() > 0)
+    if (free_bytes >= 0)
         make_free(static_cast<std::uint32_t>(free_bytes));
     on_memory_shortage = record_shortage;
     start_screen_session(screen);
     check_memory(allowance ? 1 : 0);
     end_screen_session();
     return shortage_code;
+}
+
+} // namespace
+
+ToolCommand memcheck_command()
+{
+    return {.name = std::string(COMMAND),
+            .summary = "the start-up memory check; its shortage screen\n"
+                       "is shown on the terminal",
+            .introduction = INTRODUCTION,
+            .options = {number_option("free", "BYTES", 0, LARGEST_FIGURE,
+                                      "sets the far heap so that exactly BYTES (0 to 4294967295) are\n"
+                                      "free; without it the free figure is the host's"),
+                        {"allowance", '\0', "", "",
+                         "takes the smaller RAM allowance (120000 bytes, not 140000)\n"
+                         "into the \"You have\" figure"}},
+            .operands = "",
+            .most_operands = 0,
+            .notes = NOTES,
+            .take_words = take_memcheck_words,
+            .run = run_memcheck};
 }

@@ -8,7 +8,6 @@
 #include "platform/text_stream.hpp"
 #include "platform/code_page_437.hpp"
 #include "toolbox/tool_arguments.hpp"
-#include "toolbox/tool_help.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -51,10 +50,6 @@ constexpr std::int16_t TOOL_BACKGROUND = LIGHT_GREY;
 struct PickRequest {
     std::int64_t initial = 1;
     std::int64_t width = 0; // 0 until given: the longest item
-    std::int64_t slot = 0;
-    std::int64_t row_base = 0;
-    std::int64_t row_offset = 0;
-    std::int64_t box = 0;
     std::int64_t foreground = TOOL_FOREGROUND;
     std::int64_t background = TOOL_BACKGROUND;
     std::vector<std::string> words;
@@ -65,20 +60,22 @@ PickRequest request;
 // The placement options, each assigned to its setting only when given, so
 // that a list without them stands where the library's start values put it.
 struct PlacementOption {
-    CLI::Option* option;
-    std::int64_t* value;
+    const char* name;
     std::int16_t* setting;
 };
-std::vector<PlacementOption> placement_options;
+const PlacementOption PLACEMENT_OPTIONS[] = {
+    {"slot", &pick_column_slot},
+    {"row-base", &pick_row_base},
+    {"row-offset", &pick_row_offset},
+    {"box", &pick_box_type},
+};
 
 std::string start_value(std::int16_t setting) { return " (start " + std::to_string(setting) + ")"; }
 
-void add_placement_option(CLI::App& pick, const std::string& name, const std::string& value_name,
-                          std::int64_t& value, std::int16_t& setting, const std::string& description)
+CommandOption placement_option(std::string name, std::string value_name, std::string description)
 {
-    CLI::Option* option =
-        add_number_option(pick, name, value_name, SMALLEST_SETTING, LARGEST_SETTING, value, description);
-    placement_options.push_back({option, &value, &setting});
+    return number_option(std::move(name), std::move(value_name), SMALLEST_SETTING, LARGEST_SETTING,
+                         std::move(description));
 }
 
 std::string list_limits()
@@ -155,46 +152,21 @@ void draw_background()
     put_text("Up/Down move   a first letter jumps   Enter chooses   Esc cancels", BLACK, CYAN, LAST_ROW, 1);
 }
 
-} // namespace
-
-CLI::App* add_pick_command(CLI::App& tool)
+void take_pick_words(const OptionReading& words)
 {
-    CLI::App* pick = tool.add_subcommand(std::string(COMMAND), INTRODUCTION);
-    set_command_summary(pick, "the pop-up list on the terminal; prints the number\n"
-                              "of the item chosen, or -1 after Esc");
-    add_number_option(*pick, "--initial", "N", 1, LARGEST_SETTING, request.initial,
-                      "the item the bar stands on first (default 1)");
-    add_number_option(*pick, "--width", "W", 1, PICK_MAX_WIDTH, request.width,
-                      "the width of every item, 1 to " + std::to_string(PICK_MAX_WIDTH) +
-                          "; each item is cut or\npadded with blanks to it (default: the longest item)");
-    // The start values are read from the library before anything assigns them.
-    add_placement_option(*pick, "--slot", "S", request.slot, pick_column_slot,
-                         "the column slot: the box's left column is S * 10 + 9,\n"
-                         "pulled left so that it fits" + start_value(pick_column_slot));
-    add_placement_option(*pick, "--row-base", "R", request.row_base, pick_row_base,
-                         "with --row-offset O, the box's top row is R + O + 1");
-    add_placement_option(*pick, "--row-offset", "O", request.row_offset, pick_row_offset,
-                         "(start values " + std::to_string(pick_row_base) + " and " +
-                             std::to_string(pick_row_offset) + ")");
-    add_placement_option(*pick, "--box", "T", request.box, pick_box_type,
-                         "the frame: 1 single line, 2 double, else none" + start_value(pick_box_type));
-    add_number_option(*pick, "--fg", "C", 0, LARGEST_COLOUR, request.foreground,
-                      "the list's foreground colour, 0 to 15 (the tool's default\n"
-                      "0, black)");
-    add_number_option(*pick, "--bg", "C", 0, LARGEST_COLOUR, request.background,
-                      "the list's background colour, 0 to 15 (the tool's default\n"
-                      "7, light grey)");
-    pick->add_option("ITEM", request.words)->type_name("ITEM");
-    pick->footer(NOTES);
-    return pick;
+    request.initial = number_value(COMMAND, words, "initial", 1, LARGEST_SETTING, request.initial);
+    request.width = number_value(COMMAND, words, "width", 1, PICK_MAX_WIDTH, request.width);
+    for (const PlacementOption& placement : PLACEMENT_OPTIONS) {
+        *placement.setting = static_cast<std::int16_t>(
+            number_value(COMMAND, words, placement.name, SMALLEST_SETTING, LARGEST_SETTING, *placement.setting));
+    }
+    request.foreground = number_value(COMMAND, words, "fg", 0, LARGEST_COLOUR, request.foreground);
+    request.background = number_value(COMMAND, words, "bg", 0, LARGEST_COLOUR, request.background);
+    request.words = words.operands;
 }
 
 int run_pick(const ScreenSettings& screen)
 {
-    for (const PlacementOption& placement : placement_options) {
-        if (placement.option->count() > 0)
-            *placement.setting = static_cast<std::int16_t>(*placement.value);
-    }
     pick_foreground = static_cast<std::int16_t>(request.foreground);
     pick_background = static_cast<std::int16_t>(request.background);
     std::vector<std::string> items = code_page_items();
@@ -209,4 +181,44 @@ int run_pick(const ScreenSettings& screen)
     stream_printf(TextStream::standard_output, "%d\n", chosen);
     // A script tells a cancelled list by the status as well as by the -1.
     return chosen < 0 ? STATUS_FAILED : STATUS_DONE;
+}
+
+std::vector<CommandOption> pick_options()
+{
+    // The start values are read from the library before anything assigns them.
+    return {
+        number_option("initial", "N", 1, LARGEST_SETTING, "the item the bar stands on first (default 1)"),
+        number_option("width", "W", 1, PICK_MAX_WIDTH,
+                      "the width of every item, 1 to " + std::to_string(PICK_MAX_WIDTH) +
+                          "; each item is cut or\npadded with blanks to it (default: the longest item)"),
+        placement_option("slot", "S",
+                         "the column slot: the box's left column is S * 10 + 9,\n"
+                         "pulled left so that it fits" + start_value(pick_column_slot)),
+        placement_option("row-base", "R", "with --row-offset O, the box's top row is R + O + 1"),
+        placement_option("row-offset", "O",
+                         "(start values " + std::to_string(pick_row_base) + " and " + std::to_string(pick_row_offset) +
+                             ")"),
+        placement_option("box", "T", "the frame: 1 single line, 2 double, else none" + start_value(pick_box_type)),
+        number_option("fg", "C", 0, LARGEST_COLOUR,
+                      "the list's foreground colour, 0 to 15 (the tool's default\n"
+                      "0, black)"),
+        number_option("bg", "C", 0, LARGEST_COLOUR,
+                      "the list's background colour, 0 to 15 (the tool's default\n"
+                      "7, light grey)"),
+    };
+}
+
+} // namespace
+
+ToolCommand pick_command()
+{
+    return {.name = std::string(COMMAND),
+            .summary = "the pop-up list on the terminal; prints the number\n"
+                       "of the item chosen, or -1 after Esc",
+            .introduction = INTRODUCTION,
+            .options = pick_options(),
+            .operands = "ITEM...",
+            .notes = NOTES,
+            .take_words = take_pick_words,
+            .run = run_pick};
 }

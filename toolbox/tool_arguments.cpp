@@ -3,8 +3,6 @@
 #include "platform/dos_process.hpp"
 #include "platform/text_stream.hpp"
 
-#include <cstring>
-
 namespace {
 
 // Digits past this many cannot be a number of the ranges the commands take,
@@ -13,7 +11,7 @@ constexpr std::size_t MOST_DIGITS = 18;
 
 std::string range_text(std::int64_t minimum, std::int64_t maximum)
 {
-    return std::to_string(minimum) + " to " + std::to_string(maximum);
+    return "a whole number from " + std::to_string(minimum) + " to " + std::to_string(maximum);
 }
 
 } // namespace
@@ -32,21 +30,13 @@ void fail(const std::string& message)
 void usage_error(std::string_view command, const std::string& message)
 {
     std::string where = command.empty() ? std::string(TOOL_NAME) : TOOL_NAME + (" " + std::string(command));
-    stream_printf(TextStream::standard_error, "%s: %s\nTry '%s --help'.\n", where.c_str(),
-                  message.c_str(), where.c_str());
-    finish(STATUS_USAGE);
+    finish(say_wrong_command_line(where, message));
 }
 
 void finish(int status)
 {
-    // A result that never reached its reader is no success: a full disk or
-    // a closed pipe must not pass for a done job.
-    if (!stream_flush(TextStream::standard_output)) {
-        stream_printf(TextStream::standard_error, "%s: cannot write to standard output: %s\n", TOOL_NAME,
-                      std::strerror(stream_error_number(TextStream::standard_output)));
-        if (status != STATUS_USAGE)
-            status = STATUS_FAILED;
-    }
+    if (!deliver_standard_output(TOOL_NAME) && status != STATUS_USAGE)
+        status = STATUS_FAILED;
     // A bell or a message that could not be written is a failure too, though
     // there is nowhere left to say so.
     if (!stream_flush(TextStream::standard_error) && status == STATUS_DONE)
@@ -76,17 +66,23 @@ bool parse_whole_number(std::string_view text, std::int64_t minimum, std::int64_
     return true;
 }
 
-CLI::Option* add_number_option(CLI::App& command, const std::string& name, const std::string& value_name,
-                               std::int64_t minimum, std::int64_t maximum, std::int64_t& number,
-                               const std::string& description)
+CommandOption number_option(std::string name, std::string value_name, std::int64_t minimum, std::int64_t maximum,
+                            std::string description)
 {
-    // The check is the tool's own, so that its message is too.
-    auto read = [&number, name, minimum, maximum, command_name = command.get_name()](const std::string& text) {
-        if (!parse_whole_number(text, minimum, maximum, number))
-            usage_error(command_name, "the option " + name + " takes a whole number from " +
-                                          range_text(minimum, maximum) + ", not \"" + text + "\"");
-    };
-    return command.add_option_function<std::string>(name, read, description)
-        ->type_name(value_name)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return {std::move(name), '\0', std::move(value_name), range_text(minimum, maximum), std::move(description)};
+}
+
+std::int64_t number_value(std::string_view command, const OptionReading& words, std::string_view name,
+                          std::int64_t minimum, std::int64_t maximum, std::int64_t fallback)
+{
+    if (!option_given(words, name))
+        return fallback;
+    // The check is the tool's own, so that its message is too; as with
+    // every option, the last one given counts.
+    std::string text = last_value(words, name);
+    std::int64_t number = fallback;
+    if (!parse_whole_number(text, minimum, maximum, number))
+        usage_error(command, "--" + std::string(name) + " takes " + range_text(minimum, maximum) + ", not \"" +
+                                 text + "\"");
+    return number;
 }

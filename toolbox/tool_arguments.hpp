@@ -2,7 +2,7 @@
 // What every command of kartovia-tools shares: its messages and exit
 // statuses, the strict reading of numbers, and the program's last act.
 
-#include <CLI/CLI.hpp>
+#include "platform/command_options.hpp"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ inline constexpr int STATUS_DONE = 0;
 // Something that could not be done: a file, a terminal, the output.
 inline constexpr int STATUS_FAILED = 1;
 // A command line that says something wrong.
-inline constexpr int STATUS_USAGE = 2;
+inline constexpr int STATUS_USAGE = STATUS_WRONG_COMMAND_LINE;
 
 // Help and results on standard output.
 void print_text(std::string_view text);
@@ -34,9 +34,12 @@ void print_text(std::string_view text);
 bool parse_whole_number(std::string_view text, std::int64_t minimum, std::int64_t maximum,
                         std::int64_t& number);
 
-// An option "--name VALUE" whose value is read with parse_whole_number into
-// number; any other value is a usage error that names the option and the
-// range when its callback runs. Given twice, the last one counts.
-CLI::Option* add_number_option(CLI::App& command, const std::string& name, const std::string& value_name,
-                               std::int64_t minimum, std::int64_t maximum, std::int64_t& number,
-                               const std::string& description);
+// The row of an option "--name VALUE" whose value is a whole number from
+// minimum to maximum.
+CommandOption number_option(std::string name, std::string value_name, std::int64_t minimum, std::int64_t maximum,
+                            std::string description);
+// The number the option was last given, read with parse_whole_number; any
+// other value is a usage error of the command that names the option and the
+// range. Without the option, fallback.
+std::int64_t number_value(std::string_view command, const OptionReading& words, std::string_view name,
+                          std::int64_t minimum, std::int64_t maximum, std::int64_t fallback);

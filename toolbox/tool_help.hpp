@@ -1,17 +1,15 @@
 #pragma once
-// The help pages of kartovia-tools, laid out from the command line's own
-// definitions: a usage line, the introduction (the description), the
-// commands with their synopses, the options in aligned columns, and the
-// notes (the footer).
+// The help pages of kartovia-tools, laid out from the commands' tables: a
+// usage line, the introduction, the commands with their synopses, the
+// options in aligned columns, and the notes.
 
-#include <CLI/CLI.hpp>
+#include "toolbox/commands.hpp"
 
+#include <span>
 #include <string>
 
-class ToolHelpFormatter : public CLI::FormatterBase {
-public:
-    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override;
-};
-
-// The one line that stands for a command in the list of commands.
-void set_command_summary(const CLI::App* command, std::string summary);
+// The program's page: its commands and its global options.
+std::string program_help(std::span<const ToolCommand> commands, std::string_view introduction,
+                         std::string_view notes);
+// A command's page: its own options, -h/--help first.
+std::string command_help(const ToolCommand& command);

@@ -181,6 +181,14 @@ TEST(ReportCommandLineTest, DirectoryOptionRunsAsIfStartedThere)
         run_report_in(directory.path().parent_path(), {"-C", directory.path().filename().string(), "s"});
     EXPECT_EQ(relative.standard_output, ONE_ROUTE);
     EXPECT_EQ(relative.exit_status, 0);
+    // ... and named in messages as the whole path it stands for.
+    std::filesystem::remove(directory.path() / "MORSHO.ERT");
+    ProcessResult named =
+        run_report_in(directory.path().parent_path(), {"-C", directory.path().filename().string(), "s"});
+    EXPECT_EQ(named.standard_error, "kartovia-overrides: warning: MORSHO.ert in " +
+                                        std::filesystem::canonical(directory.path()).string() +
+                                        " cannot be opened (No such file or directory): every note reads "
+                                        "\"Manual Edit\"\n");
 }
 
 TEST(ReportCommandLineTest, ADirectoryThatCannotServeIsAUsageErrorNamingWhy)

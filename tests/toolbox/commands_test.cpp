@@ -328,6 +328,11 @@ TEST_F(CopyTest, AHostPathThatIsNotOnTheDriveGetsAHintAboutTheDrive)
     EXPECT_EQ(source.standard_error,
               "kartovia-tools: cannot open the source /home/user/a.txt: No such file or directory" + hint);
 
+    ProcessResult relative_drive = run_tool({"--drive", "drive", "copy", "/home/user/a.txt", "b.txt"});
+    EXPECT_EQ(relative_drive.standard_error,
+              "kartovia-tools: cannot open the source /home/user/a.txt: No such file or directory" + hint)
+        << "a relative drive is named by its whole path";
+
     ProcessResult destination = run_tool({"--drive", root, "copy", "a.txt", "/home/user/b.txt"});
     EXPECT_EQ(destination.exit_status, 1);
     EXPECT_EQ(destination.standard_error,
@@ -418,7 +423,9 @@ TEST_F(GlobalOptionsTest, HelpNamesEveryCommandAndOptionAndTheStatuses)
         EXPECT_NE(help.standard_output.find(text), std::string::npos) << text;
     EXPECT_EQ(help.standard_output.find('\r'), std::string::npos);
     EXPECT_EQ(help.standard_output.find("DIR:"), std::string::npos);
-    for (const std::vector<std::string>& same : {std::vector<std::string>{"-h"}, {"help"}, {"--drive", ".", "help"}}) {
+    // After a word that names no command, --help is the program's.
+    for (const std::vector<std::string>& same :
+         {std::vector<std::string>{"-h"}, {"help"}, {"--drive", ".", "help"}, {"fly", "--bogus", "--help"}}) {
         ProcessResult other = run_tool(same);
         EXPECT_EQ(other.exit_status, 0) << same.back();
         EXPECT_EQ(other.standard_output, help.standard_output) << same.back();
@@ -534,34 +541,39 @@ TEST_F(GlobalOptionsTest, MissingValuesAndOptionsACommandDoesNotTakeAreUsageErro
         std::string message; // the whole of standard error
     };
     const std::vector<Case> cases{
-        {{"--drive"}, "kartovia-tools: the option --drive needs a value\nTry 'kartovia-tools --help'.\n"},
-        {{"km", "1", "--drive"}, "kartovia-tools km: the option --drive needs a value\nTry 'kartovia-tools km --help'.\n"},
+        {{"--drive"}, "kartovia-tools: --drive needs a directory\nTry 'kartovia-tools --help'.\n"},
+        {{"km", "1", "--drive"}, "kartovia-tools km: --drive needs a directory\nTry 'kartovia-tools km --help'.\n"},
         {{"--drive", "km", "5"},
-         "kartovia-tools: the option --drive takes a directory, not the command km\nTry 'kartovia-tools --help'.\n"},
+         "kartovia-tools: --drive takes a directory, not the command km\nTry 'kartovia-tools --help'.\n"},
         {{"beep", "--frequency"},
-         "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
+         "kartovia-tools beep: --frequency needs a whole number from 0 to 65535\nTry 'kartovia-tools beep --help'.\n"},
         {{"beep", "--frequency="},
-         "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
+         "kartovia-tools beep: --frequency needs a whole number from 0 to 65535\nTry 'kartovia-tools beep --help'.\n"},
         // Nothing after "=" is no value: the next word is not taken for it.
         {{"pick", "--initial=", "2", "a", "b", "c"},
-         "kartovia-tools pick: the option --initial needs a value\nTry 'kartovia-tools pick --help'.\n"},
-        {{"--drive=", "km", "1"}, "kartovia-tools: the option --drive needs a value\nTry 'kartovia-tools --help'.\n"},
-        // A word of two dashes is never a value.
+         "kartovia-tools pick: --initial needs a whole number from 1 to 32767\nTry 'kartovia-tools pick --help'.\n"},
+        {{"--drive=", "km", "1"}, "kartovia-tools: --drive needs a directory\nTry 'kartovia-tools --help'.\n"},
+        // The next word is the value, whatever it is.
         {{"beep", "--frequency", "--duration", "5"},
-         "kartovia-tools beep: the option --frequency needs a value\nTry 'kartovia-tools beep --help'.\n"},
+         "kartovia-tools beep: --frequency takes a whole number from 0 to 65535, not \"--duration\"\n"
+         "Try 'kartovia-tools beep --help'.\n"},
         {{"memcheck", "--allowance=yes"},
-         "kartovia-tools memcheck: the option --allowance takes no value\nTry 'kartovia-tools memcheck --help'.\n"},
-        {{"km", "1", "--bogus=3"}, "kartovia-tools km: unknown option --bogus=3\nTry 'kartovia-tools km --help'.\n"},
+         "kartovia-tools memcheck: --allowance takes no value\nTry 'kartovia-tools memcheck --help'.\n"},
+        {{"km", "1", "--bogus=3"}, "kartovia-tools km: unknown option '--bogus=3'\nTry 'kartovia-tools km --help'.\n"},
         {{"copy", "a", "b", "c"}, "kartovia-tools copy: unexpected words: c\nTry 'kartovia-tools copy --help'.\n"},
         {{"km", "-5"},
          "kartovia-tools km: \"-5\" is not a number of miles (a whole number from 0 to 65535)\n"
          "Try 'kartovia-tools km --help'.\n"},
+        // Every word is judged before the drive is looked at.
+        {{"--drive", "no-such-folder", "km", "abc"},
+         "kartovia-tools km: \"abc\" is not a number of miles (a whole number from 0 to 65535)\n"
+         "Try 'kartovia-tools km --help'.\n"},
         {{"fly"},
          "kartovia-tools: unknown command \"fly\" (the commands: km, copy, beep, memcheck, pick or help)\n"
          "Try 'kartovia-tools --help'.\n"},
-        {{"pick", "a", "--keys"}, "kartovia-tools pick: the option --keys needs a value\nTry 'kartovia-tools pick --help'.\n"},
+        {{"pick", "a", "--keys"}, "kartovia-tools pick: --keys needs a list of keys\nTry 'kartovia-tools pick --help'.\n"},
         {{"beep", "--frequency=+5"},
-         "kartovia-tools beep: the option --frequency takes a whole number from 0 to 65535, not \"+5\"\n"
+         "kartovia-tools beep: --frequency takes a whole number from 0 to 65535, not \"+5\"\n"
          "Try 'kartovia-tools beep --help'.\n"},
         {{"km", "50", "--dump", "screens.txt"},
          "kartovia-tools km: --dump drives a screen: only memcheck and pick take it\nTry 'kartovia-tools km --help'.\n"},
@@ -570,9 +582,9 @@ TEST_F(GlobalOptionsTest, MissingValuesAndOptionsACommandDoesNotTakeAreUsageErro
          "Try 'kartovia-tools copy --help'.\n"},
         {{"beep", "--keys=x"},
          "kartovia-tools beep: --keys drives a screen: only memcheck and pick take it\nTry 'kartovia-tools beep --help'.\n"},
-        {{"beep", "--free", "5"}, "kartovia-tools beep: unknown option --free\nTry 'kartovia-tools beep --help'.\n"},
-        {{"km", "--initial", "1"}, "kartovia-tools km: unknown option --initial\nTry 'kartovia-tools km --help'.\n"},
-        {{"--verbose", "km", "1"}, "kartovia-tools: unknown option --verbose\nTry 'kartovia-tools --help'.\n"},
+        {{"beep", "--free", "5"}, "kartovia-tools beep: unknown option '--free'\nTry 'kartovia-tools beep --help'.\n"},
+        {{"km", "--initial", "1"}, "kartovia-tools km: unknown option '--initial'\nTry 'kartovia-tools km --help'.\n"},
+        {{"--verbose", "km", "1"}, "kartovia-tools: unknown option '--verbose'\nTry 'kartovia-tools --help'.\n"},
         {{"help", "fly"},
          "kartovia-tools help: unknown command \"fly\" (the commands: km, copy, beep, memcheck, pick or help)\n"
          "Try 'kartovia-tools help --help'.\n"},

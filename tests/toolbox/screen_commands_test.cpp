@@ -269,7 +269,7 @@ TEST_F(MemcheckCommandTest, WrongFiguresAndStrayWordsAreUsageErrors)
 {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"memcheck", "--free", "-1"}, {"memcheck", "--free", "4294967296"},
-          {"memcheck", "--free", "lots"}, {"memcheck", "--free"}, {"memcheck", "now"}, {"memcheck", "--all"}}) {
+          {"memcheck", "--free", "lots"}, {"memcheck", "--free"}, {"memcheck", "now"}, {"memcheck", "--every"}}) {
         ProcessResult result = run_tool(arguments);
         EXPECT_EQ(result.exit_status, 2) << arguments.back();
         EXPECT_NE(result.standard_error.find("kartovia-tools memcheck: "), std::string::npos)
