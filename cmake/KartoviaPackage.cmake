@@ -115,6 +115,16 @@ add_custom_target(kartovia_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/package/c
 install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${PROJECT_BINARY_DIR}/package/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# cmake --build BUILD --target uninstall: removes what the last
+# cmake --install of BUILD put in place, wherever that was. Only where this
+# project is the top one, so that a project that adds it keeps the name.
+if(PROJECT_IS_TOP_LEVEL)
+  add_custom_target(uninstall
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+      -P ${PROJECT_SOURCE_DIR}/cmake/KartoviaUninstall.cmake
+    COMMENT "Removing what cmake --install put in place" VERBATIM)
+endif()
+
 # cpack -G DEB in the build folder: one package with everything installed,
 # stripped, its library dependencies found by dpkg-shlibdeps. Made from a
 # Release build (the README's steps), its programs are optimised alike.
