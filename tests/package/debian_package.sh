@@ -87,8 +87,9 @@ if [ -f "$copyright" ]; then
   grep -qx 'Files: \*' "$copyright" || fail "the copyright file has no 'Files: *' paragraph"
   grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")" "$copyright" ||
     fail "the copyright file does not give LICENSE's holder"
-  # The stand-alone licence paragraph, its lines unindented and "." for an empty one.
-  licence=$(awk '/^License: /{n++} n == 2 && !/^License: / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' "$copyright")
+  # The stand-alone licence paragraph, which a blank line would end: its
+  # lines unindented, "." standing for an empty one.
+  licence=$(awk '/^License: /{n++; next} n == 2 && /^[ \t]*$/ { exit } n == 2 { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' "$copyright")
   [ "$licence" = "$(cat "$source_dir/LICENSE")" ] || fail "the copyright file's licence is not LICENSE's text"
   grep -q '^MIT License$' "$source_dir/LICENSE" || fail "LICENSE is not the MIT licence"
 fi
