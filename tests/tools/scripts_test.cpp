@@ -129,6 +129,7 @@ TEST(InstallDepsTest, EachSetHoldsWhatItsCommandsNeedAndTheReportSetNothingMore)
          {"libgtest-dev", "libgmock-dev", "libbenchmark-dev", "python3", "sqlite3", "postgresql", "tmux", "dpkg-dev",
           "file", "lintian", "pkg-config", "groff-base", "man-db"},
          {"clang", "qemu-user", "g++-s390x-linux-gnu", "strace"}},
+        {"package", {"dpkg-dev", "file", "lintian"}, {"libgtest-dev", "postgresql", "clang"}},
         {"clang", {"clang", "libclang-rt-dev"}, {"postgresql", "qemu-user"}},
         {"fuzz", {"clang", "libclang-rt-dev"}, {"postgresql", "libgtest-dev", "qemu-user"}},
         {"s390x", {"g++-s390x-linux-gnu", "qemu-user", "googletest", "libgtest-dev", "postgresql"}, {"clang"}},
@@ -160,7 +161,7 @@ TEST(InstallDepsTest, SetsNamedTogetherListEachPackageOnceAndCiHoldsEverySet)
     EXPECT_EQ(distinct.size(), together.size());
 
     std::vector<std::string> ci = packages_of({"ci"});
-    std::vector<std::string> every = packages_of({"report", "tests", "clang", "fuzz", "s390x", "arm", "bench"});
+    std::vector<std::string> every = packages_of({"report", "package", "tests", "clang", "fuzz", "s390x", "arm", "bench"});
     EXPECT_EQ(std::set<std::string>(ci.begin(), ci.end()), std::set<std::string>(every.begin(), every.end()));
 }
 
