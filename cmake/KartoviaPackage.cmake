@@ -116,12 +116,16 @@ install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${PROJECT_BINARY_DIR}/pack
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # cmake --build BUILD --target uninstall: removes what the last
-# cmake --install of BUILD put in place, wherever that was. Only where this
-# project is the top one, so that a project that adds it keeps the name.
+# cmake --install of BUILD put in place, wherever that was, as the install's
+# last step recorded it. Only where this project is the top one, so that a
+# project that adds it keeps the name.
+set(KARTOVIA_INSTALL_RECORD ${PROJECT_BINARY_DIR}/installed_files.txt)
+install(CODE "set(KARTOVIA_BUILD_DIR [[${PROJECT_BINARY_DIR}]])
+set(KARTOVIA_INSTALL_RECORD [[${KARTOVIA_INSTALL_RECORD}]])")
+install(SCRIPT cmake/KartoviaInstallRecord.cmake)
 if(PROJECT_IS_TOP_LEVEL)
   add_custom_target(uninstall
-    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
-      -P ${PROJECT_SOURCE_DIR}/cmake/KartoviaUninstall.cmake
+    COMMAND ${CMAKE_COMMAND} -DRECORD=${KARTOVIA_INSTALL_RECORD} -P ${PROJECT_SOURCE_DIR}/cmake/KartoviaUninstall.cmake
     COMMENT "Removing what cmake --install put in place" VERBATIM)
 endif()
 

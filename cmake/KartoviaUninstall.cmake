@@ -1,22 +1,23 @@
-# cmake -DMANIFEST=FILE -P KartoviaUninstall.cmake (the uninstall target):
-# removes what the last cmake --install of a build put in place, as its
-# manifest lists it, then the folders of this project's own that are left
-# empty: those below a folder named kartovia (include/kartovia/console,
-# lib/cmake/kartovia, share/doc/kartovia), never a prefix's common folders.
-if(NOT DEFINED MANIFEST)
-  message(FATAL_ERROR "give the manifest: cmake -DMANIFEST=FILE -P ${CMAKE_CURRENT_LIST_FILE}")
+# cmake -DRECORD=FILE -P KartoviaUninstall.cmake (the uninstall target):
+# removes what the last cmake --install of a build put in place, as its last
+# step recorded it (KartoviaInstallRecord.cmake), then the folders of this
+# project's own that are left empty: those below a folder named kartovia
+# (include/kartovia/console, lib/cmake/kartovia, share/doc/kartovia), never
+# a prefix's common folders.
+if(NOT DEFINED RECORD)
+  message(FATAL_ERROR "give the install's record: cmake -DRECORD=FILE -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
-if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "nothing to uninstall: there is no ${MANIFEST}, which cmake --install writes")
+if(NOT EXISTS "${RECORD}")
+  message(FATAL_ERROR "nothing to uninstall: there is no ${RECORD}, which cmake --install writes")
 endif()
 
-file(STRINGS "${MANIFEST}" installed)
+file(STRINGS "${RECORD}" installed)
 set(removed 0)
 set(gone 0)
 set(folders "")
 foreach(file IN LISTS installed)
   if(IS_DIRECTORY "${file}" AND NOT IS_SYMLINK "${file}")
-    message(FATAL_ERROR "${file}, which the manifest lists as installed, is now a folder: left as it is")
+    message(FATAL_ERROR "${file}, which the install put in place as a file, is now a folder: left as it is")
   endif()
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
     file(REMOVE "${file}")
@@ -50,4 +51,4 @@ foreach(folder IN LISTS folders)
     file(REMOVE_RECURSE "${folder}")
   endif()
 endforeach()
-message(STATUS "uninstalled: ${removed} files removed, ${gone} already gone (${MANIFEST})")
+message(STATUS "uninstalled: ${removed} files removed, ${gone} already gone (${RECORD})")

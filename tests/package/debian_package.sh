@@ -3,7 +3,8 @@
 # checks its control fields, its files, its licence and changelog and
 # lintian's verdict, unpacks it into a scratch root and runs the programs from
 # there; then builds the downstream example against the unpacked libraries
-# through their pkg-config files.
+# through their pkg-config files. Around it, an install into a scratch prefix
+# and its uninstall, which making the package leaves as they were.
 set -euo pipefail
 case "${1:-}" in
   --help | -h)
@@ -20,6 +21,16 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kartovia-deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# An install of the build elsewhere, before the package is made: making the
+# package must leave the uninstall of that install as it was (below).
+prefix=$work/prefix
+cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 || {
+  cat "$work/install.log" >&2
+  exit 1
+}
+mkdir -p "$prefix/share/other"
+echo kept >"$prefix/share/other/file"
 
 (cd "$build_dir" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) || {
   cat "$work/cpack.log" >&2
@@ -140,6 +151,23 @@ g++ -std=c++20 -o "$work/pick-a-place" "$source_dir/examples/downstream/pick_a_p
 if [ -x "$work/pick-a-place" ]; then
   output=$(cd "$source_dir/examples/data" && "$work/pick-a-place" Down Enter) || true
   [ "$output" = "2: Boston, MA" ] || fail "pick-a-place built on the package printed '$output'"
+fi
+
+# The uninstall removes every file of the install made before the package,
+# and the folders of the project's own, and nothing of the package's paths
+# (/usr/bin/...) nor what else the prefix holds.
+record=$build_dir/installed_files.txt
+if grep -qv "^$prefix/" "$record"; then
+  fail "the uninstall would remove files outside $prefix: $(grep -v "^$prefix/" "$record" | head -n 3)"
+else
+  cmake -DRECORD="$record" -P "$source_dir/cmake/KartoviaUninstall.cmake" >"$work/uninstall.log" 2>&1 ||
+    fail "the uninstall failed: $(cat "$work/uninstall.log")"
+  left=$(cd "$prefix" && find . -type f ! -path ./share/other/file)
+  [ -z "$left" ] || fail "the uninstall left files: $left"
+  own=$(cd "$prefix" && find . -name kartovia)
+  [ -z "$own" ] || fail "the uninstall left the project's folders: $own"
+  [ -f "$prefix/share/other/file" ] || fail "the uninstall removed a file it did not install"
+  [ -d "$prefix/bin" ] && [ -d "$prefix/share/man/man1" ] || fail "the uninstall removed the prefix's common folders"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -141,18 +141,5 @@ Down Esc|no place chosen|1
 |no place chosen|1
 EOF
 
-# The uninstall removes every file of the installation, and the folders of
-# the project's own, and leaves what else the prefix holds.
-if [ "$mode" = cmake ]; then
-  mkdir -p "$prefix/share/other"
-  echo kept >"$prefix/share/other/file"
-  step cmake -DMANIFEST="$build_dir/install_manifest.txt" -P "$source_dir/cmake/KartoviaUninstall.cmake"
-  left=$(cd "$prefix" && find . -type f ! -path ./share/other/file)
-  [ -z "$left" ] || fail "the uninstall left files: $left"
-  own=$(cd "$prefix" && find . -name kartovia)
-  [ -z "$own" ] || fail "the uninstall left the project's folders: $own"
-  [ -f "$prefix/share/other/file" ] || fail "the uninstall removed a file it did not install"
-fi
-
 [ "$failures" -eq 0 ] || exit 1
 echo "downstream ($mode): built against the installation, ran as expected"
