@@ -84,13 +84,59 @@ foreach(library IN LISTS KARTOVIA_LIBRARIES)
     endif()")
 endforeach()
 
+# The licence and the changelog, in the documentation folder a Debian
+# package has, share/doc/kartovia: the licence as a copyright file in
+# Debian's machine-readable format (its text from LICENSE, each line indented
+# and an empty line a lone "."), the changelog compressed as Debian keeps it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE KARTOVIA_LICENSE_TEXT)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" KARTOVIA_COPYRIGHT_LINE "${KARTOVIA_LICENSE_TEXT}")
+set(KARTOVIA_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${KARTOVIA_LICENSE_TEXT}" KARTOVIA_LICENSE_BODY)
+string(REGEX REPLACE "\n\n" "\n.\n" KARTOVIA_LICENSE_BODY "${KARTOVIA_LICENSE_BODY}")
+string(REGEX REPLACE "\n" "\n " KARTOVIA_LICENSE_BODY "${KARTOVIA_LICENSE_BODY}")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package/copyright @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: @PROJECT_NAME@
+
+Files: *
+Copyright: @KARTOVIA_COPYRIGHT@
+License: Expat
+
+License: Expat
+ @KARTOVIA_LICENSE_BODY@
+")
+# gzip -n leaves the name and time out, so that the same changelog always
+# compresses to the same bytes.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.gz
+  COMMAND gzip -9n <${PROJECT_SOURCE_DIR}/CHANGELOG >${PROJECT_BINARY_DIR}/package/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG)
+add_custom_target(kartovia_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${PROJECT_BINARY_DIR}/package/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# cmake --build BUILD --target uninstall: removes what the last
+# cmake --install of BUILD put in place, wherever that was, as the install's
+# last step recorded it. Only where this project is the top one, so that a
+# project that adds it keeps the name.
+set(KARTOVIA_INSTALL_RECORD ${PROJECT_BINARY_DIR}/installed_files.txt)
+install(CODE "set(KARTOVIA_BUILD_DIR [[${PROJECT_BINARY_DIR}]])
+set(KARTOVIA_INSTALL_RECORD [[${KARTOVIA_INSTALL_RECORD}]])")
+install(SCRIPT cmake/KartoviaInstallRecord.cmake)
+if(PROJECT_IS_TOP_LEVEL)
+  add_custom_target(uninstall
+    COMMAND ${CMAKE_COMMAND} -DRECORD=${KARTOVIA_INSTALL_RECORD} -P ${PROJECT_SOURCE_DIR}/cmake/KartoviaUninstall.cmake
+    COMMENT "Removing what cmake --install put in place" VERBATIM)
+endif()
+
 # cpack -G DEB in the build folder: one package with everything installed,
 # stripped, its library dependencies found by dpkg-shlibdeps. Made from a
 # Release build (the README's steps), its programs are optimised alike.
 set(CPACK_PACKAGE_NAME kartovia)
 set(CPACK_PACKAGE_VENDOR "KARTOVIA Corp.")
 set(CPACK_PACKAGE_CONTACT "KARTOVIA maintainers <maintainers@kartovia.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# The synopsis says what the package is without starting with its own name.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Route-mileage override report of KARTOVIA, with its support libraries")
 set(CPACK_PACKAGE_DESCRIPTION
   "kartovia-overrides prints the mileage overrides of the route-mileage product
 KARTOVIA for one routing type, from the product's binary data files, as the
@@ -104,4 +150,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+configure_file(cmake/KartoviaDebianFiles.cmake.in package/KartoviaDebianFiles.cmake @ONLY)
+set(CPACK_INSTALL_SCRIPTS ${PROJECT_BINARY_DIR}/package/KartoviaDebianFiles.cmake)
 include(CPack)

@@ -89,12 +89,16 @@ EOF
     done
     pick_a_place=$work/build-downstream/pick-a-place
     probe=$work/build-probe/probe
-    # A component the installation lacks is refused.
+    # A component the installation lacks is refused, by its name, with the
+    # components there are.
     mkdir -p "$work/unknown"
     printf 'cmake_minimum_required(VERSION 3.25)\nproject(unknown LANGUAGES CXX)\n%s\n' \
       'find_package(kartovia CONFIG REQUIRED COMPONENTS console graphics)' >"$work/unknown/CMakeLists.txt"
     ! cmake -S "$work/unknown" -B "$work/build-unknown" -DCMAKE_PREFIX_PATH="$prefix" >"$work/unknown.log" 2>&1 ||
       fail "find_package(kartovia COMPONENTS graphics) was found"
+    said=$(tr -s ' \n' ' ' <"$work/unknown.log")
+    [[ $said == *"kartovia has no component graphics; its components are platform, data, report, console, alerts, terminal"* ]] ||
+      fail "find_package(kartovia COMPONENTS graphics) did not name the component and list the components: $said"
     ;;
   pkg-config)
     pc_file=$(find "$prefix" -name kartovia-console.pc)

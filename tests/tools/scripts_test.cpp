@@ -1,13 +1,18 @@
 // Every script in the tree answers --help and -h with its usage and does
 // nothing else, and refuses an option it does not know before doing anything.
+// install-deps's sets, as --list gives them without installing, and the
+// command sample-report runs, as --dry-run gives it without building.
 
 #include "test_support/run_process.hpp"
 #include "test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,154 @@ TEST(ScriptsTest, AnOptionAScriptDoesNotKnowIsAUsageError)
         EXPECT_EQ(result.standard_output, "");
         EXPECT_NE(result.standard_error.find("--help"), std::string::npos) << result.standard_error;
         EXPECT_EQ(result.exit_status, 2);
+    }
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The packages install-deps --list prints for the sets, in its order.
+std::vector<std::string> packages_of(const std::vector<std::string>& sets)
+{
+    std::vector<std::string> arguments = {"--list"};
+    arguments.insert(arguments.end(), sets.begin(), sets.end());
+    TempDirectory elsewhere;
+    ProcessResult result = run_process((SOURCE_DIR / "tools/install-deps").string(), arguments, elsewhere.path());
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(result.exit_status, 0);
+    return lines_of(result.standard_output);
+}
+
+bool holds(const std::vector<std::string>& packages, const std::string& package)
+{
+    return std::find(packages.begin(), packages.end(), package) != packages.end();
+}
+
+TEST(InstallDepsTest, EachSetHoldsWhatItsCommandsNeedAndTheReportSetNothingMore)
+{
+    const std::vector<std::string> building = {"cmake", "g++", "ninja-build", "libncurses-dev"};
+    struct Case {
+        std::string set;
+        std::vector<std::string> holds;
+        std::vector<std::string> lacks;
+    };
+    const std::vector<Case> cases = {
+        // The report and the install steps build the programs alone: no
+        // test framework, database server, second compiler or emulator.
+        {"report", building,
+         {"libgtest-dev", "libgmock-dev", "libbenchmark-dev", "postgresql", "sqlite3", "tmux", "clang", "qemu-user",
+          "g++-s390x-linux-gnu", "googletest", "lintian", "file", "dpkg-dev"}},
+        // The package tests: cpack asks file, dpkg-shlibdeps is dpkg-dev's.
+        {"tests",
+         {"libgtest-dev", "libgmock-dev", "libbenchmark-dev", "python3", "sqlite3", "postgresql", "tmux", "dpkg-dev",
+          "file", "lintian", "pkg-config", "groff-base", "man-db"},
+         {"clang", "qemu-user", "g++-s390x-linux-gnu", "strace"}},
+        {"package", {"dpkg-dev", "file", "lintian"}, {"libgtest-dev", "postgresql", "clang"}},
+        {"clang", {"clang", "libclang-rt-dev"}, {"postgresql", "qemu-user"}},
+        {"fuzz", {"clang", "libclang-rt-dev"}, {"postgresql", "libgtest-dev", "qemu-user"}},
+        {"s390x", {"g++-s390x-linux-gnu", "qemu-user", "googletest", "libgtest-dev", "postgresql"}, {"clang"}},
+        {"arm", {"g++-arm-linux-gnueabihf", "qemu-user", "googletest", "libgtest-dev", "postgresql"}, {"clang"}},
+        {"bench", {"libbenchmark-dev", "strace", "sqlite3"}, {"postgresql", "libgtest-dev", "clang"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("install-deps --list " + c.set);
+        std::vector<std::string> packages = packages_of({c.set});
+        for (const std::string& package : c.holds)
+            EXPECT_TRUE(holds(packages, package)) << package;
+        // Every set but clang's builds the tree.
+        if (c.set != "clang") {
+            for (const std::string& package : building)
+                EXPECT_TRUE(holds(packages, package)) << package;
+        }
+        for (const std::string& package : c.lacks)
+            EXPECT_FALSE(holds(packages, package)) << package;
+    }
+    std::vector<std::string> report = packages_of({"report"});
+    EXPECT_EQ(std::set<std::string>(report.begin(), report.end()),
+              std::set<std::string>(building.begin(), building.end()));
+}
+
+TEST(InstallDepsTest, SetsNamedTogetherListEachPackageOnceAndCiHoldsEverySet)
+{
+    std::vector<std::string> together = packages_of({"tests", "s390x", "report", "fuzz"});
+    std::set<std::string> distinct(together.begin(), together.end());
+    EXPECT_EQ(distinct.size(), together.size());
+
+    std::vector<std::string> ci = packages_of({"ci"});
+    std::vector<std::string> every = packages_of({"report", "package", "tests", "clang", "fuzz", "s390x", "arm", "bench"});
+    EXPECT_EQ(std::set<std::string>(ci.begin(), ci.end()), std::set<std::string>(every.begin(), every.end()));
+}
+
+TEST(InstallDepsTest, ASetIsNamedOrNothingIsInstalled)
+{
+    TempDirectory elsewhere;
+    // A package's name is no set: callers name sets alone.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"--list"}, {"postgresql"}, {"--list", "report", "Report"}}) {
+        SCOPED_TRACE(arguments.empty() ? "no argument" : arguments.back());
+        ProcessResult result =
+            run_process((SOURCE_DIR / "tools/install-deps").string(), arguments, elsewhere.path());
+        EXPECT_EQ(result.standard_output, "");
+        EXPECT_NE(result.standard_error.find("--help"), std::string::npos) << result.standard_error;
+        EXPECT_EQ(result.exit_status, 2);
+    }
+}
+
+// The words sample-report hands to the report: s only where no word is a
+// routing type, and never where it would be an option's value.
+TEST(SampleReportTest, AddsTheRoutingTypeOnlyWhereNoWordIsOneNorAnOptionWantsItsValue)
+{
+    struct Case {
+        std::vector<std::string> words;
+        std::string passed;
+    };
+    const std::vector<Case> cases = {
+        {{}, "s"},
+        {{"t"}, "t"},
+        {{"P", "out.txt"}, "P out.txt"},
+        {{"--format", "csv"}, "--format csv s"},
+        {{"--format=csv"}, "--format=csv s"},
+        {{"--format=csv", "n"}, "--format=csv n"},
+        {{"--format", "csv", "t", "out.txt"}, "--format csv t out.txt"},
+        // A routing type's letter as an option's value is the value.
+        {{"--directory", "t"}, "--directory t s"},
+        {{"-C", "p"}, "-C p s"},
+        {{"-Cdata"}, "-Cdata s"},
+        {{"-C", "data", "n"}, "-C data n"},
+        // An unambiguous start of a long option takes a value as the option does.
+        {{"--dir", "data"}, "--dir data s"},
+        // The option that lacks its value gets none: the report says so.
+        {{"--format"}, "--format"},
+        {{"s", "--format"}, "s --format"},
+        {{"-C"}, "-C"},
+        // Options without a value, and words after "--", which are plain.
+        {{"--version"}, "--version s"},
+        {{"--", "--format"}, "-- --format"},
+        {{"--", "-p"}, "-- -p"},
+        {{"--"}, "-- s"},
+        {{"--format", "--", "t"}, "--format -- t"},
+        // The script's own option, wherever it stands, is not passed on.
+        {{"p", "--dry-run"}, "p"},
+    };
+    TempDirectory elsewhere;
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--dry-run"};
+        arguments.insert(arguments.end(), c.words.begin(), c.words.end());
+        std::string shown;
+        for (const std::string& word : c.words)
+            shown += " " + word;
+        SCOPED_TRACE("tools/sample-report" + shown);
+        ProcessResult result =
+            run_process((SOURCE_DIR / "tools/sample-report").string(), arguments, elsewhere.path());
+        EXPECT_EQ(result.standard_output, "cd examples/data && ../../build/report/kartovia-overrides " + c.passed + "\n");
+        EXPECT_EQ(result.standard_error, "");
+        EXPECT_EQ(result.exit_status, 0);
     }
 }
 
