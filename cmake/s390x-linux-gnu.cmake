@@ -4,7 +4,7 @@
 # the emulator needs no s390x libraries of its own to run them.
 #
 # KARTOVIA_TARGET_ROOT: the folder that holds, as under /, what is built or
-# unpacked for the target (GoogleTest, the curses library, CLI11's headers);
+# unpacked for the target (GoogleTest and the curses library);
 # only it is searched for libraries, headers and packages, never the host's
 # folders, whose libraries are x86-64 and whose headers are the host's C
 # library's.
