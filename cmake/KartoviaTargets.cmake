@@ -3,10 +3,47 @@
 # of its own (the fuzz and benchmark builds, the tests) gets the same
 # treatment as a library, and nothing leaks into a project that adds this one.
 
+# 64-bit file offsets, inode numbers and times on every machine. A 64-bit
+# machine has them anyway; on a 32-bit one (an ARM board) the C library's
+# calls default to 32 bits, and then a file past 2 GiB cannot be opened, the
+# listing of a directory whose entries need more than 32 bits (ext4's name
+# hashes, large inode numbers) fails with EOVERFLOW, so a name in another
+# case is never found, and a time past 2038 cannot be held. Each is asked for
+# where the C library offers it: 64-bit times only with 64-bit offsets, and
+# only from glibc 2.34 on. The libraries' headers take none of these types,
+# so a program built on them needs none of these definitions of its own.
+include(CheckCXXSourceCompiles)
+set(KARTOVIA_LARGE_FILE_DEFINITIONS "")
+block(SCOPE_FOR VARIABLES PROPAGATE KARTOVIA_LARGE_FILE_DEFINITIONS)
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(CMAKE_REQUIRED_DEFINITIONS -D_FILE_OFFSET_BITS=64)
+  check_cxx_source_compiles([[
+    #include <sys/types.h>
+    static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8);
+    int main() {}]] KARTOVIA_HAVE_64_BIT_FILE_OFFSETS)
+  if(KARTOVIA_HAVE_64_BIT_FILE_OFFSETS)
+    list(APPEND KARTOVIA_LARGE_FILE_DEFINITIONS _FILE_OFFSET_BITS=64)
+    set(CMAKE_REQUIRED_DEFINITIONS -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
+    check_cxx_source_compiles([[
+      #include <ctime>
+      static_assert(sizeof(std::time_t) == 8);
+      int main() {}]] KARTOVIA_HAVE_64_BIT_TIME)
+  endif()
+  if(NOT KARTOVIA_HAVE_64_BIT_FILE_OFFSETS)
+    message(WARNING "The C library has no 64-bit off_t and ino_t: files past 2 GiB, and some directories, cannot be read")
+  elseif(KARTOVIA_HAVE_64_BIT_TIME)
+    list(APPEND KARTOVIA_LARGE_FILE_DEFINITIONS _TIME_BITS=64)
+  else()
+    message(WARNING "The C library has no 64-bit time_t: times past 2038 cannot be held")
+  endif()
+endblock()
+
 # kartovia_target_options(TARGET): the warnings, warnings as errors
-# (KARTOVIA_WERROR) and the sanitizers (KARTOVIA_SANITIZE) of one target.
+# (KARTOVIA_WERROR), the sanitizers (KARTOVIA_SANITIZE) and the 64-bit file
+# offsets and times of one target.
 function(kartovia_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_definitions(${target} PRIVATE ${KARTOVIA_LARGE_FILE_DEFINITIONS})
   if(KARTOVIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
     # GCC 12 at -O3 takes a string literal added to a std::string for an
