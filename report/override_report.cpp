@@ -161,6 +161,11 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     int answered = answer_command_line(arguments);
     if (answered >= 0)
         return answered;
+    // The original took a destination and never used it; a user who gives one
+    // expects a file, so silence would lose the report.
+    if (arguments.destination)
+        complain("warning: the destination '%s' is ignored: the report goes to standard output",
+                 arguments.destination->c_str());
 
     bool dos = report_format == ReportFormat::dos;
     // Every input file is tried, so that each one at fault is named.

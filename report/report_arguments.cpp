@@ -25,7 +25,7 @@ constexpr const char* OPERANDS = "ROUTING-TYPE [DESTINATION]";
 constexpr const char* ROUTING_TYPE_HELP =
     "ROUTING-TYPE: s shortest, p practical, n national, t toll; only its first\n"
     "letter counts, in either case. The report goes to standard output;\n"
-    "DESTINATION is accepted and ignored.\n";
+    "DESTINATION is accepted and ignored, with a warning.\n";
 
 constexpr const char* OPTION_RULES =
     "A long option's value follows \"=\" or is the next word (--format=csv,\n"
@@ -129,6 +129,8 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
         parsed.problem = "'" + format_name + "' is not a format (" + REPORT_FORMAT_NAMES + ")";
     if (!reading.operands.empty())
         parsed.routing_type = reading.operands.front();
+    if (reading.operands.size() > 1)
+        parsed.destination = reading.operands[1];
 
     if (option_given(reading, "help"))
         parsed.action = ReportAction::help;

@@ -7,6 +7,7 @@
 // argument after it, is ignored. The last --format counts; each -C is taken
 // relative to the one before, as make -C does.
 
+#include <optional>
 #include <string>
 
 enum class ReportFormat { dos, text, csv, json, sql };
@@ -23,6 +24,9 @@ struct ReportArguments {
     ReportAction action = ReportAction::usage;
     ReportFormat format = ReportFormat::dos;
     std::string routing_type;
+    // The word after the routing type, which the original called the output
+    // destination, when one was given.
+    std::optional<std::string> destination;
     // The directory to run in, as given (joined when -C came more than once);
     // empty for the directory the program was started in.
     std::string directory;

@@ -114,6 +114,13 @@ TEST_F(OptionRulesTest, BothProgramsFollowTheSameRules)
     const std::string report = "kartovia-overrides";
     const std::string km = "kartovia-tools km";
     const std::string tools = "kartovia-tools";
+    // A plain word after the routing type is its ignored destination.
+    auto report_dos_ignoring = [&dos](const std::string& destination) {
+        return Outcome{dos,
+                       "kartovia-overrides: warning: the destination '" + destination +
+                           "' is ignored: the report goes to standard output\n",
+                       0};
+    };
     auto not_a_routing_type = [](const std::string& word) {
         return Outcome{USAGE, "kartovia-overrides: '" + word + "' is not a routing type (s, p, n or t)\n", 1};
     };
@@ -145,14 +152,14 @@ TEST_F(OptionRulesTest, BothProgramsFollowTheSameRules)
         {"\"--\" makes every later word plain",
          CommandLine{{"--", "--format", "csv"}, not_a_routing_type("--format")},
          CommandLine{{"km", "--", "--drive"}, not_miles("--drive")}},
-        {"", CommandLine{{"s", "--", "--bogus"}, report_dos}, CommandLine{{"km", "5", "--"}, eight_km}},
+        {"", CommandLine{{"s", "--", "--bogus"}, report_dos_ignoring("--bogus")}, CommandLine{{"km", "5", "--"}, eight_km}},
         {"\"-\" alone is plain",
          CommandLine{{"-"}, not_a_routing_type("-")},
          CommandLine{{"km", "-"}, not_miles("-")}},
         {"and so is a negative number",
          CommandLine{{"-5"}, not_a_routing_type("-5")},
          CommandLine{{"km", "-5"}, not_miles("-5")}},
-        {"", CommandLine{{"s", "-1"}, report_dos}, CommandLine{{"km", "--drive", "-1", "5"},
+        {"", CommandLine{{"s", "-1"}, report_dos_ignoring("-1")}, CommandLine{{"km", "--drive", "-1", "5"},
                                                              {"", "kartovia-tools: cannot use -1 as the drive: "
                                                                   "it does not exist\n", 1}}},
         {"a long option may be shortened to a beginning that is its alone",

@@ -94,16 +94,37 @@ TEST(ReportCommandLineTest, AnArgumentThatIsNotARoutingTypeIsNamedOnStandardErro
     }
 }
 
-TEST(ReportCommandLineTest, PlainArgumentsAfterTheRoutingTypeAreIgnored)
+// The destination the original's usage text offers is taken and never used:
+// the report still goes to standard output, and one warning says so, so that
+// nobody looks for a file that was never written.
+TEST(ReportCommandLineTest, ADestinationIsIgnoredWithOneWarning)
 {
     TempDirectory directory;
     write_one_route(directory);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"s", "LPT1"}, {"Short", "out.tmp", "more"}, {"--format=dos", "s"}, {"s", "--format", "dos"}}) {
-        ProcessResult result = run_report_in(directory.path(), arguments);
-        EXPECT_EQ(result.standard_output, ONE_ROUTE) << joined(arguments);
-        EXPECT_EQ(result.standard_error, "") << joined(arguments);
-        EXPECT_EQ(result.exit_status, 0) << joined(arguments);
+    const auto warning = [](const std::string& destination) {
+        return "kartovia-overrides: warning: the destination '" + destination +
+               "' is ignored: the report goes to standard output\n";
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string standard_error;
+    };
+    const Case cases[] = {
+        {{"s"}, ""},
+        {{"--format=dos", "s"}, ""},
+        {{"s", "--format", "dos"}, ""},
+        {{"s", "LPT1"}, warning("LPT1")},
+        {{"Short", "out.tmp", "more"}, warning("out.tmp")},
+        {{"s", ""}, warning("")},
+        {{"--", "s", "-o"}, warning("-o")},
+    };
+    for (const Case& c : cases) {
+        ProcessResult result = run_report_in(directory.path(), c.arguments);
+        SCOPED_TRACE(joined(c.arguments));
+        EXPECT_EQ(result.standard_output, ONE_ROUTE);
+        EXPECT_EQ(result.standard_error, c.standard_error);
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_FALSE(std::filesystem::exists(directory.path() / "out.tmp"));
     }
 }
 
