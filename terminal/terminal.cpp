@@ -52,8 +52,7 @@ constexpr int PARKED_COLUMN = TEXT_SCREEN_LAST_COLUMN;
 
 // The keys' sequences that the type description names, and the bytes read
 // from the terminal that are not yet taken apart.
-std::vector<KnownSequence> known_sequences;
-std::string typed_bytes;
+KeyDecoder decoder;
 constexpr std::size_t READ_CHUNK = 256;
 
 struct KeyCapability {
@@ -82,20 +81,20 @@ constexpr std::array<KeyCapability, 28> KEY_CAPABILITIES{{
 void add_other_cursor_mode(const std::string& bytes, KeyStroke stroke)
 {
     if (bytes.size() == 3 && bytes[0] == '\x1b' && bytes[1] == 'O')
-        known_sequences.push_back({std::string("\x1b[") + bytes[2], stroke});
+        decoder.known.push_back({std::string("\x1b[") + bytes[2], stroke});
 }
 
 // Read from the description that the terminal library set up; a key given
 // as a single byte (Backspace as DEL, Enter as CR) is already a character.
 void learn_key_sequences()
 {
-    known_sequences.clear();
+    decoder.known.clear();
     for (const KeyCapability& capability : KEY_CAPABILITIES) {
         const char* value = tigetstr(capability.name);
         if (value == nullptr || value == reinterpret_cast<const char*>(-1) || std::strlen(value) < 2)
             continue;
         KeyStroke stroke = pc_key_of(capability.key);
-        known_sequences.push_back({value, stroke});
+        decoder.known.push_back({value, stroke});
         add_other_cursor_mode(value, stroke);
     }
 }
@@ -239,7 +238,7 @@ ReadOutcome read_typed_bytes(int wait_ms)
     std::array<char, READ_CHUNK> chunk{};
     ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
     if (count > 0) {
-        typed_bytes.append(chunk.data(), static_cast<std::size_t>(count));
+        add_typed_bytes(decoder, std::string_view(chunk.data(), static_cast<std::size_t>(count)));
         return ReadOutcome::bytes;
     }
     if (count < 0 && errno == EINTR)
@@ -247,24 +246,6 @@ ReadOutcome read_typed_bytes(int wait_ms)
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return ReadOutcome::quiet;
     return ReadOutcome::ended;
-}
-
-// A lone Esc gets the short wait of a key typed on its own; the rest of a
-// sequence or character under way the longer one of a slow link.
-int sequence_wait() { return typed_bytes == "\x1b" ? TERMINAL_ESCAPE_DELAY_MS : TERMINAL_SEQUENCE_DELAY_MS; }
-
-// The first key of the typed bytes, which are taken off; nothing while
-// more bytes may still finish it.
-std::optional<DecodedInput> decode_typed_bytes(bool more_may_come)
-{
-    if (typed_bytes.empty())
-        return std::nullopt;
-    TypedCharacters characters = glyphs_in_utf8 ? TypedCharacters::utf8 : TypedCharacters::locale;
-    DecodedInput decoded = decode_terminal_input(typed_bytes, known_sequences, characters, more_may_come);
-    if (decoded.kind == DecodedKind::incomplete)
-        return std::nullopt;
-    typed_bytes.erase(0, decoded.length);
-    return decoded;
 }
 
 // After a resize or a continue: the terminal library is told the window's
@@ -294,7 +275,9 @@ std::string take_terminal(std::string_view program_name)
                   std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " + std::to_string(TERMINAL_MINIMUM_ROWS);
     glyphs_in_utf8 = locale_is_utf8();
     learn_key_sequences();
-    typed_bytes.clear();
+    decoder.characters = glyphs_in_utf8 ? TypedCharacters::utf8 : TypedCharacters::locale;
+    decoder.held.clear();
+    decoder.discarding = Discarding::nothing;
     set_up_colours();
     erase();
     return {};
@@ -320,15 +303,13 @@ std::optional<KeyStroke> read_terminal_key()
     for (;;) {
         if (!terminal_taken())
             return std::nullopt;
-        std::optional<DecodedInput> decoded;
-        if (!typed_bytes.empty())
-            decoded = decode_typed_bytes(true);
-        if (!decoded) {
-            switch (read_typed_bytes(typed_bytes.empty() ? -1 : sequence_wait())) {
+        DecodedInput decoded = next_typed_input(decoder, true);
+        if (decoded.kind == DecodedKind::incomplete) {
+            switch (read_typed_bytes(typed_input_wait_ms(decoder))) {
             case ReadOutcome::bytes:
                 continue;
             case ReadOutcome::quiet:
-                decoded = decode_typed_bytes(false);
+                decoded = next_typed_input(decoder, false);
                 break;
             case ReadOutcome::interrupted:
                 redraw_after_signal();
@@ -337,7 +318,7 @@ std::optional<KeyStroke> read_terminal_key()
                 return std::nullopt;
             }
         }
-        if (decoded && decoded->kind == DecodedKind::key && !window_too_small())
-            return decoded->stroke;
+        if (decoded.kind == DecodedKind::key && !window_too_small())
+            return decoded.stroke;
     }
 }
