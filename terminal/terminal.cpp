@@ -49,6 +49,25 @@ bool glyphs_in_utf8 = false;
 // text, which the PC's screens keep for their frame or their shade.
 constexpr int PARKED_ROW = TEXT_SCREEN_LAST_ROW;
 constexpr int PARKED_COLUMN = TEXT_SCREEN_LAST_COLUMN;
+// Whether the type can hide the cursor. Asked of the description once: the
+// terminal library answers a request it could not carry out as done the
+// second time it is made.
+bool cursor_hides = false;
+
+bool type_has(const char* capability_name)
+{
+    const char* value = tigetstr(capability_name);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
+}
+
+// Hidden where the type can hide it, else parked at the given cell: after
+// every update, since each one leaves the cursor where it last wrote.
+void hide_or_park_cursor(int row, int column)
+{
+    curs_set(0);
+    if (!cursor_hides)
+        move(row, column);
+}
 
 // The keys' sequences that the type description names, and the bytes read
 // from the terminal that are not yet taken apart.
@@ -174,7 +193,7 @@ void show_size_notice()
         cchar_t glyph = notice_glyph(size_notice[static_cast<std::size_t>(column)]);
         mvadd_wch(0, column, &glyph);
     }
-    curs_set(0);
+    hide_or_park_cursor(LINES - 1, COLS - 1);
     refresh();
 }
 
@@ -198,8 +217,8 @@ void draw_screen()
     if (pc_cursor_visible()) {
         curs_set(1);
         move(cursor.row, cursor.column);
-    } else if (curs_set(0) == ERR) {
-        move(PARKED_ROW, PARKED_COLUMN);
+    } else {
+        hide_or_park_cursor(PARKED_ROW, PARKED_COLUMN);
     }
     refresh();
 }
@@ -274,6 +293,7 @@ std::string take_terminal(std::string_view program_name)
     size_notice = std::string(program_name) + ": make the window at least " +
                   std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " + std::to_string(TERMINAL_MINIMUM_ROWS);
     glyphs_in_utf8 = locale_is_utf8();
+    cursor_hides = type_has("civis");
     learn_key_sequences();
     decoder.characters = glyphs_in_utf8 ? TypedCharacters::utf8 : TypedCharacters::locale;
     decoder.held.clear();
