@@ -167,10 +167,13 @@ cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
         character = BLANK_CHARACTER;
     std::array<wchar_t, 2> text{static_cast<wchar_t>(cp437_glyph(character)), L'\0'};
     if (!glyphs_in_utf8) {
+        chtype drawn = static_cast<chtype>(static_cast<unsigned char>(ascii_glyph(character)));
         std::optional<char> piece = line_drawing_piece(character);
         // The library's map gives the piece in the terminal's line-drawing
-        // set, or an ASCII stand-in where the terminal has none.
-        chtype drawn = piece ? NCURSES_ACS(*piece) : static_cast<chtype>(static_cast<unsigned char>(ascii_glyph(character)));
+        // set; where the type lacks it, the map's own stand-in would differ
+        // from the one every other glyph takes.
+        if (piece && (NCURSES_ACS(*piece) & A_ALTCHARSET) != 0)
+            drawn = NCURSES_ACS(*piece);
         text[0] = static_cast<wchar_t>(drawn & A_CHARTEXT);
         look |= drawn & A_ATTRIBUTES;
     }
