@@ -109,6 +109,72 @@ TEST_F(TerminalCellsTest, OnVt100TheCursorIsParkedAfterEveryUpdateResizeAndConti
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
 }
 
+std::string ground_of(const PaneCell& cell)
+{
+    return std::to_string(cell.background) + (cell.reverse ? " reversed" : "");
+}
+
+// Albany and Boston in a box from column 49: the frame, the pointer's
+// column 50, the text from 51, a blank at 57 (the bar's last cell on its
+// row), the margin at 58; the bar on row 8, Boston on row 9.
+constexpr int FRAME_COLUMN = 49;
+constexpr int POINTER_COLUMN = 50;
+constexpr int TEXT_COLUMN = 51;
+constexpr int BAR_END_COLUMN = 57;
+constexpr int MARGIN_COLUMN = 58;
+constexpr int BAR_ROW = 8;
+constexpr int ITEM_ROW = 9;
+
+// The list's blanks (its pointer's column, its margin, the bar's last
+// cell) stand on the very ground of its text, with eight colours or none,
+// for the pairs whose blanks stood out as strips and pillars.
+TEST_F(TerminalCellsTest, WithFewColoursOrNoneTheListsBlanksStandOnTheGroundOfItsText)
+{
+    struct Case {
+        const char* type;
+        int foreground;
+        int background;
+    };
+    for (const Case& c : {Case{"xterm", 15, 7}, Case{"xterm", 1, 9}, Case{"xterm", 14, 6}, Case{"vt100", 9, 1},
+                          Case{"vt100", 15, 7}, Case{"vt100", 1, 9}}) {
+        SCOPED_TRACE(std::string(c.type) + " --fg " + std::to_string(c.foreground) + " --bg " +
+                     std::to_string(c.background));
+        start(80, 25,
+              "pick --fg " + std::to_string(c.foreground) + " --bg " + std::to_string(c.background) + " Albany Boston",
+              c.type);
+        std::string screen;
+        ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+        const std::string list_ground = ground_of(cell(ITEM_ROW, TEXT_COLUMN));
+        for (int column : {FRAME_COLUMN, POINTER_COLUMN, BAR_END_COLUMN, MARGIN_COLUMN})
+            EXPECT_EQ(ground_of(cell(ITEM_ROW, column)), list_ground) << "column " << column << " of an item's row";
+        for (int column : {FRAME_COLUMN, POINTER_COLUMN, MARGIN_COLUMN})
+            EXPECT_EQ(ground_of(cell(BAR_ROW, column)), list_ground) << "column " << column << " of the bar's row";
+        EXPECT_EQ(ground_of(cell(BAR_ROW, BAR_END_COLUMN)), ground_of(cell(BAR_ROW, TEXT_COLUMN)))
+            << "the bar's blank and its text";
+        send_keys({"Enter"});
+        ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    }
+}
+
+// Yellow on brown with eight colours: the bar, brown on yellow, was dark
+// yellow on light grey; its text is black on the ground of the list now.
+TEST_F(TerminalCellsTest, WithEightColoursTheBarOfYellowOnBrownIsBlackOnItsGround)
+{
+    start(80, 25, "pick --fg 14 --bg 6 Albany Boston", "xterm");
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    PaneCell bar = cell(BAR_ROW, TEXT_COLUMN);
+    PaneCell item = cell(ITEM_ROW, TEXT_COLUMN);
+    EXPECT_EQ(bar.foreground, 0);
+    EXPECT_EQ(bar.background, 3);
+    EXPECT_FALSE(bar.bold);
+    EXPECT_EQ(item.foreground, 0);
+    EXPECT_EQ(item.background, 3);
+    EXPECT_TRUE(item.bold) << "the bright text stays bold, and the bar distinct";
+    send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+}
+
 // Codes 0x01 to 0xFF as eight items of 32, whose text stands on rows 8 to
 // 15 from column 44 of the screen.
 constexpr int ITEM_COUNT = 8;
