@@ -3,13 +3,14 @@
 // with nothing more to come at each quiet gap.
 //
 // A stream of pieces, each made whole with its own bytes: typed characters,
-// keys the terminal type names, a lone Esc, and pieces that are no key
-// (control sequences, control strings and Alt keys, up to three times as
-// long as the decoder holds, with bodies of any bytes they may hold; a
-// string may also end before the Esc of a key that follows it). The
-// keys that come out are exactly the keys put in, in order: none is taken
-// from the inside of a sequence or string. Quiet gaps fall between pieces
-// only, as a terminal sends each one at once.
+// keys the terminal type names, a lone Esc, mouse reports in either form
+// (the older one's bytes any at all), and pieces that are no key (control
+// sequences, control strings and Alt keys, up to three times as long as the
+// decoder holds, with bodies of any bytes they may hold; a string may also
+// end before the Esc of a key that follows it). The keys and mouse reports
+// that come out are exactly those put in, in order: none is taken from the
+// inside of a sequence or string. Quiet gaps fall between pieces only, as a
+// terminal sends each one at once.
 //
 // Whatever the bytes, raw ones included: with nothing more to come the held
 // bytes are always decided, every piece takes bytes that were held, and the
@@ -61,6 +62,7 @@ enum PieceKind : std::uint8_t {
     ALT_SEQUENCE,
     CHARACTER_SET_CHOICE,
     BYTE_OF_NO_CHARACTER,
+    MOUSE,
     KIND_COUNT,
 };
 
@@ -68,18 +70,27 @@ constexpr std::uint8_t GAP_AFTER = 0x10;
 constexpr std::uint8_t EIGHT_BIT = 0x20;
 constexpr std::uint8_t SINGLE_SHIFT = 0x40;
 
-// The bytes a terminal sends, the keys it means, and where it falls quiet.
-struct Stream {
-    std::string bytes;
-    std::vector<KeyStroke> keys;
-    // Offsets into bytes after which a quiet gap comes.
-    std::vector<std::size_t> gaps;
-};
-
 std::string key_text(const KeyStroke& stroke)
 {
     return std::to_string(stroke.character) + "/" + std::to_string(stroke.scan_code);
 }
+
+std::string mouse_text(int button, bool released, int row, int column)
+{
+    return "mouse " + std::to_string(button) + (released ? " up" : " down") + " at " + std::to_string(row) + "," +
+           std::to_string(column);
+}
+
+// The bytes a terminal sends, the keys and mouse reports it means, each as
+// a text, and where it falls quiet.
+struct Stream {
+    std::string bytes;
+    std::vector<std::string> events;
+    // Offsets into bytes after which a quiet gap comes.
+    std::vector<std::size_t> gaps;
+
+    void add_key(const KeyStroke& stroke) { events.push_back(key_text(stroke)); }
+};
 
 // length bytes made of a short pattern of the input, each byte passed
 // through allowed so that it stays inside the piece's body.
@@ -105,9 +116,45 @@ std::string control_sequence(FuzzInput& input, std::uint8_t tag)
         sequence = single_shift ? "\x8f" : "\x9b";
     else
         sequence = single_shift ? "\x1bO" : "\x1b[";
-    sequence += body(input, [](unsigned char byte) { return static_cast<char>(0x20 + byte % 0x20); });
-    sequence += static_cast<char>(0x40 + input.take_u8() % 0x3F);
-    return sequence;
+    std::string parameters = body(input, [](unsigned char byte) { return static_cast<char>(0x20 + byte % 0x20); });
+    char final = static_cast<char>(0x40 + input.take_u8() % 0x3F);
+    // The two beginnings of a mouse report, which the mouse pieces make.
+    bool like_a_report = !single_shift && (parameters.empty() ? final == 'M'
+                                                               : parameters[0] == '<' && (final == 'M' || final == 'm'));
+    if (like_a_report)
+        final = 'N';
+    return sequence + parameters + final;
+}
+
+// ESC [ < b ; x ; y M or m, the numbers with leading zeros or none; or
+// ESC [ M and three bytes of any value, the button's below 224.
+std::string mouse_report(FuzzInput& input, std::uint8_t tag, std::string* event)
+{
+    std::uint8_t form = input.take_u8();
+    std::string report = (tag & EIGHT_BIT) != 0 ? "\x9b" : "\x1b[";
+    if ((form & 1) != 0) {
+        int button = input.take_u8() % 224;
+        auto column_byte = input.take_u8();
+        auto row_byte = input.take_u8();
+        report += 'M';
+        report += static_cast<char>(button + 32);
+        report += static_cast<char>(column_byte);
+        report += static_cast<char>(row_byte);
+        bool released = (button & 3) == 3 && (button & (32 | 64)) == 0;
+        if (event != nullptr)
+            *event = mouse_text(button, released, row_byte - 33, column_byte - 33);
+        return report;
+    }
+    int button = input.take_u8();
+    int column = input.take_u16();
+    int row = input.take_u16();
+    bool released = (form & 2) != 0;
+    std::string zeros = (form & 4) != 0 ? "00" : "";
+    report += "<" + zeros + std::to_string(button) + ";" + zeros + std::to_string(column) + ";" + zeros +
+              std::to_string(row) + (released ? "m" : "M");
+    if (event != nullptr)
+        *event = mouse_text(button, released, row - 1, column - 1);
+    return report;
 }
 
 std::string control_string(FuzzInput& input, std::uint8_t tag)
@@ -130,7 +177,7 @@ std::string control_string(FuzzInput& input, std::uint8_t tag)
 
 // A string ends at BEL, at its terminator, or before an Esc that starts
 // something else: here a key, which comes out.
-void end_control_string(FuzzInput& input, std::string& text, std::vector<KeyStroke>& keys)
+void end_control_string(FuzzInput& input, std::string& text, Stream& stream)
 {
     switch (input.take_u8() % 3) {
     case 0:
@@ -142,7 +189,7 @@ void end_control_string(FuzzInput& input, std::string& text, std::vector<KeyStro
     default: {
         const KnownSequence& known = KNOWN[input.take_u8() % KNOWN.size()];
         text += known.bytes;
-        keys.push_back(known.stroke);
+        stream.add_key(known.stroke);
         break;
     }
     }
@@ -152,13 +199,15 @@ void end_control_string(FuzzInput& input, std::string& text, std::vector<KeyStro
 // key before it.
 std::string whole_sequence(FuzzInput& input)
 {
-    switch (input.take_u8() % 4) {
+    switch (input.take_u8() % 5) {
     case 0:
         return control_sequence(input, 0);
     case 1:
         return control_sequence(input, SINGLE_SHIFT);
     case 2:
         return control_string(input, 0) + "\x07";
+    case 3:
+        return mouse_report(input, 0, nullptr);
     default:
         return KNOWN[input.take_u8() % KNOWN.size()].bytes;
     }
@@ -198,35 +247,35 @@ void add_piece(FuzzInput& input, Stream& stream)
     case PRINTABLE: {
         char typed = static_cast<char>(0x20 + input.take_u8() % 95);
         bytes = typed;
-        stream.keys.push_back(*pc_key_of_character(static_cast<unsigned char>(typed)));
+        stream.add_key(*pc_key_of_character(static_cast<unsigned char>(typed)));
         break;
     }
     case KNOWN_KEY: {
         const KnownSequence& known = KNOWN[input.take_u8() % KNOWN.size()];
         bytes = known.bytes;
-        stream.keys.push_back(known.stroke);
+        stream.add_key(known.stroke);
         break;
     }
     case UTF8_CHARACTER: {
         auto code = static_cast<std::uint8_t>(0x80 + input.take_u8() % 0x7F);
         bytes = cp437_utf8(code);
-        stream.keys.push_back(*pc_key_of_character(cp437_glyph(code)));
+        stream.add_key(*pc_key_of_character(cp437_glyph(code)));
         break;
     }
     case LONE_ESCAPE:
         bytes = ESC;
-        stream.keys.push_back(pc_key_of(TerminalKey::escape));
+        stream.add_key(pc_key_of(TerminalKey::escape));
         // Only a quiet gap tells a lone Esc from the start of a sequence.
         tag |= GAP_AFTER;
         break;
     case CONTROL_SEQUENCE:
         bytes = control_sequence(input, tag);
         if (const KnownSequence* known = known_as(bytes))
-            stream.keys.push_back(known->stroke);
+            stream.add_key(known->stroke);
         break;
     case CONTROL_STRING:
         bytes = control_string(input, tag);
-        end_control_string(input, bytes, stream.keys);
+        end_control_string(input, bytes, stream);
         break;
     case ALT_CHARACTER:
         bytes = alt_character(input);
@@ -237,9 +286,15 @@ void add_piece(FuzzInput& input, Stream& stream)
     case CHARACTER_SET_CHOICE:
         bytes = character_set_choice(input);
         break;
-    default:
+    case BYTE_OF_NO_CHARACTER:
         bytes = static_cast<char>(0xF8 + input.take_u8() % 8);
         break;
+    default: {
+        std::string event;
+        bytes = mouse_report(input, tag, &event);
+        stream.events.push_back(event);
+        break;
+    }
     }
     stream.bytes += bytes;
     if ((tag & GAP_AFTER) != 0)
@@ -248,7 +303,7 @@ void add_piece(FuzzInput& input, Stream& stream)
 
 // What the decoder made of the stream, read the presenter's way.
 struct Reading {
-    std::vector<KeyStroke> keys;
+    std::vector<std::string> events;
 };
 
 void take_decided(KeyDecoder& decoder, bool more_may_come, Reading& reading)
@@ -263,7 +318,10 @@ void take_decided(KeyDecoder& decoder, bool more_may_come, Reading& reading)
         }
         fuzz_require(decoded.length >= 1 && decoded.length <= held, "a piece takes bytes that were held");
         if (decoded.kind == DecodedKind::key)
-            reading.keys.push_back(decoded.stroke);
+            reading.events.push_back(key_text(decoded.stroke));
+        if (decoded.kind == DecodedKind::mouse)
+            reading.events.push_back(mouse_text(decoded.mouse.button, decoded.mouse.released, decoded.mouse.row,
+                                                decoded.mouse.column));
     }
 }
 
@@ -310,12 +368,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty() && stream.bytes.size() < LONGEST_STREAM)
         add_piece(input, stream);
     Reading reading = read_stream(stream, chunk, TypedCharacters::utf8);
-    std::string expected;
-    std::string decoded;
-    for (const KeyStroke& key : stream.keys)
-        expected += key_text(key) + " ";
-    for (const KeyStroke& key : reading.keys)
-        decoded += key_text(key) + " ";
-    fuzz_require(decoded == expected, "the keys that come out are the keys put in, none from inside a sequence");
+    fuzz_require(reading.events == stream.events,
+                 "the keys and mouse reports that come out are those put in, none from inside a sequence");
     return 0;
 }

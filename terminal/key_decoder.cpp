@@ -4,6 +4,8 @@
 #include "terminal/pc_keys.hpp"
 #include "terminal/terminal_constants.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cwchar>
 #include <optional>
 
@@ -35,6 +37,10 @@ bool in_sequence_body(unsigned char byte) { return within(byte, 0x20, 0x3F); }
 bool is_final_byte(unsigned char byte) { return within(byte, 0x40, 0x7E); }
 
 DecodedInput key(KeyStroke stroke, std::size_t length) { return {DecodedKind::key, stroke, length}; }
+DecodedInput mouse(const MouseReport& report, std::size_t length)
+{
+    return {DecodedKind::mouse, {}, length, report};
+}
 DecodedInput dropped(std::size_t length) { return {DecodedKind::dropped, {}, length}; }
 DecodedInput incomplete() { return {}; }
 
@@ -66,18 +72,88 @@ DecodedInput unfinished_at(KeyDecoder& decoder, std::string_view bytes, std::siz
     return unfinished(length, more_may_come);
 }
 
+constexpr unsigned char MOUSE_PRESS_FINAL = 'M';
+constexpr unsigned char MOUSE_RELEASE_FINAL = 'm';
+constexpr unsigned char SGR_MOUSE_MARKER = '<';
+constexpr int MOUSE_BYTE_OFFSET = 32;
+constexpr std::size_t OLDER_MOUSE_BYTES = 3;
+// In the older form a release is button 3, whatever Shift, Alt and Ctrl add;
+// a motion (32) or the wheel (64) with those low bits is none.
+constexpr int OLDER_RELEASE_BITS = 3 | 32 | 64;
+constexpr int OLDER_RELEASE = 3;
+
+// ESC [ M, then the button, the column and the row, each a byte 32 above
+// it, the column and row counted from 1. The three bytes may be any.
+DecodedInput older_mouse_report(std::string_view bytes, std::size_t start, bool more_may_come)
+{
+    if (bytes.size() < start + OLDER_MOUSE_BYTES)
+        return unfinished(bytes.size(), more_may_come);
+    MouseReport report;
+    report.button = byte_at(bytes, start) - MOUSE_BYTE_OFFSET;
+    report.column = byte_at(bytes, start + 1) - MOUSE_BYTE_OFFSET - 1;
+    report.row = byte_at(bytes, start + 2) - MOUSE_BYTE_OFFSET - 1;
+    report.released = (report.button & OLDER_RELEASE_BITS) == OLDER_RELEASE;
+    return mouse(report, start + OLDER_MOUSE_BYTES);
+}
+
+// The numbers of ESC [ < b ; x ; y M: three runs of digits, no more and none
+// empty; a run too long to count stops at MOUSE_LARGEST_NUMBER.
+std::optional<MouseReport> sgr_mouse_report(std::string_view numbers, bool released)
+{
+    std::array<int, 3> values{};
+    std::size_t index = 0;
+    bool digits_seen = false;
+    for (char c : numbers) {
+        if (c == ';') {
+            if (!digits_seen || ++index == values.size())
+                return std::nullopt;
+            digits_seen = false;
+        } else if (c >= '0' && c <= '9') {
+            values[index] = std::min(values[index] * 10 + (c - '0'), MOUSE_LARGEST_NUMBER);
+            digits_seen = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits_seen || index + 1 != values.size())
+        return std::nullopt;
+    return MouseReport{values[0], released, values[2] - 1, values[1] - 1};
+}
+
+// A whole control sequence from start to its final byte at end: a mouse
+// report when it is one, else dropped.
+DecodedInput finished_sequence(std::string_view bytes, std::size_t start, std::size_t end, bool introduced_by_csi,
+                               bool more_may_come)
+{
+    unsigned char final = byte_at(bytes, end);
+    if (introduced_by_csi && final == MOUSE_PRESS_FINAL && end == start)
+        return older_mouse_report(bytes, end + 1, more_may_come);
+    if (introduced_by_csi && (final == MOUSE_PRESS_FINAL || final == MOUSE_RELEASE_FINAL) && end > start &&
+        byte_at(bytes, start) == SGR_MOUSE_MARKER) {
+        std::optional<MouseReport> report =
+            sgr_mouse_report(bytes.substr(start + 1, end - start - 1), final == MOUSE_RELEASE_FINAL);
+        if (report)
+            return mouse(*report, end + 1);
+    }
+    return dropped(end + 1);
+}
+
 // A control sequence from its body on (CSI and SS3 alike), up to and with
 // its final byte. A byte that can stand in no sequence (a control
 // character, Esc, a byte beyond ASCII) breaks it off before that byte, which
 // is read afresh. A body that runs past what is held is dropped as far as it
 // came, and the rest of it as it comes.
-DecodedInput control_sequence(KeyDecoder& decoder, std::string_view bytes, std::size_t start, bool more_may_come)
+DecodedInput control_sequence(KeyDecoder& decoder, std::string_view bytes, std::size_t start, bool introduced_by_csi,
+                              bool more_may_come)
 {
     std::size_t end = resume_point(decoder, bytes, start);
     while (end < bytes.size() && in_sequence_body(byte_at(bytes, end)))
         ++end;
-    if (end < bytes.size())
-        return is_final_byte(byte_at(bytes, end)) ? dropped(end + 1) : dropped(end);
+    if (end < bytes.size()) {
+        if (is_final_byte(byte_at(bytes, end)))
+            return finished_sequence(bytes, start, end, introduced_by_csi, more_may_come);
+        return dropped(end);
+    }
     if (end >= LONGEST_SEQUENCE) {
         decoder.discarding = Discarding::control_sequence;
         return dropped(end);
@@ -224,7 +300,7 @@ DecodedInput escape_sequence(KeyDecoder& decoder, std::string_view bytes, bool m
         return more_may_come ? incomplete() : key(pc_key_of(TerminalKey::escape), 1);
     unsigned char second = byte_at(bytes, 1);
     if (second == '[' || second == 'O')
-        return control_sequence(decoder, bytes, 2, more_may_come);
+        return control_sequence(decoder, bytes, 2, second == '[', more_may_come);
     if (starts_control_string(second))
         return control_string(decoder, bytes, 2, more_may_come);
     if (within(second, 0x20, 0x2F)) {
@@ -252,7 +328,7 @@ std::optional<DecodedInput> eight_bit_sequence(KeyDecoder& decoder, std::string_
     switch (byte_at(bytes, 0)) {
     case C1_CSI:
     case C1_SS3:
-        return control_sequence(decoder, bytes, 1, more_may_come);
+        return control_sequence(decoder, bytes, 1, byte_at(bytes, 0) == C1_CSI, more_may_come);
     case C1_DCS:
     case C1_SOS:
     case C1_OSC:

@@ -1,9 +1,10 @@
 #pragma once
-// The bytes a terminal sends, taken apart into PC keys. A key's escape
-// sequence is one of those the terminal's type description names; any other
-// escape sequence or control string (a key the PC lacks, a paste bracket, a
-// mouse report, the terminal's reply to a query) is taken whole and dropped,
-// as is Esc before a whole sequence (Alt with such a key) and a byte that
+// The bytes a terminal sends, taken apart into PC keys and mouse reports. A
+// key's escape sequence is one of those the terminal's type description
+// names; a mouse report is xterm's, in its SGR form or its older one; any
+// other escape sequence or control string (a key the PC lacks, a paste
+// bracket, the terminal's reply to a query) is taken whole and dropped, as
+// is Esc before a whole sequence (Alt with such a key) and a byte that
 // starts no character. Only a lone Esc byte, with nothing after it in time,
 // is the Esc key. No key is ever taken from the inside of a sequence or
 // string, however long it runs.
@@ -49,8 +50,24 @@ struct KeyDecoder {
     std::size_t scanned = 0;
 };
 
+// A report of the mouse: ESC [ < b ; x ; y and M for a press or m for a
+// release (SGR, mode 1006), or ESC [ M and the bytes b + 32, x + 32, y + 32.
+struct MouseReport {
+    // xterm's button code: 0 to 2 the left, middle and right button (3 a
+    // release in the older form), 64 and 65 the wheel up and down; 4 for
+    // Shift, 8 for Alt, 16 for Ctrl and 32 for a motion added to it.
+    int button = 0;
+    bool released = false;
+    // From 0, the window's top row and left column; a number beyond
+    // MOUSE_LARGEST_NUMBER is taken as that.
+    int row = 0;
+    int column = 0;
+};
+inline constexpr int MOUSE_LARGEST_NUMBER = 65535;
+
 enum class DecodedKind : std::uint8_t {
     key,        // a PC key, in stroke
+    mouse,      // a mouse report, in mouse
     dropped,    // bytes that are no PC key: a sequence or character it lacks
     incomplete, // nothing decided yet: the next bytes may finish what stands
 };
@@ -60,12 +77,13 @@ struct DecodedInput {
     KeyStroke stroke{};
     // Bytes taken from the held bytes; 0 when incomplete.
     std::size_t length = 0;
+    MouseReport mouse{};
 };
 
 // Bytes as they were read from the terminal, after those held.
 void add_typed_bytes(KeyDecoder& decoder, std::string_view bytes);
 
-// Takes the first key or dropped piece off the held bytes. While more bytes
+// Takes the first key, mouse report or dropped piece off the held bytes. While more bytes
 // may still come, a beginning that they could finish is incomplete; once
 // none will (a quiet gap of TERMINAL_SEQUENCE_DELAY_MS, or of
 // TERMINAL_ESCAPE_DELAY_MS after a lone Esc), whatever stands is decided: a

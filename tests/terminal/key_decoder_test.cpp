@@ -27,9 +27,16 @@ KeyDecoder decoder_for(TypedCharacters characters = TypedCharacters::utf8)
     return decoder;
 }
 
+std::string mouse_text(const MouseReport& mouse)
+{
+    return "mouse " + std::to_string(mouse.button) + " at " + std::to_string(mouse.row) + "," +
+           std::to_string(mouse.column) + (mouse.released ? " released" : "");
+}
+
 // What was made of the held bytes so far, as a script: each key as its
-// character and scan code, each dropped piece as "-" and its length. Each
-// piece is decided once nothing more is to come, as after a quiet gap.
+// character and scan code, each mouse report as its button and cell, each
+// dropped piece as "-" and its length. Each piece is decided once nothing
+// more is to come, as after a quiet gap.
 void take_apart(KeyDecoder& decoder, std::string& script)
 {
     while (!decoder.held.empty()) {
@@ -45,6 +52,8 @@ void take_apart(KeyDecoder& decoder, std::string& script)
             script += ' ';
         if (decoded.kind == DecodedKind::key)
             script += std::to_string(decoded.stroke.character) + "/" + std::to_string(decoded.stroke.scan_code);
+        else if (decoded.kind == DecodedKind::mouse)
+            script += mouse_text(decoded.mouse);
         else
             script += "-" + std::to_string(decoded.length);
     }
@@ -122,7 +131,6 @@ TEST(KeyDecoderTest, UnknownSequencesAndTheTerminalsRepliesAreDroppedWhole)
     const std::vector<Case> cases{
         {"\x1b[25~" "\x1bOB", "-5 " + DOWN, "F13"},
         {"\x1b[200~ab\x1b[201~", "-6 97/30 98/48 -6", "a bracketed paste"},
-        {"\x1b[<0;10;5M\x1b[<0;10;5m", "-10 -10", "an SGR mouse report, pressed and released"},
         {"\x1b[?64;1;2;6;22c", "-15", "the reply to a device attributes request"},
         {"\x1b[24;80R", "-8", "a cursor position report"},
         {"\x1b]11;rgb:0000/0000/0000\x1b\\", "-25", "a colour reply ended by ST"},
@@ -139,6 +147,39 @@ TEST(KeyDecoderTest, UnknownSequencesAndTheTerminalsRepliesAreDroppedWhole)
         {"\x1b\x1bOA" "\x1bOB", "-4 " + DOWN, "Alt with a key the type names"},
         {"\x1b\x1b[1;5A", "-7", "Alt+Ctrl+Up"},
         {"\x1b\x1b]11;?\x07" "a", "-8 97/30", "Esc before a control string"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decoded_whole(c.bytes), c.script) << c.what;
+}
+
+// The column and row from 0; in the older form each byte is 32 above the
+// number counted from 1, whatever byte that makes.
+TEST(KeyDecoderTest, MouseReportsInEitherFormAreTakenWhole)
+{
+    struct Case {
+        std::string bytes;
+        std::string script;
+        const char* what;
+    };
+    const std::vector<Case> cases{
+        {"\x1b[<0;10;5M", "mouse 0 at 4,9", "a press of the left button"},
+        {"\x1b[<0;10;5m", "mouse 0 at 4,9 released", "its release"},
+        {"\x1b[<64;1;1M" "a", "mouse 64 at 0,0 97/30", "the wheel up in the top left cell, then a key"},
+        {"\x1b[<65;80;25M", "mouse 65 at 24,79", "the wheel down in the bottom right cell"},
+        {"\x1b[<18;300;2M", "mouse 18 at 1,299", "Ctrl with the right button, far to the right"},
+        {"\x1b[<0;" + std::string(40, '9') + ";0005M", "mouse 0 at 4,65534", "a column too large to count"},
+        {"\x9b<0;10;5M", "mouse 0 at 4,9", "with an 8-bit CSI"},
+        {"\x1b[M *%", "mouse 0 at 4,9", "the older form's press"},
+        {"\x1b[M#*%", "mouse 3 at 4,9 released", "the older form's release"},
+        {"\x1b[M`!!", "mouse 64 at 0,0", "the older form's wheel"},
+        {"\x1b[M \xff\x1b", "mouse 0 at -6,222", "the older form's bytes beyond ASCII and an Esc among them"},
+        {"\x1b[M *", "-5", "the older form cut short, once nothing more comes"},
+        {"\x1b\x1b[<0;10;5M", "-11", "Alt with a press"},
+        {"\x1b[<0;10M", "-8", "two numbers"},
+        {"\x1b[<0;;5M", "-8", "an empty number"},
+        {"\x1b[<0;10;5;1M", "-12", "four numbers"},
+        {"\x1b[0;10;5M", "-9", "no marker"},
+        {"\x1bOM", "-3", "Esc O M, a keypad key and no report"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decoded_whole(c.bytes), c.script) << c.what;
