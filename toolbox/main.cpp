@@ -63,7 +63,9 @@ void add_global_options(CLI::App& tool)
                         "types these keys instead of reading the terminal, which is\n"
                         "then not used: single characters, or the names Enter, Esc,\n"
                         "Backspace, Tab, Space, Comma, Up, Down, Left, Right, Home,\n"
-                        "End, PgUp, PgDn, Insert, Delete, F1 to F10 (memcheck, pick)")
+                        "End, PgUp, PgDn, Insert, Delete, F1 to F10; and the mouse:\n"
+                        "Click@ROW:COLUMN (a press at that cell, from 0:0 at the top\n"
+                        "left), WheelUp, WheelDown (memcheck, pick)")
             ->type_name("K,K,...");
     globals.dump_option =
         tool.add_option("--dump", globals.dump,
@@ -98,17 +100,17 @@ void add_help_command(CLI::App& tool)
 }
 
 // Errors in the list point to the program's help, where the keys are named.
-std::vector<KeyStroke> key_list(std::string_view list)
+std::vector<KeyOrPointer> key_list(std::string_view list)
 {
-    std::vector<KeyStroke> keys;
+    std::vector<KeyOrPointer> keys;
     for (;;) {
         std::size_t comma = list.find(',');
         std::string_view name = list.substr(0, comma);
-        std::optional<KeyStroke> key = pc_key_named(name);
+        std::optional<KeyOrPointer> key = pc_input_named(name);
         if (!key)
             usage_error("", "--keys: \"" + std::string(name) +
                                 "\" is not a key (a single character, or a name such as Enter, Esc, Up, F1; "
-                                "Comma for a comma)");
+                                "Comma for a comma; Click@ROW:COLUMN, WheelUp or WheelDown for the mouse)");
         keys.push_back(*key);
         if (comma == std::string_view::npos)
             return keys;
@@ -158,7 +160,7 @@ ScreenSettings screen_settings()
 {
     ScreenSettings screen;
     if (globals.keys_option->count() > 0)
-        screen.scripted_keys = key_list(globals.keys);
+        screen.scripted_input = key_list(globals.keys);
     screen.dump_path = globals.dump;
     return screen;
 }
