@@ -50,7 +50,7 @@ void show_on_terminal()
     if (!terminal_taken()) {
         std::string problem = take_terminal(TOOL_NAME);
         if (!problem.empty())
-            stop("cannot show the screen: " + problem);
+            stop("cannot show the screen: " + problem + " (--keys runs without a terminal)");
     }
     present_on_terminal();
 }
