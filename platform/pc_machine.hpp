@@ -82,8 +82,6 @@ struct PointerEvent {
     PointerAction action;
     std::uint8_t row;
     std::uint8_t column;
-
-    bool operator==(const PointerEvent&) const = default;
 };
 // What a wait for a key or the pointer gives: a key, or a pointer event.
 struct KeyOrPointer {
