@@ -6,6 +6,7 @@
 #include "console/screen_cells.hpp"
 #include "console/video.hpp"
 #include "platform/pc_colours.hpp"
+#include "platform/pc_machine.hpp"
 #include "platform/text_screen.hpp"
 
 #include <algorithm>
@@ -130,6 +131,55 @@ void put_pointer_cell(const OpenList& list, std::int16_t character)
              narrow(list.box.left + 1));
 }
 
+// The bar does not wrap at either end.
+void move_up(OpenList& list)
+{
+    if (list.current > 1)
+        --list.current;
+    list.digit_memory = NO_DIGIT;
+}
+
+void move_down(OpenList& list)
+{
+    if (list.current < list.count)
+        ++list.current;
+    list.digit_memory = NO_DIGIT;
+}
+
+// The item on whose row the cell stands inside the frame; 0 for the frame
+// and any cell outside the box.
+int item_at(const OpenList& list, int row, int column)
+{
+    const PickBox& box = list.box;
+    bool inside = row > box.top && row < box.bottom && column > box.left && column < box.right;
+    return inside ? row - box.top : 0;
+}
+
+// A press on an item moves the bar to it, and on the item under the bar
+// chooses it, so that a double click chooses any item; the wheel moves the
+// bar as Up and Down do. True when an item is chosen.
+bool act_on_pointer(OpenList& list, const PointerEvent& event)
+{
+    switch (event.action) {
+    case PointerAction::wheel_up:
+        move_up(list);
+        return false;
+    case PointerAction::wheel_down:
+        move_down(list);
+        return false;
+    case PointerAction::press:
+        break;
+    }
+    int item = item_at(list, event.row, event.column);
+    if (item == 0)
+        return false;
+    if (item == list.current)
+        return true;
+    list.current = item;
+    list.digit_memory = NO_DIGIT;
+    return false;
+}
+
 bool item_matches(const OpenList& list, int item, int key)
 {
     const std::uint8_t* bytes = item_bytes(list, item);
@@ -183,6 +233,15 @@ int run_list(OpenList& list)
     for (;;) {
         move_bar_to_current(list);
         put_pointer_cell(list, POINTER_GLYPH);
+        // The key itself is then read as ever: the wait leaves it in the
+        // keyboard's buffer.
+        std::optional<PointerEvent> pointer = pc_wait_for_key_or_pointer();
+        if (pointer) {
+            put_pointer_cell(list, BLANK_CHARACTER);
+            if (act_on_pointer(list, *pointer))
+                return list.current;
+            continue;
+        }
         // Key codes are examined as signed bytes.
         int key = static_cast<std::int8_t>(read_key());
         put_pointer_cell(list, BLANK_CHARACTER);
@@ -193,15 +252,11 @@ int run_list(OpenList& list)
             return -1;
         case KEY_CODE_BACKSPACE:
         case KEY_CODE_UP:
-            if (list.current > 1)
-                --list.current;
-            list.digit_memory = NO_DIGIT;
+            move_up(list);
             break;
         case KEY_CODE_SPACE:
         case KEY_CODE_DOWN:
-            if (list.current < list.count)
-                ++list.current;
-            list.digit_memory = NO_DIGIT;
+            move_down(list);
             break;
         default:
             if (search(list, key))
@@ -232,7 +287,14 @@ std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_
         return -1;
     OpenList list{items, count, width, *box, initial, 0, NO_DIGIT};
     draw_list(list);
+    // The pointer is shown while the list is up, and hidden again once the
+    // screen under it is back.
+    bool pointer_was_shown = pc_pointer_shown();
+    if (!pointer_was_shown)
+        set_pc_pointer_shown(true);
     int chosen = run_list(list);
     restore_rect(pick_save_area);
+    if (!pointer_was_shown)
+        set_pc_pointer_shown(false);
     return narrow(chosen);
 }

@@ -4,6 +4,12 @@
 // by typing its first character, Enter to accept and Esc to cancel. The
 // screen under the box is saved first and put back before the list returns.
 //
+// While it is up the PC's pointer is shown (pc_machine.hpp): a press on an
+// item, inside the frame, moves the bar to it, a press on the item under the
+// bar chooses it, a step of the wheel moves the bar as Up or Down does, and
+// a press anywhere else does nothing. Without a pointer source only keys
+// come, and the list is exactly the keyboard's.
+//
 // Box: top row pick_row_base + pick_row_offset + 1, left column
 // pick_column_slot * 10 + 9, pulled left to 74 - width when it would pass
 // that, bottom row top + count + 1, right column left + width + 4. Item k

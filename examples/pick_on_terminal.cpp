@@ -1,7 +1,8 @@
 // pick-on-terminal: the pick list of the console toolkit on a real terminal.
-// The toolkit draws on the emulated PC's screen and waits for its keyboard;
-// the terminal library shows that screen on the terminal and hands its keys
-// to the keyboard. Prints the number of the item chosen, or -1 after Esc.
+// The toolkit draws on the emulated PC's screen and waits for its keyboard
+// and pointer; the terminal library shows that screen on the terminal and
+// hands its keys and mouse clicks to them. Prints the number of the item
+// chosen, or -1 after Esc.
 
 #include "console/pick_list.hpp"
 #include "console/video.hpp"
@@ -19,10 +20,13 @@ int main()
         std::fprintf(stderr, "pick-on-terminal: %s\n", problem.c_str());
         return 1;
     }
-    // Before each wait for a key the terminal is brought up to date; a
-    // terminal that can no longer be read answers Esc.
+    // Before each wait for a key, and as the list shows or hides the
+    // pointer, the terminal is brought up to date; a terminal that can no
+    // longer be read answers Esc.
     set_key_wait_observer(present_on_terminal);
+    set_pointer_observer(present_on_terminal);
     set_key_source([] { return read_terminal_key().value_or(KeyStroke{27, 0x01}); });
+    set_pointer_source([] { return read_terminal_input().value_or(KeyOrPointer{{27, 0x01}, {}}); });
 
     video_init();
     pick_foreground = 15; pick_background = 1;        // white on blue

@@ -6,11 +6,18 @@
 // for cell. Items are exactly count * width bytes, so that a byte read past
 // them is caught.
 //
+// With the pointer too, a list closed by it closed on a press of the item
+// under the bar.
+//
 // Input: a set-up byte (bit 0: monochrome adapter; bit 1: the geometry and
-// sizes are taken as any 16-bit values rather than small ones; the other bits
-// seed the screen), the six list settings, initial, count and width, the
-// items' bytes, then the keys as pairs of character and scan code. When the
-// keys run out the keyboard answers Esc.
+// sizes are taken as any 16-bit values rather than small ones; bit 2: the
+// pointer among the keys; the other bits seed the screen), the six list
+// settings, initial, count and width, the items' bytes, then the keys as
+// pairs of character and scan code, or, with the pointer, each input as a
+// byte choosing a key (a pair follows), a press on or around the box (its
+// row and column within it follow), a press anywhere (its row and column
+// follow) or a step of the wheel up or down. When the input runs out the
+// keyboard answers Esc.
 
 #include "console/pick_list.hpp"
 #include "console/video.hpp"
@@ -25,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -143,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   box),
                      "while the list is open nothing outside its box changes");
     });
-    set_key_source([&] {
+    auto next_key = [&] {
         KeyStroke key{KEY_CODE_ESC, SCAN_CODE_ESC};
         if (input.remaining() >= 2) {
             key.character = input.take_u8();
@@ -153,15 +161,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         last_code = examined_code(key);
         return key;
-    });
+    };
+    std::optional<PointerEvent> last_pointer;
+    set_key_source(next_key);
+    if ((set_up & 4) != 0) {
+        set_pointer_source([&] {
+            last_pointer.reset();
+            std::uint8_t choice = input.empty() ? 0 : input.take_u8() % 5;
+            if (choice == 0)
+                return KeyOrPointer{next_key(), std::nullopt};
+            PointerEvent event{PointerAction::press, 0, 0};
+            if (choice == 1) {
+                // On the box, its frame or the cells just outside it.
+                event.row = static_cast<std::uint8_t>(box.top - 1 + input.take_u8() % (box.bottom - box.top + 3));
+                event.column = static_cast<std::uint8_t>(box.left - 1 + input.take_u8() % (box.right - box.left + 3));
+            } else if (choice == 2) {
+                event.row = input.take_u8();
+                event.column = input.take_u8();
+            } else {
+                event.action = choice == 3 ? PointerAction::wheel_up : PointerAction::wheel_down;
+            }
+            last_pointer = event;
+            return KeyOrPointer{{}, event};
+        });
+    }
+    bool shown_before = pc_pointer_shown();
 
     std::int16_t chosen = pick_from_list(items.get(), initial, count, width);
 
     set_key_source(nullptr);
+    set_pointer_source(nullptr);
     set_key_wait_observer(nullptr);
+    fuzz_require(pc_pointer_shown() == shown_before, "the pointer is hidden again as the list closes");
     fuzz_require(chosen == -1 || (chosen >= 1 && chosen <= count), "the result is -1 or an item number");
     if (waits == 0)
         fuzz_require(chosen == -1, "a list that waited for no key was refused");
+    else if (last_pointer)
+        fuzz_require(last_pointer->action == PointerAction::press && last_pointer->row == box.top + chosen &&
+                         last_pointer->column > box.left && last_pointer->column < box.right,
+                     "the pointer chooses by a press on the item, inside the frame");
     else
         fuzz_require((chosen == -1) == (last_code == KEY_CODE_ESC), "-1 comes from Esc and from nothing else");
     fuzz_require(screen_of(COLOUR_TEXT_SEGMENT) == colour_before &&

@@ -10,6 +10,7 @@ set(KARTOVIA_FUZZ_TARGETS
   dos_path_fuzzer:platform
   console_fuzzer:console
   pick_list_fuzzer:console
+  key_decoder_fuzzer:terminal
 )
 
 # kartovia_fuzz_targets(FUNCTION): calls FUNCTION(NAME LIBRARY...) for each

@@ -22,6 +22,12 @@ struct PcState {
     CursorState cursor;
     std::function<KeyStroke()> key_source;
     std::function<void()> key_wait_observer;
+    bool pointer_shown;
+    std::function<void()> pointer_observer;
+    std::function<KeyOrPointer()> pointer_source;
+    // The keyboard's buffer, one key deep: what a wait for a key or the
+    // pointer got, until the keyboard's read takes it.
+    std::optional<KeyStroke> waiting_key;
 };
 
 void blank(TextScreen& screen)
@@ -40,6 +46,10 @@ void power_on(PcState& state)
     state.cursor = POWER_ON_CURSOR;
     state.key_source = nullptr;
     state.key_wait_observer = nullptr;
+    state.pointer_shown = false;
+    state.pointer_observer = nullptr;
+    state.pointer_source = nullptr;
+    state.waiting_key.reset();
 }
 
 PcState& pc()
@@ -50,6 +60,25 @@ PcState& pc()
         return fresh;
     }();
     return state;
+}
+
+void tell_key_wait_observer()
+{
+    // Called through copies: an observer or a source may replace itself.
+    std::function<void()> observer = pc().key_wait_observer;
+    if (observer)
+        observer();
+}
+
+KeyStroke key_from_source()
+{
+    std::function<KeyStroke()> source = pc().key_source;
+    if (!source) {
+        // Nothing could ever press a key: waiting would hang for good.
+        std::fputs("keyboard: a key was awaited, but no key source is attached\n", stderr);
+        std::abort();
+    }
+    return source();
 }
 
 } // namespace
@@ -112,15 +141,39 @@ void set_key_wait_observer(std::function<void()> observer)
 
 KeyStroke pc_wait_for_key()
 {
-    // Called through copies: an observer or a source may replace itself.
-    std::function<void()> observer = pc().key_wait_observer;
+    if (std::optional<KeyStroke> waiting = std::exchange(pc().waiting_key, std::nullopt))
+        return *waiting;
+    tell_key_wait_observer();
+    return key_from_source();
+}
+
+void set_pc_pointer_shown(bool shown)
+{
+    pc().pointer_shown = shown;
+    std::function<void()> observer = pc().pointer_observer;
     if (observer)
         observer();
-    std::function<KeyStroke()> source = pc().key_source;
+}
+
+bool pc_pointer_shown() { return pc().pointer_shown; }
+
+void set_pointer_observer(std::function<void()> observer) { pc().pointer_observer = std::move(observer); }
+
+void set_pointer_source(std::function<KeyOrPointer()> source) { pc().pointer_source = std::move(source); }
+
+std::optional<PointerEvent> pc_wait_for_key_or_pointer()
+{
+    if (pc().waiting_key)
+        return std::nullopt;
+    tell_key_wait_observer();
+    std::function<KeyOrPointer()> source = pc().pointer_source;
     if (!source) {
-        // Nothing could ever press a key: waiting would hang for good.
-        std::fputs("keyboard: a key was awaited, but no key source is attached\n", stderr);
-        std::abort();
+        pc().waiting_key = key_from_source();
+        return std::nullopt;
     }
-    return source();
+    KeyOrPointer input = source();
+    if (input.pointer)
+        return input.pointer;
+    pc().waiting_key = input.key;
+    return std::nullopt;
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The emulated PC behind the BIOS stand-in: the text video memory of the
 // colour and the monochrome adapter, the equipment word, the cursor of display
-// page 0 and the keyboard. The BIOS services of bios.hpp change this state;
-// presenters and tests read it here.
+// page 0, the keyboard and a pointing device. The BIOS services of bios.hpp
+// change this state; presenters and tests read it here.
 
 #include "platform/text_screen.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 
 inline constexpr std::uint16_t COLOUR_TEXT_SEGMENT = 0xB800;
@@ -26,7 +27,8 @@ inline constexpr std::uint8_t TEXT_MODE_CURSOR_END = 7;
 
 // Power-on state: both screens blank (spaces in light grey on black), the
 // equipment word 80 x 25 colour, the cursor home in the start shape 6-7, no
-// key source and no key-wait observer.
+// key source and no key-wait observer, the pointer hidden with no source and
+// no observer, no key waiting.
 void reset_pc();
 
 // The text memory at a segment: TEXT_SCREEN_BYTES bytes for the two adapter
@@ -65,5 +67,37 @@ struct KeyStroke {
 void set_key_source(std::function<KeyStroke()> source);
 // Called each time the program is about to wait for a key, before the source is asked.
 void set_key_wait_observer(std::function<void()> observer);
-// Tells the observer, then takes the next key from the source.
+// Tells the observer, then takes the next key from the source; a key that
+// pc_wait_for_key_or_pointer left waiting is taken at once instead.
 KeyStroke pc_wait_for_key();
+
+// The pointing device (a mouse): a press of its button, or a step of its
+// wheel, at a cell of the text screen.
+enum class PointerAction : std::uint8_t {
+    press,
+    wheel_up,
+    wheel_down,
+};
+struct PointerEvent {
+    PointerAction action;
+    std::uint8_t row;
+    std::uint8_t column;
+};
+// What a wait for a key or the pointer gives: a key, or a pointer event.
+struct KeyOrPointer {
+    KeyStroke key{};
+    std::optional<PointerEvent> pointer;
+};
+// A routine that takes the pointer shows it while it does (the pick list,
+// while it is up), as a DOS program shows the mouse driver's pointer; the
+// observer is told each time it is shown or hidden.
+void set_pc_pointer_shown(bool shown);
+bool pc_pointer_shown();
+void set_pointer_observer(std::function<void()> observer);
+// Where waits for a key or the pointer take their input from. Without a
+// source they take a key from the key source, so that only keys come.
+void set_pointer_source(std::function<KeyOrPointer()> source);
+// Tells the key-wait observer, then waits for a key or a pointer event: a
+// pointer event is the result; a key is left waiting for the next
+// pc_wait_for_key (the keyboard's read), and the result is nothing.
+std::optional<PointerEvent> pc_wait_for_key_or_pointer();

@@ -30,10 +30,12 @@ constexpr std::string_view HIGH_ROWS = "CueaaaaceeeiiiAA"   // 0x80
 static_assert(CONTROL_PICTURES.size() == FIRST_ASCII && HIGH_ROWS.size() == 128);
 
 // The line-drawing letters of 0xB0-0xDF; a blank where a code is none of the
-// set's pieces.
+// pieces that every terminal of the VT100's family draws. Others of the set
+// (its block among them) are drawn differently, or as a letter or digit, from
+// one terminal to the next: they take their ASCII stand-in.
 constexpr std::string_view LINE_LETTERS = "aaaxuuukkuxkjjjk"  // 0xB0
                                           "mvwtqnttmlvwtqnv"  // 0xC0
-                                          "vwwmmllnnjl0    "; // 0xD0
+                                          "vwwmmllnnjl     "; // 0xD0
 static_assert(LINE_LETTERS.size() == LAST_LINE_CODE - FIRST_LINE_CODE + 1);
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 // The screen's glyphs for a terminal whose character set is not UTF-8: its
 // line-drawing set (the letters of the terminal type's "acsc" pairs) for the
-// box pieces, the shades and the full block, and the nearest printable ASCII
-// character for every other code. Each code stays one cell wide, and no
-// byte above 0x7E is ever sent, so a terminal in an 8-bit set never meets
-// one of its C1 controls.
+// box pieces and the shades, and the nearest printable ASCII character for
+// every other code, the full block included. Each code stays one cell wide,
+// and no byte above 0x7E is ever sent, so a terminal in an 8-bit set never
+// meets one of its C1 controls.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +16,6 @@ char ascii_glyph(std::uint8_t code);
 
 // The line-drawing letter that stands for the code's glyph: 'l' 'k' 'm' 'j'
 // the corners, 'q' and 'x' the lines, 't' 'u' 'v' 'w' the tees, 'n' the
-// cross, 'a' the shades, '0' the full block. Double lines are drawn single,
-// as the set has no others. Nothing for the other codes.
+// cross, 'a' the checkerboard for the three shades. Double lines are drawn
+// single, as the set has no others. Nothing for the other codes.
 std::optional<char> line_drawing_piece(std::uint8_t code);

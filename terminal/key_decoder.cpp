@@ -2,7 +2,10 @@
 
 #include "platform/utf8.hpp"
 #include "terminal/pc_keys.hpp"
+#include "terminal/terminal_constants.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cwchar>
 #include <optional>
 
@@ -26,7 +29,18 @@ bool within(unsigned char byte, unsigned char low, unsigned char high) { return 
 
 unsigned char byte_at(std::string_view bytes, std::size_t index) { return static_cast<unsigned char>(bytes[index]); }
 
+// A control sequence's body: its parameter bytes (0x30-0x3F) and
+// intermediate bytes (0x20-0x2F). A terminal's parser takes them in any
+// order up to the final byte, a malformed order only making the sequence
+// one it ignores, so they are one sequence here too.
+bool in_sequence_body(unsigned char byte) { return within(byte, 0x20, 0x3F); }
+bool is_final_byte(unsigned char byte) { return within(byte, 0x40, 0x7E); }
+
 DecodedInput key(KeyStroke stroke, std::size_t length) { return {DecodedKind::key, stroke, length}; }
+DecodedInput mouse(const MouseReport& report, std::size_t length)
+{
+    return {DecodedKind::mouse, {}, length, report};
+}
 DecodedInput dropped(std::size_t length) { return {DecodedKind::dropped, {}, length}; }
 DecodedInput incomplete() { return {}; }
 
@@ -37,56 +51,258 @@ DecodedInput unfinished(std::size_t length, bool more_may_come)
     return more_may_come ? incomplete() : dropped(length);
 }
 
-// A control sequence from its parameters on (CSI and SS3 alike): parameter
-// bytes, intermediate bytes, one final byte. A byte that belongs to none
-// breaks the sequence off before it, and that byte is read afresh.
-DecodedInput control_sequence(std::string_view bytes, std::size_t start, bool more_may_come)
+DecodedInput decode_first(KeyDecoder& decoder, std::string_view bytes, bool more_may_come);
+
+// A sequence arriving a byte at a time is looked at again with each byte:
+// the look goes on where the last one stopped, so that a long one costs its
+// length and not its square. The bytes looked at always end the held bytes,
+// and an unfinished beginning is followed the same way however many bytes
+// come after it.
+std::size_t resume_point(const KeyDecoder& decoder, std::string_view bytes, std::size_t start)
 {
-    std::size_t end = start;
-    while (end < bytes.size() && within(byte_at(bytes, end), 0x30, 0x3F))
+    std::size_t offset = decoder.held.size() - bytes.size();
+    return decoder.scanned > offset + start ? decoder.scanned - offset : start;
+}
+
+DecodedInput unfinished_at(KeyDecoder& decoder, std::string_view bytes, std::size_t look_again_at,
+                           std::size_t length, bool more_may_come)
+{
+    if (more_may_come)
+        decoder.scanned = decoder.held.size() - bytes.size() + look_again_at;
+    return unfinished(length, more_may_come);
+}
+
+constexpr unsigned char MOUSE_PRESS_FINAL = 'M';
+constexpr unsigned char MOUSE_RELEASE_FINAL = 'm';
+constexpr unsigned char SGR_MOUSE_MARKER = '<';
+constexpr int MOUSE_BYTE_OFFSET = 32;
+constexpr std::size_t OLDER_MOUSE_BYTES = 3;
+// In the older form a release is button 3, whatever Shift, Alt and Ctrl add;
+// a motion (32) or the wheel (64) with those low bits is none.
+constexpr int OLDER_RELEASE_BITS = 3 | 32 | 64;
+constexpr int OLDER_RELEASE = 3;
+
+// ESC [ M, then the button, the column and the row, each a byte 32 above
+// it, the column and row counted from 1. The three bytes may be any.
+DecodedInput older_mouse_report(std::string_view bytes, std::size_t start, bool more_may_come)
+{
+    if (bytes.size() < start + OLDER_MOUSE_BYTES)
+        return unfinished(bytes.size(), more_may_come);
+    MouseReport report;
+    report.button = byte_at(bytes, start) - MOUSE_BYTE_OFFSET;
+    report.column = byte_at(bytes, start + 1) - MOUSE_BYTE_OFFSET - 1;
+    report.row = byte_at(bytes, start + 2) - MOUSE_BYTE_OFFSET - 1;
+    report.released = (report.button & OLDER_RELEASE_BITS) == OLDER_RELEASE;
+    return mouse(report, start + OLDER_MOUSE_BYTES);
+}
+
+// The numbers of ESC [ < b ; x ; y M: three runs of digits, no more and none
+// empty; a run too long to count stops at MOUSE_LARGEST_NUMBER.
+std::optional<MouseReport> sgr_mouse_report(std::string_view numbers, bool released)
+{
+    std::array<int, 3> values{};
+    std::size_t index = 0;
+    bool digits_seen = false;
+    for (char c : numbers) {
+        if (c == ';') {
+            if (!digits_seen || ++index == values.size())
+                return std::nullopt;
+            digits_seen = false;
+        } else if (c >= '0' && c <= '9') {
+            values[index] = std::min(values[index] * 10 + (c - '0'), MOUSE_LARGEST_NUMBER);
+            digits_seen = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits_seen || index + 1 != values.size())
+        return std::nullopt;
+    return MouseReport{values[0], released, values[2] - 1, values[1] - 1};
+}
+
+// A whole control sequence from start to its final byte at end: a mouse
+// report when it is one, else dropped.
+DecodedInput finished_sequence(std::string_view bytes, std::size_t start, std::size_t end, bool introduced_by_csi,
+                               bool more_may_come)
+{
+    unsigned char final = byte_at(bytes, end);
+    if (introduced_by_csi && final == MOUSE_PRESS_FINAL && end == start)
+        return older_mouse_report(bytes, end + 1, more_may_come);
+    if (introduced_by_csi && (final == MOUSE_PRESS_FINAL || final == MOUSE_RELEASE_FINAL) && end > start &&
+        byte_at(bytes, start) == SGR_MOUSE_MARKER) {
+        std::optional<MouseReport> report =
+            sgr_mouse_report(bytes.substr(start + 1, end - start - 1), final == MOUSE_RELEASE_FINAL);
+        if (report)
+            return mouse(*report, end + 1);
+    }
+    return dropped(end + 1);
+}
+
+// A control sequence from its body on (CSI and SS3 alike), up to and with
+// its final byte. A byte that can stand in no sequence (a control
+// character, Esc, a byte beyond ASCII) breaks it off before that byte, which
+// is read afresh. A body that runs past what is held is dropped as far as it
+// came, and the rest of it as it comes.
+DecodedInput control_sequence(KeyDecoder& decoder, std::string_view bytes, std::size_t start, bool introduced_by_csi,
+                              bool more_may_come)
+{
+    std::size_t end = resume_point(decoder, bytes, start);
+    while (end < bytes.size() && in_sequence_body(byte_at(bytes, end)))
         ++end;
-    while (end < bytes.size() && within(byte_at(bytes, end), 0x20, 0x2F))
-        ++end;
-    if (end >= LONGEST_SEQUENCE)
+    if (end < bytes.size()) {
+        if (is_final_byte(byte_at(bytes, end)))
+            return finished_sequence(bytes, start, end, introduced_by_csi, more_may_come);
         return dropped(end);
-    if (end == bytes.size())
-        return unfinished(end, more_may_come);
-    if (within(byte_at(bytes, end), 0x40, 0x7E))
-        return dropped(end + 1);
-    return dropped(end);
+    }
+    if (end >= LONGEST_SEQUENCE) {
+        decoder.discarding = Discarding::control_sequence;
+        return dropped(end);
+    }
+    return unfinished_at(decoder, bytes, end, end, more_may_come);
+}
+
+bool ends_control_string(unsigned char byte, TypedCharacters characters)
+{
+    return byte == BEL || (byte == C1_ST && characters == TypedCharacters::locale);
 }
 
 // A control string (a device's reply, an operating system command), ended by
-// the string terminator or, as terminals also end them, by BEL.
-DecodedInput control_string(std::string_view bytes, std::size_t start, TypedCharacters characters,
-                            bool more_may_come)
+// the string terminator or, as terminals also end them, by BEL. An Esc that
+// starts anything else ends the string before it.
+DecodedInput control_string(KeyDecoder& decoder, std::string_view bytes, std::size_t start, bool more_may_come)
 {
-    for (std::size_t end = start; end < bytes.size() && end < LONGEST_SEQUENCE; ++end) {
+    for (std::size_t end = resume_point(decoder, bytes, start); end < bytes.size(); ++end) {
         unsigned char byte = byte_at(bytes, end);
-        if (byte == BEL || (byte == C1_ST && characters == TypedCharacters::locale))
+        if (ends_control_string(byte, decoder.characters))
             return dropped(end + 1);
         if (byte == ESC) {
             if (end + 1 == bytes.size())
-                return unfinished(end + 1, more_may_come);
+                return unfinished_at(decoder, bytes, end, end + 1, more_may_come);
             return byte_at(bytes, end + 1) == '\\' ? dropped(end + 2) : dropped(end);
         }
     }
-    if (bytes.size() >= LONGEST_SEQUENCE)
-        return dropped(LONGEST_SEQUENCE);
-    return unfinished(bytes.size(), more_may_come);
+    if (bytes.size() >= LONGEST_SEQUENCE) {
+        decoder.discarding = Discarding::control_string;
+        return dropped(bytes.size());
+    }
+    return unfinished_at(decoder, bytes, bytes.size(), bytes.size(), more_may_come);
+}
+
+// How far the held bytes go on with what is being thrown away, and whether
+// it ended there.
+struct DiscardedRun {
+    std::size_t length = 0;
+    bool ended = false;
+};
+
+DiscardedRun rest_of_control_sequence(std::string_view bytes)
+{
+    DiscardedRun run;
+    while (run.length < bytes.size() && in_sequence_body(byte_at(bytes, run.length)))
+        ++run.length;
+    if (run.length < bytes.size()) {
+        run.ended = true;
+        if (is_final_byte(byte_at(bytes, run.length)))
+            ++run.length;
+    }
+    return run;
+}
+
+DiscardedRun rest_of_control_string(std::string_view bytes, TypedCharacters characters, bool more_may_come)
+{
+    DiscardedRun run;
+    for (; run.length < bytes.size(); ++run.length) {
+        unsigned char byte = byte_at(bytes, run.length);
+        if (ends_control_string(byte, characters))
+            return {run.length + 1, true};
+        if (byte == ESC) {
+            // The byte after it tells a string terminator from the start of
+            // something new; with none to come, the Esc ends the string.
+            if (run.length + 1 == bytes.size())
+                return more_may_come ? run : DiscardedRun{run.length + 1, true};
+            return {run.length + (byte_at(bytes, run.length + 1) == '\\' ? 2 : 0), true};
+        }
+    }
+    return run;
+}
+
+// A quiet gap ends the run too: a terminal sends a sequence at once.
+DecodedInput go_on_discarding(KeyDecoder& decoder, std::string_view bytes, bool more_may_come)
+{
+    DiscardedRun run = decoder.discarding == Discarding::control_sequence
+                           ? rest_of_control_sequence(bytes)
+                           : rest_of_control_string(bytes, decoder.characters, more_may_come);
+    if (run.length == bytes.size() && !more_may_come)
+        run.ended = true;
+    if (run.ended)
+        decoder.discarding = Discarding::nothing;
+    if (run.length > 0)
+        return dropped(run.length);
+    return run.ended ? decode_first(decoder, bytes, more_may_come) : incomplete();
 }
 
 bool starts_control_string(unsigned char byte) { return byte == 'P' || byte == ']' || byte == 'X' || byte == '^' || byte == '_'; }
 
-DecodedInput escape_sequence(std::string_view bytes, TypedCharacters characters, bool more_may_come)
+// The longest known sequence that the bytes start with, and whether a longer
+// one could still follow from them.
+struct KnownMatch {
+    const KnownSequence* sequence = nullptr;
+    bool longer_possible = false;
+};
+
+KnownMatch match_known(std::string_view bytes, const std::vector<KnownSequence>& known)
+{
+    KnownMatch match;
+    for (const KnownSequence& entry : known) {
+        std::string_view sequence = entry.bytes;
+        if (sequence.empty())
+            continue;
+        if (bytes.substr(0, sequence.size()) == sequence) {
+            if (match.sequence == nullptr || sequence.size() > match.sequence->bytes.size())
+                match.sequence = &entry;
+        } else if (sequence.size() > bytes.size() && sequence.substr(0, bytes.size()) == bytes) {
+            match.longer_possible = true;
+        }
+    }
+    return match;
+}
+
+// Whether bytes, an Esc and at least one more, begin a whole sequence rather
+// than a lone Esc or an Alt key.
+bool starts_sequence_after_escape(const KeyDecoder& decoder, std::string_view bytes)
+{
+    unsigned char second = byte_at(bytes, 1);
+    if (second == '[' || second == 'O' || starts_control_string(second) || within(second, 0x20, 0x2F))
+        return true;
+    KnownMatch match = match_known(bytes, decoder.known);
+    return match.sequence != nullptr || match.longer_possible;
+}
+
+// Esc and then a whole sequence is what urxvt and others send for Alt with
+// a key that has one: a key the PC's BIOS would give without a character,
+// dropped whole as Alt with a character is.
+DecodedInput escape_before_escape(KeyDecoder& decoder, std::string_view bytes, bool more_may_come)
+{
+    std::string_view rest = bytes.substr(1);
+    if (rest.size() == 1)
+        return more_may_come ? incomplete() : key(pc_key_of(TerminalKey::escape), 1);
+    if (!starts_sequence_after_escape(decoder, rest))
+        return key(pc_key_of(TerminalKey::escape), 1);
+    DecodedInput sequence = decode_first(decoder, rest, more_may_come);
+    if (sequence.kind == DecodedKind::incomplete)
+        return incomplete();
+    return dropped(1 + sequence.length);
+}
+
+DecodedInput escape_sequence(KeyDecoder& decoder, std::string_view bytes, bool more_may_come)
 {
     if (bytes.size() == 1)
         return more_may_come ? incomplete() : key(pc_key_of(TerminalKey::escape), 1);
     unsigned char second = byte_at(bytes, 1);
     if (second == '[' || second == 'O')
-        return control_sequence(bytes, 2, more_may_come);
+        return control_sequence(decoder, bytes, 2, second == '[', more_may_come);
     if (starts_control_string(second))
-        return control_string(bytes, 2, characters, more_may_come);
+        return control_string(decoder, bytes, 2, more_may_come);
     if (within(second, 0x20, 0x2F)) {
         // Intermediate bytes, then a final byte (a character set choice).
         std::size_t end = 2;
@@ -100,24 +316,25 @@ DecodedInput escape_sequence(std::string_view bytes, TypedCharacters characters,
     // the key, which the PC's BIOS would give as a key without a character.
     if (within(second, 0x30, 0x7E))
         return dropped(2);
-    // Esc before a control character, another Esc or a character beyond
-    // ASCII: the Esc key, typed on its own.
+    if (second == ESC)
+        return escape_before_escape(decoder, bytes, more_may_come);
+    // Esc before a control character or a character beyond ASCII: the Esc
+    // key, typed on its own.
     return key(pc_key_of(TerminalKey::escape), 1);
 }
 
-std::optional<DecodedInput> eight_bit_sequence(std::string_view bytes, TypedCharacters characters,
-                                               bool more_may_come)
+std::optional<DecodedInput> eight_bit_sequence(KeyDecoder& decoder, std::string_view bytes, bool more_may_come)
 {
     switch (byte_at(bytes, 0)) {
     case C1_CSI:
     case C1_SS3:
-        return control_sequence(bytes, 1, more_may_come);
+        return control_sequence(decoder, bytes, 1, byte_at(bytes, 0) == C1_CSI, more_may_come);
     case C1_DCS:
     case C1_SOS:
     case C1_OSC:
     case C1_PM:
     case C1_APC:
-        return control_string(bytes, 1, characters, more_may_come);
+        return control_string(decoder, bytes, 1, more_may_come);
     default:
         return std::nullopt;
     }
@@ -170,49 +387,53 @@ DecodedInput locale_character(std::string_view bytes, bool more_may_come)
     return character(static_cast<char32_t>(typed), length);
 }
 
-// The longest known sequence that the bytes start with, and whether a longer
-// one could still follow from them.
-struct KnownMatch {
-    const KnownSequence* sequence = nullptr;
-    bool longer_possible = false;
-};
-
-KnownMatch match_known(std::string_view bytes, std::span<const KnownSequence> known)
+// The first piece of bytes (never empty), nothing being thrown away.
+DecodedInput decode_first(KeyDecoder& decoder, std::string_view bytes, bool more_may_come)
 {
-    KnownMatch match;
-    for (const KnownSequence& entry : known) {
-        std::string_view sequence = entry.bytes;
-        if (sequence.empty())
-            continue;
-        if (bytes.substr(0, sequence.size()) == sequence) {
-            if (match.sequence == nullptr || sequence.size() > match.sequence->bytes.size())
-                match.sequence = &entry;
-        } else if (sequence.size() > bytes.size() && sequence.substr(0, bytes.size()) == bytes) {
-            match.longer_possible = true;
-        }
-    }
-    return match;
-}
-
-} // namespace
-
-DecodedInput decode_terminal_input(std::string_view bytes, std::span<const KnownSequence> known,
-                                   TypedCharacters characters, bool more_may_come)
-{
-    if (bytes.empty())
-        return incomplete();
-    KnownMatch match = match_known(bytes, known);
+    KnownMatch match = match_known(bytes, decoder.known);
     if (match.longer_possible && more_may_come)
         return incomplete();
     if (match.sequence != nullptr)
         return key(match.sequence->stroke, match.sequence->bytes.size());
     unsigned char first = byte_at(bytes, 0);
     if (first == ESC)
-        return escape_sequence(bytes, characters, more_may_come);
-    if (std::optional<DecodedInput> sequence = eight_bit_sequence(bytes, characters, more_may_come))
+        return escape_sequence(decoder, bytes, more_may_come);
+    if (std::optional<DecodedInput> sequence = eight_bit_sequence(decoder, bytes, more_may_come))
         return *sequence;
     if (first < 0x80)
         return character(first, 1);
-    return characters == TypedCharacters::utf8 ? utf8_character(bytes, more_may_come)
-                                               : locale_character(bytes, more_may_come);
+    return decoder.characters == TypedCharacters::utf8 ? utf8_character(bytes, more_may_come)
+                                                       : locale_character(bytes, more_may_come);
+}
+
+} // namespace
+
+void add_typed_bytes(KeyDecoder& decoder, std::string_view bytes) { decoder.held.append(bytes); }
+
+DecodedInput next_typed_input(KeyDecoder& decoder, bool more_may_come)
+{
+    if (decoder.held.empty()) {
+        if (!more_may_come)
+            decoder.discarding = Discarding::nothing;
+        decoder.scanned = 0;
+        return incomplete();
+    }
+    DecodedInput decoded = decoder.discarding != Discarding::nothing
+                               ? go_on_discarding(decoder, decoder.held, more_may_come)
+                               : decode_first(decoder, decoder.held, more_may_come);
+    if (decoded.kind != DecodedKind::incomplete)
+        decoder.scanned = 0;
+    decoder.held.erase(0, decoded.length);
+    return decoded;
+}
+
+int typed_input_wait_ms(const KeyDecoder& decoder)
+{
+    if (decoder.discarding == Discarding::nothing) {
+        if (decoder.held.empty())
+            return -1;
+        if (decoder.held == "\x1b")
+            return TERMINAL_ESCAPE_DELAY_MS;
+    }
+    return TERMINAL_SEQUENCE_DELAY_MS;
 }

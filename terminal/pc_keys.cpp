@@ -2,6 +2,7 @@
 
 #include "platform/code_page_437.hpp"
 #include "platform/scan_codes.hpp"
+#include "platform/text_screen.hpp"
 #include "platform/utf8.hpp"
 
 #include <array>
@@ -89,6 +90,39 @@ bool same_name(std::string_view a, std::string_view b)
     return true;
 }
 
+// A cell number of a script: decimal digits only, up to last.
+std::optional<std::uint8_t> cell_number(std::string_view digits, int last)
+{
+    if (digits.empty() || digits.size() > 2)
+        return std::nullopt;
+    int number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    if (number > last)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(number);
+}
+
+constexpr std::string_view CLICK_PREFIX = "Click@";
+
+std::optional<PointerEvent> click_named(std::string_view name)
+{
+    if (name.size() <= CLICK_PREFIX.size() || !same_name(name.substr(0, CLICK_PREFIX.size()), CLICK_PREFIX))
+        return std::nullopt;
+    std::string_view cell = name.substr(CLICK_PREFIX.size());
+    std::size_t colon = cell.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    std::optional<std::uint8_t> row = cell_number(cell.substr(0, colon), TEXT_SCREEN_LAST_ROW);
+    std::optional<std::uint8_t> column = cell_number(cell.substr(colon + 1), TEXT_SCREEN_LAST_COLUMN);
+    if (!row || !column)
+        return std::nullopt;
+    return PointerEvent{PointerAction::press, *row, *column};
+}
+
 } // namespace
 
 KeyStroke pc_key_of(TerminalKey key)
@@ -143,4 +177,17 @@ std::optional<KeyStroke> pc_key_named(std::string_view name)
     if (!decoded || decoded->length != name.size())
         return std::nullopt;
     return pc_key_of_character(decoded->code_point);
+}
+
+std::optional<KeyOrPointer> pc_input_named(std::string_view name)
+{
+    if (same_name(name, "WheelUp"))
+        return KeyOrPointer{{}, PointerEvent{PointerAction::wheel_up, 0, 0}};
+    if (same_name(name, "WheelDown"))
+        return KeyOrPointer{{}, PointerEvent{PointerAction::wheel_down, 0, 0}};
+    if (std::optional<PointerEvent> click = click_named(name))
+        return KeyOrPointer{{}, click};
+    if (std::optional<KeyStroke> key = pc_key_named(name))
+        return KeyOrPointer{*key, std::nullopt};
+    return std::nullopt;
 }

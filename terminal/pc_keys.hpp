@@ -53,3 +53,9 @@ std::optional<KeyStroke> pc_key_of_character(char32_t character);
 // Right, Home, End, PgUp, PgDn, Insert, Delete, F1 to F10. Nothing for
 // anything else.
 std::optional<KeyStroke> pc_key_named(std::string_view name);
+
+// An input of a script: a key as pc_key_named takes it, or, in either case,
+// the pointer: Click@ROW:COLUMN, a press of its button at that cell of the
+// screen (row 0 to 24, column 0 to 79, from the top left); WheelUp and
+// WheelDown, a step of its wheel. Nothing for anything else.
+std::optional<KeyOrPointer> pc_input_named(std::string_view name);

@@ -5,25 +5,21 @@
 #include "platform/text_screen.hpp"
 #include "terminal/ascii_glyphs.hpp"
 #include "terminal/key_decoder.hpp"
-#include "terminal/pc_keys.hpp"
 #include "terminal/terminal_colours.hpp"
 #include "terminal/terminal_constants.hpp"
+#include "terminal/terminal_input.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminal_steps.hpp"
 
 #include <curses.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <span>
-#include <vector>
 
 namespace {
 
@@ -49,55 +45,24 @@ bool glyphs_in_utf8 = false;
 // text, which the PC's screens keep for their frame or their shade.
 constexpr int PARKED_ROW = TEXT_SCREEN_LAST_ROW;
 constexpr int PARKED_COLUMN = TEXT_SCREEN_LAST_COLUMN;
+// Whether the type can hide the cursor. Asked of the description once: the
+// terminal library answers a request it could not carry out as done the
+// second time it is made.
+bool cursor_hides = false;
 
-// The keys' sequences that the type description names, and the bytes read
-// from the terminal that are not yet taken apart.
-std::vector<KnownSequence> known_sequences;
-std::string typed_bytes;
-constexpr std::size_t READ_CHUNK = 256;
-
-struct KeyCapability {
-    const char* name;
-    TerminalKey key;
-};
-
-// The keypad's own keys (A1 upper left ... C3 lower right) stand for the
-// keys printed on them when Num Lock is off.
-constexpr std::array<KeyCapability, 28> KEY_CAPABILITIES{{
-    {"kent", TerminalKey::enter},      {"kbs", TerminalKey::backspace},   {"kcuu1", TerminalKey::up},
-    {"kcud1", TerminalKey::down},      {"kcub1", TerminalKey::left},      {"kcuf1", TerminalKey::right},
-    {"khome", TerminalKey::home},      {"kend", TerminalKey::end},        {"kpp", TerminalKey::page_up},
-    {"knp", TerminalKey::page_down},   {"kich1", TerminalKey::insert},    {"kdch1", TerminalKey::delete_key},
-    {"ka1", TerminalKey::home},        {"ka3", TerminalKey::page_up},     {"kc1", TerminalKey::end},
-    {"kc3", TerminalKey::page_down},   {"kfnd", TerminalKey::home},       {"kslt", TerminalKey::end},
-    {"kf1", TerminalKey::f1},          {"kf2", TerminalKey::f2},          {"kf3", TerminalKey::f3},
-    {"kf4", TerminalKey::f4},          {"kf5", TerminalKey::f5},          {"kf6", TerminalKey::f6},
-    {"kf7", TerminalKey::f7},          {"kf8", TerminalKey::f8},          {"kf9", TerminalKey::f9},
-    {"kf10", TerminalKey::f10},
-}};
-
-// A cursor key sent as Esc O and a letter in the keypad's mode is sent as
-// Esc [ and the letter outside it; a terminal that left the mode (after a
-// reset, say) still has its arrows.
-void add_other_cursor_mode(const std::string& bytes, KeyStroke stroke)
+bool type_has(const char* capability_name)
 {
-    if (bytes.size() == 3 && bytes[0] == '\x1b' && bytes[1] == 'O')
-        known_sequences.push_back({std::string("\x1b[") + bytes[2], stroke});
+    const char* value = tigetstr(capability_name);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
 }
 
-// Read from the description that the terminal library set up; a key given
-// as a single byte (Backspace as DEL, Enter as CR) is already a character.
-void learn_key_sequences()
+// Hidden where the type can hide it, else parked at the given cell: after
+// every update, since each one leaves the cursor where it last wrote.
+void hide_or_park_cursor(int row, int column)
 {
-    known_sequences.clear();
-    for (const KeyCapability& capability : KEY_CAPABILITIES) {
-        const char* value = tigetstr(capability.name);
-        if (value == nullptr || value == reinterpret_cast<const char*>(-1) || std::strlen(value) < 2)
-            continue;
-        KeyStroke stroke = pc_key_of(capability.key);
-        known_sequences.push_back({value, stroke});
-        add_other_cursor_mode(value, stroke);
-    }
+    curs_set(0);
+    if (!cursor_hides)
+        move(row, column);
 }
 
 bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
@@ -149,10 +114,13 @@ cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
         character = BLANK_CHARACTER;
     std::array<wchar_t, 2> text{static_cast<wchar_t>(cp437_glyph(character)), L'\0'};
     if (!glyphs_in_utf8) {
+        chtype drawn = static_cast<chtype>(static_cast<unsigned char>(ascii_glyph(character)));
         std::optional<char> piece = line_drawing_piece(character);
         // The library's map gives the piece in the terminal's line-drawing
-        // set, or an ASCII stand-in where the terminal has none.
-        chtype drawn = piece ? NCURSES_ACS(*piece) : static_cast<chtype>(static_cast<unsigned char>(ascii_glyph(character)));
+        // set; where the type lacks it, the map's own stand-in would differ
+        // from the one every other glyph takes.
+        if (piece && (NCURSES_ACS(*piece) & A_ALTCHARSET) != 0)
+            drawn = NCURSES_ACS(*piece);
         text[0] = static_cast<wchar_t>(drawn & A_CHARTEXT);
         look |= drawn & A_ATTRIBUTES;
     }
@@ -175,7 +143,7 @@ void show_size_notice()
         cchar_t glyph = notice_glyph(size_notice[static_cast<std::size_t>(column)]);
         mvadd_wch(0, column, &glyph);
     }
-    curs_set(0);
+    hide_or_park_cursor(LINES - 1, COLS - 1);
     refresh();
 }
 
@@ -199,8 +167,8 @@ void draw_screen()
     if (pc_cursor_visible()) {
         curs_set(1);
         move(cursor.row, cursor.column);
-    } else if (curs_set(0) == ERR) {
-        move(PARKED_ROW, PARKED_COLUMN);
+    } else {
+        hide_or_park_cursor(PARKED_ROW, PARKED_COLUMN);
     }
     refresh();
 }
@@ -216,55 +184,40 @@ void catch_up_after_continue()
     clearok(curscr, TRUE);
 }
 
-enum class ReadOutcome : std::uint8_t {
-    bytes,       // some came, and were added to the typed bytes
-    quiet,       // none came within the wait
-    interrupted, // a signal came first: a resize, or a continue after a stop
-    ended,       // the terminal is gone
-};
+// The PC's pointer is the terminal's mouse while it is shown, where the type
+// tells of a mouse and the program leaves it so.
+bool mouse_wanted() { return terminal_takes_mouse && terminal_reports_mouse() && pc_pointer_shown(); }
 
-// Waits up to wait_ms (-1: for as long as it takes) for bytes from the
-// terminal. Keys are read here rather than by the terminal library, which
-// would take a byte that starts no character for the end of input, and the
-// start of a sequence it does not know for the Esc key.
-ReadOutcome read_typed_bytes(int wait_ms)
+constexpr int MODIFIER_BITS = 4 | 8 | 16;
+constexpr int MOTION_BIT = 32;
+constexpr int LEFT_BUTTON = 0;
+constexpr int WHEEL_UP = 64;
+constexpr int WHEEL_DOWN = 65;
+
+// A press of the left button, whatever Shift, Alt or Ctrl is held, or a step
+// of the wheel, on a cell of the screen; nothing for any other report, and
+// for one that came while reporting was off.
+std::optional<PointerEvent> pointer_event_of(const MouseReport& report)
 {
-    int descriptor = taken_terminal_descriptor();
-    pollfd waiting{descriptor, POLLIN, 0};
-    int ready = ::poll(&waiting, 1, wait_ms);
-    if (ready < 0)
-        return errno == EINTR ? ReadOutcome::interrupted : ReadOutcome::ended;
-    if (ready == 0)
-        return ReadOutcome::quiet;
-    std::array<char, READ_CHUNK> chunk{};
-    ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
-    if (count > 0) {
-        typed_bytes.append(chunk.data(), static_cast<std::size_t>(count));
-        return ReadOutcome::bytes;
+    bool on_screen = report.row >= 0 && report.row < TEXT_SCREEN_ROWS && report.column >= 0 &&
+                     report.column < TEXT_SCREEN_COLUMNS;
+    if (!mouse_reporting_on() || report.released || (report.button & MOTION_BIT) != 0 || !on_screen)
+        return std::nullopt;
+    PointerAction action{};
+    switch (report.button & ~MODIFIER_BITS) {
+    case LEFT_BUTTON:
+        action = PointerAction::press;
+        break;
+    case WHEEL_UP:
+        action = PointerAction::wheel_up;
+        break;
+    case WHEEL_DOWN:
+        action = PointerAction::wheel_down;
+        break;
+    default:
+        return std::nullopt;
     }
-    if (count < 0 && errno == EINTR)
-        return ReadOutcome::interrupted;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return ReadOutcome::quiet;
-    return ReadOutcome::ended;
-}
-
-// A lone Esc gets the short wait of a key typed on its own; the rest of a
-// sequence or character under way the longer one of a slow link.
-int sequence_wait() { return typed_bytes == "\x1b" ? TERMINAL_ESCAPE_DELAY_MS : TERMINAL_SEQUENCE_DELAY_MS; }
-
-// The first key of the typed bytes, which are taken off; nothing while
-// more bytes may still finish it.
-std::optional<DecodedInput> decode_typed_bytes(bool more_may_come)
-{
-    if (typed_bytes.empty())
-        return std::nullopt;
-    TypedCharacters characters = glyphs_in_utf8 ? TypedCharacters::utf8 : TypedCharacters::locale;
-    DecodedInput decoded = decode_terminal_input(typed_bytes, known_sequences, characters, more_may_come);
-    if (decoded.kind == DecodedKind::incomplete)
-        return std::nullopt;
-    typed_bytes.erase(0, decoded.length);
-    return decoded;
+    return PointerEvent{action, static_cast<std::uint8_t>(report.row), static_cast<std::uint8_t>(report.column)};
 }
 
 // After a resize or a continue: the terminal library is told the window's
@@ -279,7 +232,29 @@ void redraw_after_signal()
     present_on_terminal();
 }
 
+// The next key or mouse report while the window holds the screen; nothing
+// once the terminal is gone. A resize or a continue draws the screen again.
+std::optional<DecodedInput> read_key_or_mouse()
+{
+    for (;;) {
+        if (!terminal_taken())
+            return std::nullopt;
+        TerminalInput input = next_terminal_input();
+        if (input.outcome == InputOutcome::ended)
+            return std::nullopt;
+        if (input.outcome == InputOutcome::interrupted) {
+            redraw_after_signal();
+            continue;
+        }
+        DecodedKind kind = input.decoded.kind;
+        if ((kind == DecodedKind::key || kind == DecodedKind::mouse) && !window_too_small())
+            return input.decoded;
+    }
+}
+
 } // namespace
+
+bool terminal_takes_mouse = true;
 
 std::string take_terminal(std::string_view program_name)
 {
@@ -293,8 +268,8 @@ std::string take_terminal(std::string_view program_name)
     size_notice = std::string(program_name) + ": make the window at least " +
                   std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " + std::to_string(TERMINAL_MINIMUM_ROWS);
     glyphs_in_utf8 = locale_is_utf8();
-    learn_key_sequences();
-    typed_bytes.clear();
+    cursor_hides = type_has("civis");
+    start_terminal_input(glyphs_in_utf8);
     set_up_colours();
     erase();
     return {};
@@ -302,7 +277,12 @@ std::string take_terminal(std::string_view program_name)
 
 bool terminal_taken() { return terminal_steps_taken(); }
 
-void release_terminal() { release_terminal_steps(); }
+void release_terminal()
+{
+    if (terminal_taken() && !terminal_given_back())
+        set_mouse_reporting(false);
+    release_terminal_steps();
+}
 
 void present_on_terminal()
 {
@@ -313,31 +293,33 @@ void present_on_terminal()
         show_size_notice();
     else
         draw_screen();
+    // After the drawing: turning reporting off may wait for a button to be
+    // let go of, and the screen is up to date meanwhile.
+    set_mouse_reporting(mouse_wanted());
 }
 
 std::optional<KeyStroke> read_terminal_key()
 {
     for (;;) {
-        if (!terminal_taken())
+        std::optional<DecodedInput> decoded = read_key_or_mouse();
+        if (!decoded)
             return std::nullopt;
-        std::optional<DecodedInput> decoded;
-        if (!typed_bytes.empty())
-            decoded = decode_typed_bytes(true);
-        if (!decoded) {
-            switch (read_typed_bytes(typed_bytes.empty() ? -1 : sequence_wait())) {
-            case ReadOutcome::bytes:
-                continue;
-            case ReadOutcome::quiet:
-                decoded = decode_typed_bytes(false);
-                break;
-            case ReadOutcome::interrupted:
-                redraw_after_signal();
-                continue;
-            case ReadOutcome::ended:
-                return std::nullopt;
-            }
-        }
-        if (decoded && decoded->kind == DecodedKind::key && !window_too_small())
+        if (decoded->kind == DecodedKind::key)
             return decoded->stroke;
+    }
+}
+
+std::optional<KeyOrPointer> read_terminal_input()
+{
+    if (terminal_taken() && !terminal_given_back())
+        set_mouse_reporting(mouse_wanted());
+    for (;;) {
+        std::optional<DecodedInput> decoded = read_key_or_mouse();
+        if (!decoded)
+            return std::nullopt;
+        if (decoded->kind == DecodedKind::key)
+            return KeyOrPointer{decoded->stroke, std::nullopt};
+        if (std::optional<PointerEvent> pointer = pointer_event_of(decoded->mouse))
+            return KeyOrPointer{{}, pointer};
     }
 }

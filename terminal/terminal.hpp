@@ -7,6 +7,7 @@
 // was found: at release, at exit, and on every signal that ends the program
 // (which then takes its normal course). A stop (Ctrl+Z) gives it back while
 // the program is stopped; a continue takes it again and draws the screen whole.
+// Mouse reporting is turned off on each of these ways out.
 
 #include "platform/pc_machine.hpp"
 
@@ -27,10 +28,19 @@ bool terminal_taken();
 // the top left, so that nothing of the program's screen stays behind.
 void release_terminal();
 
+// Whether the PC's pointer (pc_machine.hpp) is the terminal's mouse, where
+// the type description tells of one: true unless the program sets it false,
+// before the pointer is shown, to leave the mouse to the terminal (for
+// selecting text).
+extern bool terminal_takes_mouse;
+
 // Shows the emulated display on the taken terminal: each cell's glyph in its
 // colours, and the cursor where the BIOS has it, hidden when its shape or
 // position hides it. Only cells that changed are sent. While the window is
-// smaller than 80 x 25, a one-line notice stands in for the screen.
+// smaller than 80 x 25, a one-line notice stands in for the screen. Mouse
+// reporting is on while the PC's pointer is shown and the terminal takes the
+// mouse, and off again otherwise: as the observer of key waits and of the
+// pointer, this turns it on as a pick list opens and off as it closes.
 void present_on_terminal();
 
 // Waits for a key on the taken terminal that the PC keyboard has, dropping
@@ -39,3 +49,9 @@ void present_on_terminal();
 // the window is too small; a resize or a continue after a stop shows the
 // screen again, whole. Nothing only when the terminal is gone.
 std::optional<KeyStroke> read_terminal_key();
+
+// Waits as read_terminal_key does, for a key or, while mouse reporting is
+// on, a press of the mouse's left button or a step of its wheel on a cell of
+// the screen. Any other report (another button, a release, a cell beyond 80
+// x 25) is dropped. Nothing only when the terminal is gone.
+std::optional<KeyOrPointer> read_terminal_input();

@@ -11,9 +11,12 @@ constexpr std::uint8_t BASIC_BITS = 0x07;
 // Palettes that give every PC colour its own, or only the basic eight.
 constexpr int FULL_PALETTE = PC_COLOUR_COUNT;
 constexpr int BASIC_PALETTE = 8;
-// A blank cell this light or lighter is shown reversed on a terminal without
+// A background this light or lighter is shown reversed on a terminal without
 // colours: light grey and the light colours, not the dark ones.
 constexpr int LIGHT_LUMA = 128;
+// Text on a basic background this light or lighter reads best in black, on
+// a darker one in light grey: black on green, cyan, brown and light grey.
+constexpr int LIGHT_BASIC_LUMA = 100;
 
 // PC order black, blue, green, cyan, red, magenta, brown, light grey, then
 // the bright forms; terminal order black, red, green, yellow, blue, magenta,
@@ -30,27 +33,41 @@ constexpr std::array<int, PC_COLOUR_COUNT> LUMA{
 };
 
 bool is_bright(std::uint8_t colour) { return (colour & BRIGHT_COLOUR_BIT) != 0; }
+bool is_light(std::uint8_t colour) { return LUMA[colour] >= LIGHT_LUMA; }
 
-// Two colours that only brightness tells apart, which eight colours cannot.
-void keep_apart_in_eight_colours(std::uint8_t& foreground, std::uint8_t& background)
+// A blank cell shows nothing but its background, so what a background looks
+// like is decided by the background alone, never by the text on it: a
+// list's blanks and its text stand on one ground. Only the text is changed
+// to keep it readable.
+
+// Eight colours: a bright background is its basic colour, and so is a bright
+// text, in bold. Text that would come out in its own background's colour
+// (light blue on blue, blue on light blue) takes the colour that reads best
+// on that background, still in bold when it is the bright one, so that the
+// pick list's bar (its list's colours swapped) stays distinct.
+TerminalColours in_eight_colours(std::uint8_t foreground, std::uint8_t background)
 {
-    if (foreground == background || (foreground & BASIC_BITS) != (background & BASIC_BITS))
-        return;
-    std::uint8_t& bright = is_bright(foreground) ? foreground : background;
-    std::uint8_t& dim = is_bright(foreground) ? background : foreground;
-    if (dim == LIGHT_GREY)
-        dim = BLACK;
-    else
-        bright = WHITE;
+    auto basic_background = static_cast<std::uint8_t>(background & BASIC_BITS);
+    auto basic_foreground = static_cast<std::uint8_t>(foreground & BASIC_BITS);
+    if (basic_foreground == basic_background && foreground != background)
+        basic_foreground = LUMA[basic_background] >= LIGHT_BASIC_LUMA ? BLACK : LIGHT_GREY;
+    return {TERMINAL_COLOUR_OF_PC[basic_foreground], TERMINAL_COLOUR_OF_PC[basic_background], is_bright(foreground),
+            false};
 }
 
+// No colours: a light background is reverse video. Bold shows text lighter
+// than its background where it is bright, as the PC's intensity does, and
+// where reverse video cannot tell the two apart (both light or both dark),
+// so that the bar stays distinct from its list there too. Text in the colour
+// of its background is a blank, as the PC shows it.
 TerminalColours without_colours(std::uint8_t foreground, std::uint8_t background)
 {
+    bool reverse = is_light(background);
     if (foreground == background)
-        return {-1, -1, false, LUMA[background] >= LIGHT_LUMA, true};
+        return {-1, -1, false, reverse, true};
     bool text_lighter = LUMA[foreground] > LUMA[background];
-    std::uint8_t lighter = text_lighter ? foreground : background;
-    return {-1, -1, is_bright(lighter), !text_lighter};
+    bool same_side = is_light(foreground) == reverse;
+    return {-1, -1, text_lighter && (is_bright(foreground) || same_side), reverse};
 }
 
 } // namespace
@@ -63,7 +80,5 @@ TerminalColours terminal_colours_of(std::uint8_t attribute, int terminal_colour_
         return {TERMINAL_COLOUR_OF_PC[foreground], TERMINAL_COLOUR_OF_PC[background], false, false};
     if (terminal_colour_count < BASIC_PALETTE)
         return without_colours(foreground, background);
-    keep_apart_in_eight_colours(foreground, background);
-    return {TERMINAL_COLOUR_OF_PC[foreground & BASIC_BITS], TERMINAL_COLOUR_OF_PC[background & BASIC_BITS],
-            is_bright(foreground), false};
+    return in_eight_colours(foreground, background);
 }

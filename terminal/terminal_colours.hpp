@@ -11,26 +11,30 @@ struct TerminalColours {
     std::int16_t foreground;
     std::int16_t background;
     // Shown in bold: a bright foreground where only eight colours exist, or
-    // the lighter colour of a cell that is bright, on a terminal without colours.
+    // lighter text as below, on a terminal without colours.
     bool bold;
-    // Shown reversed: a cell whose background is lighter than its text, on a
-    // terminal without colours.
+    // Shown reversed: a cell on a light background, on a terminal without
+    // colours.
     bool reverse;
     // Shown as a blank: text in the colour of its background, which the PC
     // shows as nothing but that background, on a terminal without colours.
     bool blank = false;
 };
 
+// A cell's background is shown by its background colour alone, whatever its
+// text, so that a blank cell looks exactly as the ground of a text cell on
+// the same background; only the text is changed where it must be.
+//
 // With 16 colours or more each PC colour has its own.
 //
 // With 8, a bright foreground is its basic form in bold, and a bright
-// background its basic form. Two colours that would come out the same that
-// way (those that differ only in brightness, light blue on blue) are kept
-// apart: the bright one is shown as white (light grey as a background),
-// except in light grey with white, where light grey is shown as black. So
-// text stays readable, and the pick list's bar, its list's colours swapped,
-// stays distinct from the list.
+// background its basic form. Text that would then come out in the colour of
+// its background (the two differ only in brightness, light blue on blue) is
+// shown black on green, cyan, brown and light grey, and light grey on the
+// others, in bold when it is the bright one: readable, and the pick list's
+// bar, its list's colours swapped, stays distinct from the list.
 //
-// With fewer, a cell is reversed when its background is lighter than its
-// text, and bold when the lighter of its two colours is a bright one.
+// With fewer, a cell on a light background is reversed; text lighter than
+// its background is bold when it is bright or when its background is just
+// as light or dark; text in its background's colour is a blank.
 TerminalColours terminal_colours_of(std::uint8_t attribute, int terminal_colour_count);

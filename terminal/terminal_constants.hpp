@@ -1,8 +1,10 @@
 #pragma once
-// What the presenter's parts share: the size a terminal needs and how long
-// the bytes of one key are waited for.
+// What the presenter's parts share: the size a terminal needs, how long the
+// bytes of one key are waited for, and the mouse's sequences.
 
 #include "platform/text_screen.hpp"
+
+#include <string_view>
 
 // The smallest terminal that holds the whole text screen.
 inline constexpr int TERMINAL_MINIMUM_ROWS = TEXT_SCREEN_ROWS;
@@ -15,3 +17,13 @@ inline constexpr int TERMINAL_ESCAPE_DELAY_MS = 25;
 // terminal) is waited on before what came of it is dropped. A terminal sends
 // a sequence at once; the wait is generous for one behind a slow link.
 inline constexpr int TERMINAL_SEQUENCE_DELAY_MS = 200;
+
+// xterm's mouse reporting of presses and releases (mode 1000), in its SGR
+// form (mode 1006) where the terminal has it; the older form where not.
+// Taken from no type description: the types that tell of a mouse (kmous)
+// all take these.
+inline constexpr std::string_view MOUSE_REPORTING_ON = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view MOUSE_REPORTING_OFF = "\x1b[?1006l\x1b[?1000l";
+// How long the release of a button that chose from a list is waited for,
+// while the terminal keeps sending, before mouse reporting is turned off.
+inline constexpr int MOUSE_RELEASE_WAIT_MS = 1000;

@@ -1,5 +1,7 @@
 #include "terminal/terminal_signals.hpp"
 
+#include "terminal/terminal_constants.hpp"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -36,6 +38,7 @@ sigset_t handlers_blocked;
 static_assert(std::atomic<bool>::is_always_lock_free, "the handlers share flags with the program");
 std::atomic<bool> given_back{false};
 std::atomic<bool> continued{false};
+std::atomic<bool> mouse_reporting{false};
 
 void give_back_terminal()
 {
@@ -44,6 +47,8 @@ void give_back_terminal()
     if (::tcgetattr(rescue.descriptor, &program_modes) != 0)
         program_modes = rescue.found_modes;
     ::tcsetattr(rescue.descriptor, TCSANOW, &rescue.found_modes);
+    if (mouse_reporting)
+        write_all_bytes(rescue.descriptor, MOUSE_REPORTING_OFF);
     write_all_bytes(rescue.descriptor, rescue.leave.text());
 }
 
@@ -53,6 +58,8 @@ void take_terminal_again()
 {
     ::tcsetattr(rescue.descriptor, TCSANOW, &program_modes);
     write_all_bytes(rescue.descriptor, rescue.enter.text());
+    if (mouse_reporting)
+        write_all_bytes(rescue.descriptor, MOUSE_REPORTING_ON);
     given_back = false;
     continued = true;
     std::raise(SIGWINCH);
@@ -170,6 +177,7 @@ void catch_terminal_signals(const TerminalRescue& taken)
     program_modes = taken.found_modes;
     continued = false;
     given_back = false;
+    mouse_reporting = false;
     // SIGCONT stays open while a stop's handler runs: the continue that ends
     // the stop comes inside it.
     sigemptyset(&handlers_blocked);
@@ -197,6 +205,8 @@ void note_program_modes()
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+void note_mouse_reporting(bool on) { mouse_reporting = on; }
+
 void release_terminal_signals()
 {
     for (CaughtSignal& entry : caught) {
@@ -206,6 +216,7 @@ void release_terminal_signals()
     }
     given_back = false;
     continued = false;
+    mouse_reporting = false;
 }
 
 bool terminal_was_continued() { return continued.exchange(false); }

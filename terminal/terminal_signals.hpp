@@ -1,7 +1,8 @@
 #pragma once
 // The terminal given back on a signal while it is held. A signal that ends
-// the program first puts the terminal's modes back and sends the sequences
-// that leave the program's screen, then ends the program as it would have
+// the program first puts the terminal's modes back, turns mouse reporting
+// off and sends the sequences that leave the program's screen, then ends
+// the program as it would have
 // (the exit status stays the signal's). A stop (Ctrl+Z, or a background
 // read or write) gives the terminal back while the program is stopped and
 // takes it again when the program is continued in the foreground; so does a
@@ -44,6 +45,11 @@ void catch_terminal_signals(const TerminalRescue& rescue);
 // Notes the modes the program has set on the terminal, which a continue
 // after a stop puts back.
 void note_program_modes();
+// Notes whether mouse reporting is on: a signal that gives the terminal back
+// turns it off first, and a continue turns it on again. Noted on before it
+// is turned on, and off after it is turned off, so that no signal between
+// the two leaves it on.
+void note_mouse_reporting(bool on);
 // Puts back what each signal did before.
 void release_terminal_signals();
 

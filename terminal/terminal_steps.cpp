@@ -113,7 +113,12 @@ std::string TerminalSteps::open_terminal()
     descriptor = open_above_standard("/dev/tty", O_RDWR | O_NOCTTY);
     if (descriptor < 0 || !isatty(descriptor)) {
         close_terminal();
-        return "there is no terminal (--keys runs without one)";
+        // The screen goes to the terminal that controls the program, which
+        // standard input and output usually are, even when redirected.
+        if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO))
+            return "the terminal on standard input or output does not control the program";
+        return "there is no terminal: neither standard input nor standard output is one, and none controls the "
+               "program";
     }
     return {};
 }

@@ -11,7 +11,9 @@ const CommandOption GLOBAL_OPTIONS[] = {
      "types these keys instead of reading the terminal, which is\n"
      "then not used: single characters, or the names Enter, Esc,\n"
      "Backspace, Tab, Space, Comma, Up, Down, Left, Right, Home,\n"
-     "End, PgUp, PgDn, Insert, Delete, F1 to F10 (memcheck, pick)"},
+     "End, PgUp, PgDn, Insert, Delete, F1 to F10; and the mouse:\n"
+     "Click@ROW:COLUMN (a press at that cell, from 0:0 at the top\n"
+     "left), WheelUp, WheelDown (memcheck, pick)"},
     {"dump", '\0', "FILE", "a file",
      "writes the screen to FILE as 25 lines of text each time a key\n"
      "is waited for, after a line \"--- key N ---\", and at the end\n"

@@ -35,17 +35,17 @@ std::vector<ToolCommand> commands;
 std::string help_topic;
 
 // Errors in the list point to the program's help, where the keys are named.
-std::vector<KeyStroke> key_list(std::string_view list)
+std::vector<KeyOrPointer> key_list(std::string_view list)
 {
-    std::vector<KeyStroke> keys;
+    std::vector<KeyOrPointer> keys;
     for (;;) {
         std::size_t comma = list.find(',');
         std::string_view name = list.substr(0, comma);
-        std::optional<KeyStroke> key = pc_key_named(name);
+        std::optional<KeyOrPointer> key = pc_input_named(name);
         if (!key)
             usage_error("", "--keys: \"" + std::string(name) +
                                 "\" is not a key (a single character, or a name such as Enter, Esc, Up, F1; "
-                                "Comma for a comma)");
+                                "Comma for a comma; Click@ROW:COLUMN, WheelUp or WheelDown for the mouse)");
         keys.push_back(*key);
         if (comma == std::string_view::npos)
             return keys;
@@ -108,7 +108,7 @@ ScreenSettings screen_settings(const OptionReading& words)
 {
     ScreenSettings screen;
     if (option_given(words, "keys"))
-        screen.scripted_keys = key_list(last_value(words, "keys"));
+        screen.scripted_input = key_list(last_value(words, "keys"));
     screen.dump_path = last_value(words, "dump");
     return screen;
 }

@@ -7,6 +7,7 @@
 #include "platform/text_screen.hpp"
 #include "platform/text_stream.hpp"
 #include "platform/code_page_437.hpp"
+#include "terminal/terminal.hpp"
 #include "toolbox/tool_arguments.hpp"
 
 #include <algorithm>
@@ -24,15 +25,18 @@ constexpr const char* INTRODUCTION =
     "Draws a background screen, then the pop-up list of the items over it, and\n"
     "prints the number of the item chosen (from 1), or -1 after Esc. Up and Down\n"
     "(or Backspace and Space) move the bar, the first character of an item jumps\n"
-    "to it (and chooses it when no other item starts so), Enter chooses. The\n"
-    "placement options are the list's own settings: those not given keep the\n"
-    "list's start values.\n";
+    "to it (and chooses it when no other item starts so), Enter chooses. Where\n"
+    "the terminal reports the mouse, a click on an item moves the bar to it, a\n"
+    "click on the bar's item (or a double click) chooses it, and the wheel moves\n"
+    "the bar. The placement options are the list's own settings: those not given\n"
+    "keep the list's start values.\n";
 
 constexpr const char* NOTES =
     "  --              ends the options: the words after it are items\n"
     "Items are UTF-8; a character outside code page 437 shows as \"?\". The whole\n"
     "box must fit on the 80 x 25 screen. The global options --keys and --dump\n"
-    "drive the list from a script.\n"
+    "drive the list from a script, clicks included. In tmux, clicks reach the\n"
+    "list only with tmux's mouse option on.\n"
     "Exit status: 0 an item was chosen; 1 Esc, or the screen could not be shown.\n";
 
 constexpr std::int64_t SMALLEST_SETTING = std::numeric_limits<std::int16_t>::min();
@@ -48,6 +52,7 @@ constexpr std::int16_t TOOL_FOREGROUND = BLACK;
 constexpr std::int16_t TOOL_BACKGROUND = LIGHT_GREY;
 
 struct PickRequest {
+    bool no_mouse = false;
     std::int64_t initial = 1;
     std::int64_t width = 0; // 0 until given: the longest item
     std::int64_t foreground = TOOL_FOREGROUND;
@@ -162,6 +167,7 @@ void take_pick_words(const OptionReading& words)
     }
     request.foreground = number_value(COMMAND, words, "fg", 0, LARGEST_COLOUR, request.foreground);
     request.background = number_value(COMMAND, words, "bg", 0, LARGEST_COLOUR, request.background);
+    request.no_mouse = option_given(words, "no-mouse");
     request.words = words.operands;
 }
 
@@ -173,6 +179,7 @@ int run_pick(const ScreenSettings& screen)
     std::int16_t width = checked_width(items);
     std::vector<char> array = item_array(items, width);
 
+    terminal_takes_mouse = !request.no_mouse;
     start_screen_session(screen);
     draw_background();
     std::int16_t chosen = pick_from_list(array.data(), static_cast<std::int16_t>(request.initial),
@@ -205,6 +212,9 @@ std::vector<CommandOption> pick_options()
         number_option("bg", "C", 0, LARGEST_COLOUR,
                       "the list's background colour, 0 to 15 (the tool's default\n"
                       "7, light grey)"),
+        {"no-mouse", '\0', "", "",
+         "leaves the mouse to the terminal, to select text with it,\n"
+         "rather than taking its clicks and wheel"},
     };
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 struct ScreenSession {
     bool scripted = false;
-    std::deque<KeyStroke> keys;
+    std::deque<KeyOrPointer> input;
     int dump = -1;
     std::string dump_path;
     int key_waits = 0;
@@ -50,7 +50,7 @@ void show_on_terminal()
     if (!terminal_taken()) {
         std::string problem = take_terminal(TOOL_NAME);
         if (!problem.empty())
-            stop("cannot show the screen: " + problem);
+            stop("cannot show the screen: " + problem + " (--keys runs without a terminal)");
     }
     present_on_terminal();
 }
@@ -63,31 +63,60 @@ void before_key_wait()
         show_on_terminal();
 }
 
-KeyStroke next_scripted_key()
+KeyOrPointer next_scripted_input()
 {
-    if (session.keys.empty())
+    if (session.input.empty())
         stop("the keys of --keys ran out: key " + std::to_string(session.key_waits) +
              " was waited for");
-    KeyStroke key = session.keys.front();
-    session.keys.pop_front();
-    return key;
+    KeyOrPointer next = session.input.front();
+    session.input.pop_front();
+    return next;
 }
+
+// Where only a key is waited for, a click goes by unseen, as the mouse of a
+// terminal does.
+KeyStroke next_scripted_key()
+{
+    for (;;) {
+        KeyOrPointer next = next_scripted_input();
+        if (!next.pointer)
+            return next.key;
+    }
+}
+
+[[noreturn]] void stop_unread() { stop("the terminal can no longer be read"); }
 
 KeyStroke next_terminal_key()
 {
     std::optional<KeyStroke> key = read_terminal_key();
     if (!key)
-        stop("the terminal can no longer be read");
+        stop_unread();
     return *key;
+}
+
+KeyOrPointer next_terminal_input()
+{
+    std::optional<KeyOrPointer> input = read_terminal_input();
+    if (!input)
+        stop_unread();
+    return *input;
+}
+
+// The pointer is shown as a list opens and hidden as it closes: the
+// terminal's mouse follows at once, once the terminal is taken.
+void pointer_shown_or_hidden()
+{
+    if (terminal_taken())
+        present_on_terminal();
 }
 
 } // namespace
 
 void start_screen_session(const ScreenSettings& settings)
 {
-    session.scripted = settings.scripted_keys.has_value();
+    session.scripted = settings.scripted_input.has_value();
     if (session.scripted)
-        session.keys.assign(settings.scripted_keys->begin(), settings.scripted_keys->end());
+        session.input.assign(settings.scripted_input->begin(), settings.scripted_input->end());
     session.dump_path = settings.dump_path;
     if (!session.dump_path.empty()) {
         OpenedDump opened = open_screen_dump(session.dump_path.c_str());
@@ -97,8 +126,11 @@ void start_screen_session(const ScreenSettings& settings)
     }
     set_key_wait_observer(before_key_wait);
     set_key_source(session.scripted ? next_scripted_key : next_terminal_key);
-    if (!session.scripted)
+    set_pointer_source(session.scripted ? next_scripted_input : next_terminal_input);
+    if (!session.scripted) {
+        set_pointer_observer(pointer_shown_or_hidden);
         set_time_wait_observer([](std::uint16_t) { show_on_terminal(); });
+    }
 }
 
 void end_screen_session()

@@ -1,6 +1,7 @@
 #pragma once
-// The emulated PC's keyboard and display for a command that uses the screen:
-// the real terminal, or keys from a list, and a screen dump for scripts.
+// The emulated PC's keyboard, pointer and display for a command that uses the
+// screen: the real terminal, or keys and clicks from a list, and a screen dump
+// for scripts.
 
 #include "platform/pc_machine.hpp"
 
@@ -9,9 +10,10 @@
 #include <vector>
 
 struct ScreenSettings {
-    // Keys typed in place of the terminal's; without them the terminal is
-    // used, and taken over only when the program first waits.
-    std::optional<std::vector<KeyStroke>> scripted_keys;
+    // Keys typed, and the pointer's clicks and wheel, in place of the
+    // terminal's; without them the terminal is used, and taken over only
+    // when the program first waits.
+    std::optional<std::vector<KeyOrPointer>> scripted_input;
     // Where each screen that waits for a key is written; empty for none.
     std::string dump_path;
 };

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,7 +23,7 @@ struct Outcome {
 };
 
 struct CommandLine {
-    std::vector<std::string> words; // "@" stands for the data set's directory
+    std::vector<std::string> words; // "{dir}" stands for the data set's directory
     Outcome outcome;
 };
 
@@ -32,10 +33,15 @@ struct Rule {
     std::optional<CommandLine> tools;
 };
 
+// The help texts hold "@" (a click's notation), so the stand-in is a word
+// that no output holds.
+constexpr std::string_view DIRECTORY_STAND_IN = "{dir}";
+
 std::string with_directory(std::string text, const std::string& directory)
 {
-    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + directory.size()))
-        text.replace(at, 1, directory);
+    for (std::size_t at = text.find(DIRECTORY_STAND_IN); at != std::string::npos;
+         at = text.find(DIRECTORY_STAND_IN, at + directory.size()))
+        text.replace(at, DIRECTORY_STAND_IN.size(), directory);
     return text;
 }
 
@@ -136,11 +142,11 @@ TEST_F(OptionRulesTest, BothProgramsFollowTheSameRules)
          CommandLine{{"--format", "csv", "s"}, report_csv},
          CommandLine{{"--drive", ".", "km", "5"}, eight_km}},
         {"a short option's value is joined to it or the next word",
-         CommandLine{{"-C@", "s"}, report_dos},
+         CommandLine{{"-C{dir}", "s"}, report_dos},
          std::nullopt},
-        {"", CommandLine{{"-C", "@", "s"}, report_dos}, std::nullopt},
+        {"", CommandLine{{"-C", "{dir}", "s"}, report_dos}, std::nullopt},
         {"so a joined \"=\" is part of the value",
-         CommandLine{{"-C=@", "s"}, wrong(report, "cannot change to the directory =@: it does not exist")},
+         CommandLine{{"-C={dir}", "s"}, wrong(report, "cannot change to the directory ={dir}: it does not exist")},
          std::nullopt},
         {"the next word is the value whatever it is",
          CommandLine{{"--format", "--help", "s"}, wrong(report, "'--help' is not a format" + formats)},
@@ -163,7 +169,7 @@ TEST_F(OptionRulesTest, BothProgramsFollowTheSameRules)
                                                              {"", "kartovia-tools: cannot use -1 as the drive: "
                                                                   "it does not exist\n", 1}}},
         {"a long option may be shortened to a beginning that is its alone",
-         CommandLine{{"--form", "csv", "--dir=@", "s"}, report_csv},
+         CommandLine{{"--form", "csv", "--dir={dir}", "s"}, report_csv},
          CommandLine{{"--dr", ".", "km", "5"}, eight_km}},
         {"", CommandLine{{"s", "--vers"}, {report_version, "", 0}},
          CommandLine{{"km", "--vers"}, {tools_version, "", 0}}},
@@ -197,7 +203,7 @@ TEST_F(OptionRulesTest, BothProgramsFollowTheSameRules)
          CommandLine{{"--bogus", "--format=", "--help"}, {report_help, "", 0}},
          CommandLine{{"km", "--bogus", "-h", "-5"}, {km_help, "", 0}}},
         {"short options without values may be joined",
-         CommandLine{{"-hC", "@"}, {report_help, "", 0}},
+         CommandLine{{"-hC", "{dir}"}, {report_help, "", 0}},
          CommandLine{{"-hh"}, {tools_help, "", 0}}},
         {"the last value counts",
          CommandLine{{"--format", "xml", "--format", "csv", "s"}, report_csv},

@@ -38,18 +38,20 @@ TEST(AsciiGlyphsTest, GlyphsBecomeTheNearestAsciiCharacter)
         EXPECT_EQ(ascii_glyph(c.code), c.ascii) << c.glyph;
 }
 
-TEST(AsciiGlyphsTest, BoxPiecesShadesAndTheBlockAreInTheLineDrawingSet)
+// Only the corners, lines, tees, the cross and the checkerboard, which every
+// terminal of the VT100's family draws; never a letter outside those.
+TEST(AsciiGlyphsTest, BoxPiecesAndShadesAndNothingElseAreInTheLineDrawingSet)
 {
     struct Case {
         std::string_view glyphs;
         std::uint8_t first_code;
         std::string_view letters;
     };
-    // Every piece of 0xB0-0xDB in order, double lines as single ones.
+    // Every piece of 0xB0-0xDA in order, double lines as single ones.
     const std::vector<Case> rows{
         {"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐", 0xB0, "aaaxuuukkuxkjjjk"},
         {"└┴┬├─┼╞╟╚╔╩╦╠═╬╧", 0xC0, "mvwtqnttmlvwtqnv"},
-        {"╨╤╥╙╘╒╓╫╪┘┌█", 0xD0, "vwwmmllnnjl0"},
+        {"╨╤╥╙╘╒╓╫╪┘┌", 0xD0, "vwwmmllnnjl"},
     };
     for (const Case& row : rows) {
         for (std::size_t i = 0; i < row.letters.size(); ++i) {
@@ -59,8 +61,15 @@ TEST(AsciiGlyphsTest, BoxPiecesShadesAndTheBlockAreInTheLineDrawingSet)
             EXPECT_EQ(*piece, row.letters[i]) << "code 0x" << std::hex << int{code};
         }
     }
-    for (std::uint8_t code : {0x00, 0x10, 0x41, 0x7F, 0x82, 0xAF, 0xDC, 0xDF, 0xE0, 0xFE, 0xFF})
-        EXPECT_FALSE(line_drawing_piece(code).has_value()) << "code 0x" << std::hex << int{code};
+    const std::string_view every_terminal_draws = "lkmjqxtuvwna";
+    for (unsigned code = 0; code <= 0xFF; ++code) {
+        std::optional<char> piece = line_drawing_piece(static_cast<std::uint8_t>(code));
+        bool box_piece_or_shade = code >= 0xB0 && code <= 0xDA;
+        EXPECT_EQ(piece.has_value(), box_piece_or_shade) << "code 0x" << std::hex << code;
+        if (piece) {
+            EXPECT_NE(every_terminal_draws.find(*piece), std::string_view::npos) << "code 0x" << std::hex << code;
+        }
+    }
 }
 
 } // namespace

@@ -73,7 +73,9 @@ TEST(TerminalColoursTest, WithEightColoursBrightForegroundsAreBoldAndBrightBackg
     }
 }
 
-TEST(TerminalColoursTest, WithEightColoursColoursThatDifferOnlyInBrightnessAreKeptApart)
+// Both orders of each pair that differs only in brightness: the ground stays
+// the background's basic colour, the text takes the colour that reads on it.
+TEST(TerminalColoursTest, WithEightColoursTextInItsGroundsColourTakesOneThatReadsOnIt)
 {
     struct Case {
         std::uint8_t attribute;
@@ -81,12 +83,18 @@ TEST(TerminalColoursTest, WithEightColoursColoursThatDifferOnlyInBrightnessAreKe
         const char* what;
     };
     const std::vector<Case> cases{
-        {0x19, {WHITE, BLUE, true, false}, "light blue on blue: white text"},
-        {0x91, {BLUE, WHITE, false, false}, "blue on light blue: a light grey ground"},
-        {0x80, {BLACK, WHITE, false, false}, "black on dark grey"},
+        {0x19, {WHITE, BLUE, true, false}, "light blue on blue"},
+        {0x91, {WHITE, BLUE, false, false}, "blue on light blue"},
+        {0x80, {WHITE, BLACK, false, false}, "black on dark grey"},
         {0x08, {WHITE, BLACK, true, false}, "dark grey on black"},
-        {0xF7, {BLACK, WHITE, false, false}, "light grey on white: black text"},
-        {0x7F, {WHITE, BLACK, true, false}, "white on light grey: a black ground"},
+        {0x4C, {WHITE, RED, true, false}, "light red on red"},
+        {0x5D, {WHITE, MAGENTA, true, false}, "light magenta on magenta"},
+        {0xA2, {BLACK, GREEN, false, false}, "green on light green"},
+        {0x3B, {BLACK, CYAN, true, false}, "light cyan on cyan"},
+        {0x6E, {BLACK, YELLOW, true, false}, "yellow on brown"},
+        {0xE6, {BLACK, YELLOW, false, false}, "brown on yellow"},
+        {0xF7, {BLACK, WHITE, false, false}, "light grey on white"},
+        {0x7F, {BLACK, WHITE, true, false}, "white on light grey"},
         {0x11, {BLUE, BLUE, false, false}, "blue on blue stays as the PC shows it"},
     };
     for (const Case& c : cases) {
@@ -94,6 +102,33 @@ TEST(TerminalColoursTest, WithEightColoursColoursThatDifferOnlyInBrightnessAreKe
         EXPECT_EQ(shown.foreground, c.expected.foreground) << c.what;
         EXPECT_EQ(shown.background, c.expected.background) << c.what;
         EXPECT_EQ(shown.bold, c.expected.bold) << c.what;
+    }
+}
+
+// A blank cell shows nothing but its ground, so every cell on one background
+// (the list's blanks, its text, its frame) stands on the same ground,
+// whatever its text's colour; and that text stays visible unless it is in
+// the background's own colour, as on the PC.
+TEST(TerminalColoursTest, EveryCellOnABackgroundHasOneGroundAndVisibleText)
+{
+    for (int colour_count : {256, 16, 8, 2}) {
+        for (int background = 0; background < 16; ++background) {
+            const TerminalColours blank = terminal_colours_of(static_cast<std::uint8_t>(background << 4), colour_count);
+            for (int foreground = 0; foreground < 16; ++foreground) {
+                SCOPED_TRACE(std::to_string(colour_count) + " colours, " + std::to_string(foreground) + " on " +
+                             std::to_string(background));
+                TerminalColours text =
+                    terminal_colours_of(static_cast<std::uint8_t>(background << 4 | foreground), colour_count);
+                EXPECT_EQ(text.background, blank.background);
+                EXPECT_EQ(text.reverse, blank.reverse);
+                if (colour_count >= 8) {
+                    EXPECT_EQ(text.foreground == text.background, foreground == background);
+                    EXPECT_FALSE(text.blank);
+                } else {
+                    EXPECT_EQ(text.blank, foreground == background);
+                }
+            }
+        }
     }
 }
 
@@ -118,12 +153,12 @@ TEST(TerminalColoursTest, WithEightColoursEveryPairStaysReadableAndItsSwapDistin
     for_each_item_and_bar(8, [](const TerminalColours& item, const TerminalColours& bar) {
         EXPECT_NE(item.foreground, item.background);
         EXPECT_NE(bar.foreground, bar.background);
-        EXPECT_TRUE(item.foreground != bar.foreground || item.background != bar.background);
+        EXPECT_TRUE(item.foreground != bar.foreground || item.background != bar.background || item.bold != bar.bold);
         EXPECT_FALSE(item.reverse || bar.reverse || item.blank || bar.blank);
     });
 }
 
-TEST(TerminalColoursTest, WithoutColoursALighterGroundReversesAndABrightLighterColourIsBold)
+TEST(TerminalColoursTest, WithoutColoursALightGroundReversesAndLighterTextIsBoldWhereItMustShow)
 {
     struct Case {
         std::uint8_t attribute;
@@ -133,7 +168,9 @@ TEST(TerminalColoursTest, WithoutColoursALighterGroundReversesAndABrightLighterC
     };
     for (const Case& c : {Case{0x07, false, false, false}, Case{0x0F, true, false, false},
                           Case{0x70, false, true, false}, Case{0x1F, true, false, false},
-                          Case{0xF1, true, true, false}, Case{0x19, true, false, false},
+                          Case{0xF1, false, true, false}, Case{0x19, true, false, false},
+                          Case{0x14, true, false, false}, Case{0x41, false, false, false},
+                          Case{0xC7, true, true, false}, Case{0x7C, false, true, false},
                           Case{0x00, false, false, true}, Case{0x77, false, true, true}}) {
         TerminalColours shown = terminal_colours_of(c.attribute, 2);
         EXPECT_EQ(shown.foreground, -1);
@@ -143,7 +180,7 @@ TEST(TerminalColoursTest, WithoutColoursALighterGroundReversesAndABrightLighterC
         EXPECT_EQ(shown.blank, c.blank) << int{c.attribute};
     }
     for_each_item_and_bar(0, [](const TerminalColours& item, const TerminalColours& bar) {
-        EXPECT_NE(item.reverse, bar.reverse);
+        EXPECT_TRUE(item.reverse != bar.reverse || item.bold != bar.bold);
     });
 }
 

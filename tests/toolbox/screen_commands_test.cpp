@@ -290,9 +290,9 @@ TEST_F(ScreenSessionTest, WithoutATerminalAScreenCommandFailsBeforeDrawingAnythi
         ProcessResult result = run_process(setsid, with({"-w", TOOLS_PROGRAM}, arguments), directory.path());
         EXPECT_EQ(result.exit_status, 1) << arguments.front();
         EXPECT_EQ(result.standard_output, "") << arguments.front();
-        EXPECT_NE(result.standard_error.find("kartovia-tools: cannot show the screen: there is no terminal"),
-                  std::string::npos)
-            << result.standard_error;
+        EXPECT_EQ(result.standard_error,
+                  "kartovia-tools: cannot show the screen: there is no terminal: neither standard input nor "
+                  "standard output is one, and none controls the program (--keys runs without a terminal)\n");
     }
 }
 

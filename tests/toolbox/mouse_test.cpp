@@ -1,0 +1,236 @@
+// kartovia-tools' pick list by mouse on a real terminal: the bytes a
+// terminal sends for the mouse typed into the pane, in xterm's SGR form and
+// the older one; mouse reporting on only while the list is up, and nothing
+// of the mouse left behind for the shell.
+
+#include "tests/toolbox/tmux_fixture.hpp"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Albany, Boston and bangor in a box on rows 7 to 11 and columns 49 to 59.
+constexpr int ALBANY_ROW = 8;
+constexpr int BOSTON_ROW = 9;
+constexpr int BANGOR_ROW = 10;
+constexpr int TEXT_COLUMN = 51;
+
+constexpr int LEFT = 0;
+constexpr int MIDDLE = 1;
+constexpr int RIGHT = 2;
+constexpr int WHEEL_UP = 64;
+constexpr int WHEEL_DOWN = 65;
+
+std::string hex_of(const std::string& bytes)
+{
+    std::string hex;
+    for (char byte : bytes) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02x ", static_cast<unsigned char>(byte));
+        hex += pair;
+    }
+    return hex;
+}
+
+// ESC [ < b ; x ; y M, or m for a release, the column and row from 1.
+std::string sgr(int button, int row, int column, bool released = false)
+{
+    return hex_of("\x1b[<" + std::to_string(button) + ";" + std::to_string(column + 1) + ";" +
+                  std::to_string(row + 1) + (released ? "m" : "M"));
+}
+
+std::string sgr_click(int row, int column) { return sgr(LEFT, row, column) + sgr(LEFT, row, column, true); }
+
+// ESC [ M and the button, column and row as bytes 32 above them, the column
+// and row from 1; a release is button 3.
+std::string older(int button, int row, int column)
+{
+    return hex_of(std::string("\x1b[M") + static_cast<char>(button + 32) + static_cast<char>(column + 33) +
+                  static_cast<char>(row + 33));
+}
+
+std::string older_click(int row, int column) { return older(LEFT, row, column) + older(3, row, column); }
+
+class MouseTest : public TerminalSessionTest {
+protected:
+    std::string mouse_reporting() const
+    {
+        return run_tmux({"display-message", "-p", "#{mouse_any_flag}"}).standard_output;
+    }
+
+    void start_list(const std::string& options = "")
+    {
+        start(80, 25, "pick " + options + "Albany Boston bangor");
+        std::string screen;
+        ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    }
+
+    // The bytes the pane's terminal holds that nobody has read: what the
+    // shell would read next. The terminal is back in its line mode, where
+    // only whole lines count, so a line is ended first: its end is the one
+    // byte held when nothing else is.
+    int bytes_left_for_the_shell() const
+    {
+        std::string terminal = run_tmux({"display-message", "-p", "#{pane_tty}"}).standard_output;
+        if (!terminal.empty() && terminal.back() == '\n')
+            terminal.pop_back();
+        int descriptor = open(terminal.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (descriptor < 0)
+            return -1;
+        send_keys({"Enter"});
+        int held = 0;
+        std::string screen;
+        wait_until([&](const std::string&) { return ioctl(descriptor, FIONREAD, &held) == 0 && held > 0; }, screen);
+        close(descriptor);
+        return held;
+    }
+
+    void expect_chosen(const std::string& printed, int status = 0)
+    {
+        std::string screen;
+        std::string exit_line = "exit=" + std::to_string(status);
+        ASSERT_TRUE(wait_for_text(exit_line, screen)) << screen;
+        expect_terminal_as_found(screen, printed + "\n" + exit_line + "\n");
+        EXPECT_EQ(bytes_left_for_the_shell(), 1) << "mouse bytes were left for the shell";
+    }
+};
+
+TEST_F(MouseTest, AClickMovesTheBarAndAClickOnItsItemChoosesInEitherForm)
+{
+    start_list();
+    EXPECT_EQ(mouse_reporting(), "1\n") << "reporting is on while the list is up";
+    std::string screen;
+    send_bytes(sgr_click(BOSTON_ROW, TEXT_COLUMN));
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    EXPECT_EQ(cell(BOSTON_ROW, TEXT_COLUMN).background, 0) << "the bar moved to Boston";
+    send_bytes(sgr_click(BOSTON_ROW, TEXT_COLUMN + 3));
+    expect_chosen("2");
+
+    // The older form, and a double click on an item away from the bar.
+    start_list();
+    send_bytes(older_click(BANGOR_ROW, TEXT_COLUMN) + older_click(BANGOR_ROW, TEXT_COLUMN));
+    expect_chosen("3");
+}
+
+TEST_F(MouseTest, TheWheelMovesTheBarAStepAtATime)
+{
+    start_list();
+    std::string screen;
+    send_bytes(sgr(WHEEL_DOWN, 0, 0) + sgr(WHEEL_DOWN, 0, 0));
+    ASSERT_TRUE(wait_for_text("│►bangor  │", screen)) << screen;
+    send_bytes(older(WHEEL_UP, 20, 5));
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    send_keys({"Enter"});
+    expect_chosen("2");
+}
+
+// Other buttons, a release or a motion on their own, the frame and cells
+// outside the box: none moves the bar; the keys still work.
+TEST_F(MouseTest, OtherButtonsAndPressesOffTheItemsAreIgnored)
+{
+    start_list();
+    const std::vector<std::string> ignored{
+        sgr(MIDDLE, BOSTON_ROW, TEXT_COLUMN),         sgr(RIGHT, BOSTON_ROW, TEXT_COLUMN),
+        sgr(LEFT, BOSTON_ROW, TEXT_COLUMN, true),     sgr(LEFT + 32, BOSTON_ROW, TEXT_COLUMN),
+        sgr(LEFT, BOSTON_ROW, 49),                    sgr(LEFT, 7, TEXT_COLUMN),
+        sgr(LEFT, 11, TEXT_COLUMN),                   sgr(LEFT, 0, 0),
+        sgr(LEFT, BOSTON_ROW, 300),                   older(MIDDLE, BANGOR_ROW, TEXT_COLUMN),
+        older(3, BANGOR_ROW, TEXT_COLUMN),            older(LEFT, 24, 79),
+    };
+    for (const std::string& report : ignored)
+        send_bytes(report);
+    ASSERT_TRUE(wait_until_typing_is_read());
+    std::string screen = capture();
+    EXPECT_NE(screen.find("│►Albany  │"), std::string::npos) << screen;
+    send_keys({"Down"});
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    send_keys({"Enter"});
+    expect_chosen("2");
+}
+
+// The button that chose is still down as the list closes: its release,
+// which comes a moment later, is taken by the tool, not left to the shell.
+TEST_F(MouseTest, TheReleaseOfTheClickThatChoseIsNotLeftForTheShell)
+{
+    start_list();
+    send_bytes(sgr(LEFT, ALBANY_ROW, TEXT_COLUMN));
+    wait_until_typing_is_read();
+    send_bytes(sgr(LEFT, ALBANY_ROW, TEXT_COLUMN, true));
+    expect_chosen("1");
+}
+
+// Esc, Ctrl+C and a signal end the list each its own way; mouse reporting
+// is off after each, as it is while the memory check waits.
+TEST_F(MouseTest, MouseReportingIsOffAfterEveryWayOut)
+{
+    struct Case {
+        std::vector<std::string> keys;
+        int signal_number;
+        std::string status;
+    };
+    for (const Case& c : {Case{{"Escape"}, 0, "exit=1"}, Case{{"C-c"}, 0, "exit=130"}, Case{{}, SIGTERM, "exit=143"}}) {
+        SCOPED_TRACE(c.status);
+        start_list();
+        EXPECT_EQ(mouse_reporting(), "1\n");
+        if (c.signal_number != 0)
+            send_signal_to_tool(c.signal_number);
+        else
+            send_keys(c.keys);
+        std::string screen;
+        ASSERT_TRUE(wait_for_text(c.status, screen)) << screen;
+        expect_modes_and_flags_as_found(screen);
+        EXPECT_EQ(bytes_left_for_the_shell(), 1);
+    }
+
+    start(80, 25, "memcheck --free 250000");
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("Hit any key to continue...", screen)) << screen;
+    EXPECT_EQ(mouse_reporting(), "0\n") << "only a pick list takes the mouse";
+    send_keys({"q"});
+    ASSERT_TRUE(wait_for_text("exit=25", screen)) << screen;
+}
+
+TEST_F(MouseTest, CtrlZTurnsMouseReportingOffWhileStoppedAndFgOnAgain)
+{
+    start_interactive_shell();
+    type_line(tool_command("xterm-256color", "pick Albany Boston bangor"));
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    EXPECT_EQ(mouse_reporting(), "1\n");
+    send_keys({"C-z"});
+    ASSERT_TRUE(wait_for_text("Stopped", screen)) << screen;
+    type_line("stty -g > modes-stopped.txt");
+    expect_modes_and_flags_as_found(screen, "modes-stopped.txt");
+    type_line("fg");
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    EXPECT_EQ(mouse_reporting(), "1\n") << "on again after fg";
+    send_bytes(sgr_click(BANGOR_ROW, TEXT_COLUMN) + sgr_click(BANGOR_ROW, TEXT_COLUMN));
+    ASSERT_TRUE(wait_until([](const std::string& pane) { return pane.find("\n3\n") != std::string::npos; }, screen))
+        << screen;
+    type_line("echo \"exit=$?\"; stty -g > modes-after.txt");
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    expect_modes_and_flags_as_found(screen);
+}
+
+// --no-mouse leaves the mouse to the terminal: reporting stays off, and a
+// report that comes anyway moves nothing.
+TEST_F(MouseTest, NoMouseLeavesTheMouseToTheTerminal)
+{
+    start_list("--no-mouse ");
+    EXPECT_EQ(mouse_reporting(), "0\n");
+    send_bytes(sgr_click(BOSTON_ROW, TEXT_COLUMN));
+    ASSERT_TRUE(wait_until_typing_is_read());
+    std::string screen = capture();
+    EXPECT_NE(screen.find("│►Albany  │"), std::string::npos) << screen;
+    send_keys({"Enter"});
+    expect_chosen("1");
+}
+
+} // namespace
