@@ -92,18 +92,25 @@ TEST_F(DosFileTest, PathsResolveCaseInsensitivelyAndStayOnTheDrive)
     }
 }
 
+// A spelling found nowhere has the directory listed, and the listing kept
+// then chooses the spelling of every later open: the exact one must still
+// win there. The files are made in an order that neither the creation order
+// nor its reverse is the name order, so that only a sort gives "NAME.TXT".
 TEST_F(DosFileTest, ExactCaseWinsThenFirstInNameOrder)
 {
     drive.write("Name.txt", "mixed");
     drive.write("NAME.TXT", "upper");
     drive.write("name.txt", "lower");
+    std::uint64_t listed = dos_directory_listings_made();
     const std::pair<const char*, const char*> cases[] = {
-        {"Name.txt", "mixed"}, {"name.txt", "lower"}, {"NAME.txt", "upper"}};
+        {"NAME.txt", "upper"}, {"name.txt", "lower"}, {"Name.txt", "mixed"},
+        {"NAME.TXT", "upper"}, {"nAME.TXT", "upper"}};
     for (const auto& [path, content] : cases) {
         std::int16_t handle = dos_open(path, DOS_READ_ONLY | DOS_BINARY);
         ASSERT_GE(handle, 0) << path;
         EXPECT_EQ(read_all(handle, 16), content) << path;
         dos_close(handle);
+        ASSERT_GT(dos_directory_listings_made(), listed) << "the first spelling is found only by a listing";
     }
 }
 
