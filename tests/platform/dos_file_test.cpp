@@ -2,6 +2,7 @@
 #include "platform/dos_path.hpp"
 #include "platform/far_heap.hpp"
 #include "test_support/temp_directory.hpp"
+#include "test_support/unprivileged_user.hpp"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -347,10 +349,11 @@ TEST_F(DosFileTest, ErrorTextIsTheReasonOfTheLastFailureWhateverErrnoSaysSince)
     EXPECT_STREQ(dos_error_text(), "not a regular file");
     EXPECT_EQ(dos_open("present.txt/inner", DOS_READ_ONLY), -1);
     EXPECT_STREQ(dos_error_text(), "Not a directory");
-    if (geteuid() != 0) { // the superuser reads any file
-        EXPECT_EQ(dos_open("locked.txt", DOS_READ_ONLY), -1);
-        EXPECT_STREQ(dos_error_text(), "Permission denied");
-    }
+    if (std::optional<UnprivilegedUser> user = unprivileged_user_for(drive.path()))
+        as_user(*user, [] {
+            EXPECT_EQ(dos_open("locked.txt", DOS_READ_ONLY), -1);
+            EXPECT_STREQ(dos_error_text(), "Permission denied");
+        });
 }
 
 // Another process changes the drive between the program's opens: what it
@@ -518,16 +521,17 @@ TEST_F(DosFileTest, ADriveRootRemovedOrReplacedIsNoticed)
 // found, one in another case cannot be, and the reason says so.
 TEST_F(DosFileTest, ANameInADirectoryThatCannotBeListedSaysWhy)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser lists any directory";
     drive.write("SUB/INNER.TXT", "inner");
     std::filesystem::permissions(drive.path() / "SUB", std::filesystem::perms::owner_exec);
-    std::int16_t handle = dos_open("SUB/INNER.TXT", DOS_READ_ONLY);
-    EXPECT_GE(handle, 0);
-    dos_close(handle);
-    EXPECT_EQ(dos_open("SUB/inner.txt", DOS_READ_ONLY), -1);
-    EXPECT_STREQ(dos_error_text(), "not found as written, and its directory cannot be listed to find it in "
-                                   "another case (Permission denied)");
+    if (std::optional<UnprivilegedUser> user = unprivileged_user_for(drive.path()))
+        as_user(*user, [] {
+            std::int16_t handle = dos_open("SUB/INNER.TXT", DOS_READ_ONLY);
+            EXPECT_GE(handle, 0);
+            dos_close(handle);
+            EXPECT_EQ(dos_open("SUB/inner.txt", DOS_READ_ONLY), -1);
+            EXPECT_STREQ(dos_error_text(), "not found as written, and its directory cannot be listed to find it in "
+                                           "another case (Permission denied)");
+        });
     std::filesystem::permissions(drive.path() / "SUB", std::filesystem::perms::owner_all);
 }
 
