@@ -326,9 +326,10 @@ CsvHeaders csv_headers(const JurisdictionCodes& codes)
         // A suffixed header can itself meet an earlier one ("_1" after a
         // blank code 1, then a stored code "_1"); another suffix parts them.
         if (header.empty() || taken())
-            do
-                header += "_" + std::to_string(j);
-            while (taken());
+            do {
+                header += '_';
+                header += std::to_string(j);
+            } while (taken());
         headers[static_cast<std::size_t>(j)] = std::move(header);
     }
     return headers;
