@@ -15,19 +15,21 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,31 @@ struct UnprivilegedUser {
     uid_t uid = 0;
     gid_t gid = 0;
 };
+
+// The user of that name in the password file. The file is read rather than
+// asked of the C library, whose lookup a statically linked test (the cross
+// builds') could only make through the shared libraries it left out.
+inline std::optional<UnprivilegedUser> user_named(const std::string& name)
+{
+    std::ifstream users("/etc/passwd");
+    std::string line;
+    while (std::getline(users, line)) {
+        std::vector<std::string> fields;
+        std::stringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, ':'))
+            fields.push_back(field);
+        if (fields.size() < 4 || fields[0] != name)
+            continue;
+        UnprivilegedUser user;
+        const std::string& uid = fields[2];
+        const std::string& gid = fields[3];
+        bool read = std::from_chars(uid.data(), uid.data() + uid.size(), user.uid).ec == std::errc() &&
+                    std::from_chars(gid.data(), gid.data() + gid.size(), user.gid).ec == std::errc();
+        return read ? std::optional<UnprivilegedUser>(user) : std::nullopt;
+    }
+    return std::nullopt;
+}
 
 inline bool is_current_user(const UnprivilegedUser& user) { return geteuid() == user.uid && getegid() == user.gid; }
 
@@ -80,11 +107,10 @@ inline std::optional<UnprivilegedUser> unprivileged_user_for(const std::filesyst
     if (geteuid() != 0)
         return UnprivilegedUser{geteuid(), getegid()};
     std::string problem = "running as root, and there is no user \"nobody\" to make the check as";
-    if (const passwd* nobody = getpwnam("nobody"); nobody != nullptr) {
-        UnprivilegedUser user{nobody->pw_uid, nobody->pw_gid};
-        problem = hand_over(fixture, user);
+    if (std::optional<UnprivilegedUser> nobody = user_named("nobody")) {
+        problem = hand_over(fixture, *nobody);
         if (problem.empty())
-            return user;
+            return nobody;
     }
     if (tests_run_in_ci())
         ADD_FAILURE() << problem;
