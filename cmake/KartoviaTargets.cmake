@@ -46,12 +46,6 @@ function(kartovia_target_options target)
   target_compile_definitions(${target} PRIVATE ${KARTOVIA_LARGE_FILE_DEFINITIONS})
   if(KARTOVIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    # GCC 12 at -O3 takes a string literal added to a std::string for an
-    # overlapping copy (its own false positive): the warning still shows, but
-    # it does not fail a Release build.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE -Wno-error=restrict)
-    endif()
   endif()
   if(KARTOVIA_SANITIZE)
     target_compile_options(${target} PRIVATE ${KARTOVIA_SANITIZER_FLAGS} -fno-omit-frame-pointer)

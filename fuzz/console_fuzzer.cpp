@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,45 @@ void call_save_and_restore(FuzzInput& input, ScreenAccount& account)
         }
 }
 
+// The characters of the two frames, as code page 437 numbers them.
+struct FrameCharacters {
+    int top_left;
+    int top_right;
+    int bottom_right;
+    int bottom_left;
+    int horizontal;
+    int vertical;
+};
+constexpr FrameCharacters SINGLE_FRAME{218, 191, 217, 192, 196, 179};
+constexpr FrameCharacters DOUBLE_FRAME{201, 187, 188, 200, 205, 186};
+
+// What a cell holds once the frame is drawn, or nothing when the frame does
+// not touch it. The edges run between the corners, so no edge cell is a
+// corner; where corners fall on one cell (a box one row high or one column
+// wide) the last written shows, the order being top left, top right,
+// bottom right, bottom left.
+std::optional<int> frame_character(const FrameCharacters& frame, int top, int left, int bottom, int right,
+                                   int row, int column)
+{
+    bool on_top = row == top, on_bottom = row == bottom;
+    bool on_left = column == left, on_right = column == right;
+    if ((on_left || on_right) && row > top && row < bottom)
+        return frame.vertical;
+    if ((on_top || on_bottom) && column > left && column < right)
+        return frame.horizontal;
+    if (on_bottom && on_left)
+        return frame.bottom_left;
+    if (on_bottom && on_right)
+        return frame.bottom_right;
+    if (on_top && on_right)
+        return frame.top_right;
+    if (on_top && on_left)
+        return frame.top_left;
+    return std::nullopt;
+}
+
+// Type 1 is the single frame, type 2 the double one, any other none; cells
+// off the screen are skipped.
 void call_draw_box(FuzzInput& input, ScreenAccount& account)
 {
     std::int16_t foreground = take_colour(input), background = take_colour(input);
@@ -268,25 +308,14 @@ void call_draw_box(FuzzInput& input, ScreenAccount& account)
     std::int16_t bottom = take_position(input), right = take_position(input);
     auto type = static_cast<std::int16_t>(input.take_u8() % 4);
     draw_box(foreground, background, top, left, bottom, right, type);
-    if (type != BOX_SINGLE_LINE && type != BOX_DOUBLE_LINE)
+    if (type != 1 && type != 2)
         return;
-    const BoxGlyphs& frame = type == BOX_SINGLE_LINE ? SINGLE_LINE_GLYPHS : DOUBLE_LINE_GLYPHS;
-    auto put = [&](int character, int row, int column) {
-        account.put_cell(character, foreground, background, static_cast<std::int16_t>(row),
-                         static_cast<std::int16_t>(column));
-    };
-    put(frame.top_left, top, left);
-    put(frame.top_right, top, right);
-    put(frame.bottom_right, bottom, right);
-    put(frame.bottom_left, bottom, left);
-    for (int column = right - 1; column >= left + 1; --column) {
-        put(frame.horizontal, top, column);
-        put(frame.horizontal, bottom, column);
-    }
-    for (int row = bottom - 1; row >= top + 1; --row) {
-        put(frame.vertical, row, left);
-        put(frame.vertical, row, right);
-    }
+    const FrameCharacters& frame = type == 1 ? SINGLE_FRAME : DOUBLE_FRAME;
+    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row)
+        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column)
+            if (std::optional<int> character = frame_character(frame, top, left, bottom, right, row, column))
+                account.put_cell(*character, foreground, background, static_cast<std::int16_t>(row),
+                                 static_cast<std::int16_t>(column));
 }
 
 void call_text_block(FuzzInput& input, ScreenAccount& account, bool by_reference)

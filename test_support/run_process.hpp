@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -36,11 +37,16 @@ inline std::string read_whole_file(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What the child does once its streams are set, before it changes to the
+// working directory and starts the program (taking on another user's
+// identity, say); false stops it there, with status 127.
+using BeforeStart = std::function<bool()>;
+
 // Standard input is empty (/dev/null). Standard output is captured, or goes
 // to output_path when one is given (standard_output then stays empty).
 inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
                                  const std::filesystem::path& working_directory,
-                                 const char* output_path = nullptr)
+                                 const char* output_path = nullptr, const BeforeStart& before_start = {})
 {
     std::filesystem::path capture = std::filesystem::temp_directory_path() /
                                     ("kartovia-capture-" + std::to_string(getpid()));
@@ -54,7 +60,7 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
         int out = open(output_path != nullptr ? output_path : out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(working_directory.c_str()) != 0)
+            (before_start && !before_start()) || chdir(working_directory.c_str()) != 0)
             _exit(127);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));

@@ -32,6 +32,10 @@ const UnitsSet set_at_start = current_set();
 
 const UnitsSet SAMPLE = {123.456, {1.0, 2.5, -3.75, 100.0, 1e6, 0.1, 42.0, -0.001, 7e-3, 55.5}};
 
+// The one factor, kilometres per mile, as the units are documented: the
+// expectations take it from here, not from the code they judge.
+constexpr double FACTOR = 1.61;
+
 // Equal, or neighbours: the two differ at most in the last bit.
 bool within_last_bit(double a, double b) { return a == b || std::nextafter(a, b) == b; }
 
@@ -67,16 +71,16 @@ TEST_F(UnitsScaleTest, SetStartsAtZeroAndZeroStaysZero)
 TEST_F(UnitsScaleTest, ValueAndTableMoveOppositeWaysAndEntry9OnlyGoesDown)
 {
     EXPECT_EQ(units_scale_up(), 1);
-    EXPECT_EQ(units_value, SAMPLE.value / KM_PER_MILE);
+    EXPECT_EQ(units_value, SAMPLE.value / FACTOR);
     for (std::size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(units_table[i], SAMPLE.table[i] * KM_PER_MILE) << "entry " << i;
+        EXPECT_EQ(units_table[i], SAMPLE.table[i] * FACTOR) << "entry " << i;
     EXPECT_EQ(units_table[9], SAMPLE.table[9]);
 
     assign_set(SAMPLE);
     EXPECT_EQ(units_scale_down(), 1);
-    EXPECT_EQ(units_value, SAMPLE.value * KM_PER_MILE);
+    EXPECT_EQ(units_value, SAMPLE.value * FACTOR);
     for (std::size_t i = 0; i < UNITS_TABLE_SIZE; ++i)
-        EXPECT_EQ(units_table[i], SAMPLE.table[i] / KM_PER_MILE) << "entry " << i;
+        EXPECT_EQ(units_table[i], SAMPLE.table[i] / FACTOR) << "entry " << i;
 }
 
 TEST_F(UnitsScaleTest, RoundTripsRestoreAllButEntry9)
@@ -93,7 +97,7 @@ TEST_F(UnitsScaleTest, RoundTripsRestoreAllButEntry9)
         EXPECT_TRUE(within_last_bit(units_value, SAMPLE.value)) << units_value;
         for (std::size_t i = 0; i < 9; ++i)
             EXPECT_TRUE(within_last_bit(units_table[i], SAMPLE.table[i])) << "entry " << i;
-        EXPECT_EQ(units_table[9], SAMPLE.table[9] / KM_PER_MILE);
+        EXPECT_EQ(units_table[9], SAMPLE.table[9] / FACTOR);
     }
 }
 
@@ -101,9 +105,9 @@ TEST_F(UnitsScaleTest, EachCallScalesAgain)
 {
     units_scale_up();
     units_scale_up();
-    EXPECT_EQ(units_value, SAMPLE.value / KM_PER_MILE / KM_PER_MILE);
+    EXPECT_EQ(units_value, SAMPLE.value / FACTOR / FACTOR);
     for (std::size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(units_table[i], SAMPLE.table[i] * KM_PER_MILE * KM_PER_MILE) << "entry " << i;
+        EXPECT_EQ(units_table[i], SAMPLE.table[i] * FACTOR * FACTOR) << "entry " << i;
     EXPECT_EQ(units_table[9], SAMPLE.table[9]);
 }
 

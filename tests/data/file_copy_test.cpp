@@ -7,6 +7,7 @@
 #include "platform/far_heap.hpp"
 #include "platform/text_stream.hpp"
 #include "test_support/temp_directory.hpp"
+#include "test_support/unprivileged_user.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -416,11 +418,7 @@ TEST_F(FileCopyTest, DestinationThatCannotBeOpenedGivesZeroAndWritesNothing)
     drive.write("locked.bin", "locked");
     std::filesystem::permissions(drive.path() / "locked.bin", std::filesystem::perms::owner_read |
                                                                   std::filesystem::perms::group_read);
-    std::vector<std::string> destinations{"folder", "nodir/copy.bin"};
-    // Root writes to a read-only file all the same.
-    if (geteuid() != 0)
-        destinations.emplace_back("locked.bin");
-    for (const std::string& destination : destinations) {
+    auto copy_refused = [](const std::string& destination) {
         SCOPED_TRACE(destination);
         traffic = Traffic{};
         EXPECT_EQ(copy_file("source.bin", destination.c_str()), 0);
@@ -429,7 +427,12 @@ TEST_F(FileCopyTest, DestinationThatCannotBeOpenedGivesZeroAndWritesNothing)
         EXPECT_TRUE(traffic.reads.empty());
         EXPECT_TRUE(traffic.writes.empty());
         EXPECT_EQ(traffic.closed.size(), 1u) << "the source is closed";
-    }
+    };
+    copy_refused("folder");
+    copy_refused("nodir/copy.bin");
+    // Root writes to a read-only file all the same.
+    if (std::optional<UnprivilegedUser> user = unprivileged_user_for(drive.path()))
+        as_user(*user, [&] { copy_refused("locked.bin"); });
     EXPECT_FALSE(drive.exists("nodir"));
     EXPECT_TRUE(std::filesystem::is_empty(drive.path() / "folder"));
     EXPECT_EQ(drive.read("locked.bin"), "locked");

@@ -16,8 +16,10 @@ TEST_F(PickOnTerminalTest, ShowsTheListTakesKeysAndPrintsTheChoice)
 {
     start(80, 25, "");
     std::string screen;
-    ASSERT_TRUE(wait_for_text("Albany", screen)) << screen;
-    EXPECT_NE(screen.find("Chicago"), std::string::npos) << screen;
+    // The box's bottom is the last row the list draws.
+    ASSERT_TRUE(wait_for_text("└──────────┘", screen)) << screen;
+    EXPECT_NE(screen.find("│►Albany   │"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("│ Chicago  │"), std::string::npos) << screen;
     send_keys({"Down", "Enter"});
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
     EXPECT_NE(screen.find("2\n"), std::string::npos) << screen;

@@ -1,6 +1,8 @@
 // Replays the kept inputs of one fuzz target, each in a child process of its
 // own, since a finding ends its process: the seed corpus, which must not be
-// empty, and the inputs of the findings fixed so far.
+// empty, and the inputs of the findings fixed so far. A target with no
+// finding kept yet has nothing to replay, and its case says so as a skip
+// rather than passing on nothing.
 
 #include "test_support/fuzz_scratch.hpp"
 #include "test_support/run_process.hpp"
@@ -54,6 +56,13 @@ TEST(KARTOVIA_FUZZ_SUITE, SeedCorpus)
     replay_each(inputs);
 }
 
-TEST(KARTOVIA_FUZZ_SUITE, Regressions) { replay_each(inputs_in(KARTOVIA_FUZZ_REGRESSIONS)); }
+TEST(KARTOVIA_FUZZ_SUITE, Regressions)
+{
+    std::vector<std::filesystem::path> inputs = inputs_in(KARTOVIA_FUZZ_REGRESSIONS);
+    if (inputs.empty())
+        GTEST_SKIP() << "no finding of this target is kept yet: " << KARTOVIA_FUZZ_REGRESSIONS
+                     << " holds no input to replay";
+    replay_each(inputs);
+}
 
 } // namespace

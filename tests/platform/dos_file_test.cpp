@@ -2,6 +2,7 @@
 #include "platform/dos_path.hpp"
 #include "platform/far_heap.hpp"
 #include "test_support/temp_directory.hpp"
+#include "test_support/unprivileged_user.hpp"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,18 +94,25 @@ TEST_F(DosFileTest, PathsResolveCaseInsensitivelyAndStayOnTheDrive)
     }
 }
 
+// A spelling found nowhere has the directory listed, and the listing kept
+// then chooses the spelling of every later open: the exact one must still
+// win there. The files are made in an order that neither the creation order
+// nor its reverse is the name order, so that only a sort gives "NAME.TXT".
 TEST_F(DosFileTest, ExactCaseWinsThenFirstInNameOrder)
 {
     drive.write("Name.txt", "mixed");
     drive.write("NAME.TXT", "upper");
     drive.write("name.txt", "lower");
+    std::uint64_t listed = dos_directory_listings_made();
     const std::pair<const char*, const char*> cases[] = {
-        {"Name.txt", "mixed"}, {"name.txt", "lower"}, {"NAME.txt", "upper"}};
+        {"NAME.txt", "upper"}, {"name.txt", "lower"}, {"Name.txt", "mixed"},
+        {"NAME.TXT", "upper"}, {"nAME.TXT", "upper"}};
     for (const auto& [path, content] : cases) {
         std::int16_t handle = dos_open(path, DOS_READ_ONLY | DOS_BINARY);
         ASSERT_GE(handle, 0) << path;
         EXPECT_EQ(read_all(handle, 16), content) << path;
         dos_close(handle);
+        ASSERT_GT(dos_directory_listings_made(), listed) << "the first spelling is found only by a listing";
     }
 }
 
@@ -342,10 +351,11 @@ TEST_F(DosFileTest, ErrorTextIsTheReasonOfTheLastFailureWhateverErrnoSaysSince)
     EXPECT_STREQ(dos_error_text(), "not a regular file");
     EXPECT_EQ(dos_open("present.txt/inner", DOS_READ_ONLY), -1);
     EXPECT_STREQ(dos_error_text(), "Not a directory");
-    if (geteuid() != 0) { // the superuser reads any file
-        EXPECT_EQ(dos_open("locked.txt", DOS_READ_ONLY), -1);
-        EXPECT_STREQ(dos_error_text(), "Permission denied");
-    }
+    if (std::optional<UnprivilegedUser> user = unprivileged_user_for(drive.path()))
+        as_user(*user, [] {
+            EXPECT_EQ(dos_open("locked.txt", DOS_READ_ONLY), -1);
+            EXPECT_STREQ(dos_error_text(), "Permission denied");
+        });
 }
 
 // Another process changes the drive between the program's opens: what it
@@ -513,16 +523,17 @@ TEST_F(DosFileTest, ADriveRootRemovedOrReplacedIsNoticed)
 // found, one in another case cannot be, and the reason says so.
 TEST_F(DosFileTest, ANameInADirectoryThatCannotBeListedSaysWhy)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser lists any directory";
     drive.write("SUB/INNER.TXT", "inner");
     std::filesystem::permissions(drive.path() / "SUB", std::filesystem::perms::owner_exec);
-    std::int16_t handle = dos_open("SUB/INNER.TXT", DOS_READ_ONLY);
-    EXPECT_GE(handle, 0);
-    dos_close(handle);
-    EXPECT_EQ(dos_open("SUB/inner.txt", DOS_READ_ONLY), -1);
-    EXPECT_STREQ(dos_error_text(), "not found as written, and its directory cannot be listed to find it in "
-                                   "another case (Permission denied)");
+    if (std::optional<UnprivilegedUser> user = unprivileged_user_for(drive.path()))
+        as_user(*user, [] {
+            std::int16_t handle = dos_open("SUB/INNER.TXT", DOS_READ_ONLY);
+            EXPECT_GE(handle, 0);
+            dos_close(handle);
+            EXPECT_EQ(dos_open("SUB/inner.txt", DOS_READ_ONLY), -1);
+            EXPECT_STREQ(dos_error_text(), "not found as written, and its directory cannot be listed to find it in "
+                                           "another case (Permission denied)");
+        });
     std::filesystem::permissions(drive.path() / "SUB", std::filesystem::perms::owner_all);
 }
 

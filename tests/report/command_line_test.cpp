@@ -4,12 +4,14 @@
 
 #include "kartovia_version.hpp"
 #include "tests/report/report_fixture.hpp"
+#include "test_support/unprivileged_user.hpp"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,22 +225,24 @@ TEST(ReportCommandLineTest, ADirectoryThatCannotServeIsAUsageErrorNamingWhy)
     struct Case {
         std::string directory;
         std::string reason;
+        bool as_ordinary_user = false; // root searches any directory
     };
     const Case cases[] = {
         {"missing", "it does not exist"},
         {"plain-file", "it is not a directory"},
         {"plain-file/below", "Not a directory"},
-        {"closed", "it cannot be searched (Permission denied)"},
+        {"closed", "it cannot be searched (Permission denied)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory);
-        // Root searches any directory: there the closed one serves.
-        if (c.directory == "closed" && ::access((directory.path() / "closed").c_str(), X_OK) == 0)
+        std::optional<UnprivilegedUser> user;
+        if (c.as_ordinary_user && !(user = unprivileged_user_for(directory.path())))
             continue;
         // Also with no routing type: the directory is judged first.
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{"-C", c.directory, "s"}, {"-C", c.directory}}) {
-            ProcessResult result = run_report_in(directory.path(), arguments);
+            ProcessResult result = user ? run_process_as(*user, KARTOVIA_OVERRIDES, arguments, directory.path())
+                                        : run_report_in(directory.path(), arguments);
             EXPECT_EQ(result.standard_output, "");
             EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot change to the directory " + c.directory + ": " +
                                                  c.reason + "\nTry 'kartovia-overrides --help'.\n");

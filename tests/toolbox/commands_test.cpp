@@ -1,10 +1,12 @@
 #include "tests/toolbox/toolbox_fixture.hpp"
 #include "test_support/io_faults.hpp"
+#include "test_support/unprivileged_user.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -169,13 +171,17 @@ TEST_F(CopyTest, ADestinationThatCannotBeOpenedFailsWithAMessageNamingIt)
     struct Case {
         std::string destination;
         std::string reason; // empty: any reason the DOS layer gives
+        bool as_ordinary_user = false; // root writes to a read-only file all the same
     };
-    std::vector<Case> cases{{"folder", ""}, {"nowhere/new.txt", "No such file or directory"}};
-    // Root writes to a read-only file all the same.
-    if (geteuid() != 0)
-        cases.push_back({"locked.txt", "Permission denied"});
+    const std::vector<Case> cases{
+        {"folder", ""}, {"nowhere/new.txt", "No such file or directory"}, {"locked.txt", "Permission denied", true}};
     for (const Case& c : cases) {
-        ProcessResult result = run_tool({"copy", "source.txt", c.destination});
+        std::optional<UnprivilegedUser> user;
+        if (c.as_ordinary_user && !(user = unprivileged_user_for(directory.path())))
+            continue;
+        std::vector<std::string> arguments{"copy", "source.txt", c.destination};
+        ProcessResult result =
+            user ? run_process_as(*user, TOOLS_PROGRAM, arguments, directory.path()) : run_tool(arguments);
         EXPECT_EQ(result.exit_status, 1) << c.destination;
         EXPECT_EQ(result.standard_output, "") << c.destination;
         std::string start = "kartovia-tools: cannot open the destination " + c.destination + ": ";

@@ -72,7 +72,7 @@ TEST_F(TerminalSessionTest, WithEightColoursTheListsTextNeverVanishesAndTheBarSt
                   " Albany Boston",
               "xterm");
         std::string screen;
-        ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+        ASSERT_TRUE(wait_for_whole_screen("│►Albany  │", screen)) << screen;
         for (int column = FIRST_TEXT_COLUMN; column < FIRST_TEXT_COLUMN + TEXT_LENGTH; ++column) {
             PaneCell bar = cell(BAR_ROW, column);
             PaneCell item = cell(ITEM_ROW, column);
@@ -98,10 +98,11 @@ TEST_F(TerminalSessionTest, WithoutColoursTheBarIsToldApartByAttributesAndTheCur
                   " Albany Boston",
               "vt100");
         std::string screen;
-        ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+        ASSERT_TRUE(wait_for_whole_screen("│►Albany  │", screen)) << screen;
         for (int column = FIRST_TEXT_COLUMN; column < FIRST_TEXT_COLUMN + TEXT_LENGTH; ++column)
             EXPECT_NE(cell(BAR_ROW, column).reverse, cell(ITEM_ROW, column).reverse) << "column " << column;
-        EXPECT_EQ(cursor_position(), "79,24\n");
+        // The cursor is placed once the rows are written.
+        EXPECT_TRUE(wait_for_cursor_at("79,24")) << cursor_position();
         send_keys({"Enter"});
         ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
     }
@@ -158,7 +159,7 @@ TEST_F(TerminalSessionTest, AfterSigstopAndFgTheScreenIsWholeAgainAndEveryKeyWor
     start_interactive_shell();
     type_line(tool_command("xterm-256color", "pick Albany Boston bangor"));
     std::string screen;
-    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    ASSERT_TRUE(wait_for_whole_screen("│►Albany  │", screen)) << screen;
 
     send_signal_to_tool(SIGSTOP);
     ASSERT_TRUE(wait_for_text("Stopped", screen)) << screen;
@@ -172,6 +173,7 @@ TEST_F(TerminalSessionTest, AfterSigstopAndFgTheScreenIsWholeAgainAndEveryKeyWor
     ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
     EXPECT_EQ(screen.find("^[OB"), std::string::npos) << "the key was echoed";
     send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_prompt_after("2", screen)) << screen;
     type_line("echo \"exit=$?\"; stty -g > modes-after.txt");
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
     EXPECT_NE(screen.find("\n2\n"), std::string::npos) << screen;

@@ -14,7 +14,7 @@ TEST_F(TerminalSessionTest, PickShowsTheBoxAndTheBarTakesKeysAndRestoresTheTermi
 {
     start(100, 30, "pick Albany Boston bangor Chicago");
     std::string screen;
-    ASSERT_TRUE(wait_for_text("│►Albany   │", screen)) << screen;
+    ASSERT_TRUE(wait_for_whole_screen("│►Albany   │", screen)) << screen;
     std::vector<std::string> lines = lines_of(screen);
     ASSERT_GE(lines.size(), 25u);
     EXPECT_EQ(lines[0].substr(0, 20), " kartovia-tools pick");

@@ -59,7 +59,7 @@ TEST_F(TerminalSessionTest, CtrlZGivesTheTerminalBackWhileStoppedAndFgTakesItAga
     start_interactive_shell();
     type_line(tool_command("xterm-256color", "pick Albany Boston bangor"));
     std::string screen;
-    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    ASSERT_TRUE(wait_for_whole_screen("│►Albany  │", screen)) << screen;
 
     send_keys({"C-z"});
     ASSERT_TRUE(wait_for_text("Stopped", screen)) << screen;
@@ -67,13 +67,14 @@ TEST_F(TerminalSessionTest, CtrlZGivesTheTerminalBackWhileStoppedAndFgTakesItAga
     expect_modes_and_flags_as_found(screen, "modes-stopped.txt");
 
     type_line("fg");
-    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    ASSERT_TRUE(wait_for_whole_screen("│►Albany  │", screen)) << screen;
     EXPECT_NE(screen.find("kartovia-tools pick"), std::string::npos) << "the background is drawn again:\n" << screen;
     EXPECT_EQ(cell(8, 51).background, 0) << "the bar is drawn again";
     EXPECT_EQ(cell(9, 51).background, 7);
     send_keys({"Down"});
     ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
     send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_prompt_after("2", screen)) << screen;
     type_line("echo \"exit=$?\"; stty -g > modes-after.txt");
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
     EXPECT_NE(screen.find("\n2\n"), std::string::npos) << screen;

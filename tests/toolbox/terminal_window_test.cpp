@@ -35,6 +35,8 @@ TEST_F(TerminalSessionTest, AWindowMadeTooSmallShowsANoticeUntilItIsLargeEnoughT
 
     const std::string notice = "kartovia-tools: make the window at least 80 x 25";
     for (std::vector<std::string> size : {std::vector<std::string>{"79", "25"}, {"80", "24"}}) {
+        // The window changes while the list waits for a key.
+        ASSERT_TRUE(wait_until_the_tool_waits());
         ASSERT_EQ(run_tmux({"resize-window", "-x", size[0], "-y", size[1]}).exit_status, 0);
         ASSERT_TRUE(wait_for_text(notice, screen)) << screen;
         EXPECT_EQ(screen.find("Albany"), std::string::npos) << screen;
@@ -42,7 +44,7 @@ TEST_F(TerminalSessionTest, AWindowMadeTooSmallShowsANoticeUntilItIsLargeEnoughT
         send_keys({"Down"});
         ASSERT_TRUE(wait_until_typing_is_read());
         ASSERT_EQ(run_tmux({"resize-window", "-x", "80", "-y", "25"}).exit_status, 0);
-        ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+        ASSERT_TRUE(wait_for_whole_screen("│►Albany  │", screen)) << screen;
     }
     std::vector<std::string> lines = lines_of(screen);
     ASSERT_GE(lines.size(), 25u);

@@ -19,10 +19,14 @@
 #include <thread>
 #include <vector>
 
-// Long enough for a slow, sanitized build to start; polling ends as soon as
-// the screen shows what is awaited.
-inline constexpr std::chrono::seconds LONGEST_WAIT{10};
+// Long enough for a slow, sanitized build to start on a machine busy
+// compiling; polling ends as soon as the pane shows what is awaited, so a
+// passing test never waits this long.
+inline constexpr std::chrono::seconds LONGEST_WAIT{30};
 inline constexpr std::chrono::milliseconds POLL_INTERVAL{20};
+// The tool's screen is 25 rows; the terminal library writes them top to
+// bottom, so the last is the last to show.
+inline constexpr std::size_t LAST_SCREEN_ROW = 24;
 
 inline std::string program_on_path(const std::string& name)
 {
@@ -263,6 +267,33 @@ protected:
         return wait_until([&](const std::string& pane) { return pane.find(text) != std::string::npos; }, screen);
     }
 
+    // Polls until the text is shown on a screen of the tool's drawn to its
+    // last row. The text alone can show while the rows below it are still
+    // those of before, when a whole screen comes in pieces.
+    bool wait_for_whole_screen(const std::string& text, std::string& screen) const
+    {
+        return wait_until([&](const std::string& pane) {
+            std::vector<std::string> lines = lines_of(pane);
+            return pane.find(text) != std::string::npos && lines.size() > LAST_SCREEN_ROW &&
+                   lines[LAST_SCREEN_ROW].find_first_not_of(' ') != std::string::npos;
+        }, screen);
+    }
+
+    // Polls until the interactive shell prompts again on the line after the
+    // tool's output: the tool has ended, and a line typed now goes to the
+    // shell, not into the tool's last read of the keys.
+    bool wait_for_prompt_after(const std::string& output, std::string& screen) const
+    {
+        // The capture drops the blank after the prompt.
+        return wait_for_text("\n" + output + "\n$", screen);
+    }
+
+    bool wait_for_cursor_at(const std::string& position) const
+    {
+        std::string ignored;
+        return wait_until([&](const std::string&) { return cursor_position() == position + "\n"; }, ignored);
+    }
+
     // Bytes typed as they are, given in hexadecimal ("1b 5b 41").
     void send_bytes(const std::string& hex) const
     {
@@ -293,9 +324,34 @@ protected:
         return found ? static_cast<pid_t>(std::stol(noted)) : 0;
     }
 
-    // Polls until the tool has read every byte typed to it, so that a key is
-    // known to have been taken before the next step. The tool's standard
-    // input is the pane's terminal.
+    // Whether the process sleeps in a wait for a descriptor (poll or
+    // select), as the kernel's note of where it sleeps tells. A kernel that
+    // keeps that to itself leaves the sleep alone to go by.
+    static bool waits_for_a_descriptor(pid_t process)
+    {
+        std::string folder = "/proc/" + std::to_string(process);
+        std::string status = read_whole_file(folder + "/stat");
+        std::size_t name_end = status.rfind(')');
+        if (name_end == std::string::npos || name_end + 2 >= status.size() || status[name_end + 2] != 'S')
+            return false;
+        std::string sleeping_in = read_whole_file(folder + "/wchan");
+        if (sleeping_in.empty() || sleeping_in == "0")
+            return true;
+        return sleeping_in.find("poll") != std::string::npos || sleeping_in.find("select") != std::string::npos;
+    }
+
+    // Polls until the tool waits for a key: a resize or a key that comes
+    // now meets the wait rather than the drawing before it.
+    bool wait_until_the_tool_waits() const
+    {
+        pid_t tool = tool_pid();
+        std::string ignored;
+        return tool > 0 && wait_until([&](const std::string&) { return waits_for_a_descriptor(tool); }, ignored);
+    }
+
+    // Polls until the tool has read every byte typed to it and waits for
+    // more, so that a key is known to have been taken before the next step.
+    // The tool's standard input is the pane's terminal.
     bool wait_until_typing_is_read() const
     {
         std::string terminal = "/proc/" + std::to_string(tool_pid()) + "/fd/0";
@@ -308,7 +364,7 @@ protected:
             return ioctl(descriptor, FIONREAD, &waiting) == 0 && waiting == 0;
         }, screen);
         close(descriptor);
-        return read;
+        return read && wait_until_the_tool_waits();
     }
 
     void send_signal_to_tool(int signal_number) const

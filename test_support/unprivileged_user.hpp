@@ -1,0 +1,162 @@
+#pragma once
+// Checks that only an ordinary user meets: a file it may not read or write,
+// a directory it may not list or search. The superuser passes every such
+// check, so where the tests run as root, as CI does, the check is made as
+// the user "nobody": its fixture is handed to that user, then the check runs
+// in a child process that takes on that user's identity (as_user), or the
+// program under test is started as that user (run_process_as).
+//
+// Where there is no such user the check is skipped, with the reason; under
+// CI=true that is a failure instead, so that CI never passes a check it did
+// not make.
+
+#include "test_support/run_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct UnprivilegedUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// The user of that name in the password file. The file is read rather than
+// asked of the C library, whose lookup a statically linked test (the cross
+// builds') could only make through the shared libraries it left out.
+inline std::optional<UnprivilegedUser> user_named(const std::string& name)
+{
+    std::ifstream users("/etc/passwd");
+    std::string line;
+    while (std::getline(users, line)) {
+        std::vector<std::string> fields;
+        std::stringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, ':'))
+            fields.push_back(field);
+        if (fields.size() < 4 || fields[0] != name)
+            continue;
+        UnprivilegedUser user;
+        const std::string& uid = fields[2];
+        const std::string& gid = fields[3];
+        bool read = std::from_chars(uid.data(), uid.data() + uid.size(), user.uid).ec == std::errc() &&
+                    std::from_chars(gid.data(), gid.data() + gid.size(), user.gid).ec == std::errc();
+        return read ? std::optional<UnprivilegedUser>(user) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+inline bool is_current_user(const UnprivilegedUser& user) { return geteuid() == user.uid && getegid() == user.gid; }
+
+// Takes on the user's identity for good: no supplementary groups, its group,
+// then its user, so that nothing of root's is left to fall back on.
+inline bool become(const UnprivilegedUser& user)
+{
+    if (is_current_user(user))
+        return true;
+    return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 && is_current_user(user);
+}
+
+// Gives a directory and everything below it to the user: the user can then
+// reach it, and the permissions a test sets on what it holds are the
+// owner's, which is the user. Symbolic links are given, not followed.
+inline std::string hand_over(const std::filesystem::path& fixture, const UnprivilegedUser& user)
+{
+    std::vector<std::filesystem::path> paths{fixture};
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(fixture, error), end; !error && entry != end;
+         entry.increment(error))
+        paths.push_back(entry->path());
+    if (error)
+        return "cannot walk " + fixture.string() + ": " + error.message();
+    for (const std::filesystem::path& path : paths)
+        if (lchown(path.c_str(), user.uid, user.gid) != 0)
+            return "cannot give " + path.string() + " to the user nobody: " + std::strerror(errno);
+    return {};
+}
+
+inline bool tests_run_in_ci()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// The user a permission check is made as: the one running the tests, unless
+// that is root; then "nobody", with the fixture (a directory of the test's
+// own, made whole before this call) handed to it. Nothing when the check
+// cannot be made here, the test then skipped with the reason (failed in CI).
+inline std::optional<UnprivilegedUser> unprivileged_user_for(const std::filesystem::path& fixture)
+{
+    if (geteuid() != 0)
+        return UnprivilegedUser{geteuid(), getegid()};
+    std::string problem = "running as root, and there is no user \"nobody\" to make the check as";
+    if (std::optional<UnprivilegedUser> nobody = user_named("nobody")) {
+        problem = hand_over(fixture, *nobody);
+        if (problem.empty())
+            return nobody;
+    }
+    if (tests_run_in_ci())
+        ADD_FAILURE() << problem;
+    else
+        [&] { GTEST_SKIP() << problem; }();
+    return std::nullopt;
+}
+
+// Runs checks as the user: in this process when it is that user already,
+// otherwise in a child that takes on the user's identity first. The child's
+// failures are printed as they happen, and fail the test here.
+inline void as_user(const UnprivilegedUser& user, const std::function<void()>& checks)
+{
+    if (is_current_user(user)) {
+        checks();
+        return;
+    }
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        if (!become(user)) {
+            std::fprintf(stderr, "cannot take on the identity of user %u: %s\n", static_cast<unsigned>(user.uid),
+                         std::strerror(errno));
+            _exit(2);
+        }
+        checks();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ASSERT_GT(child, 0) << "cannot start a process for the checks: " << std::strerror(errno);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    EXPECT_TRUE(passed) << "the checks made as user " << user.uid << " failed (their failures are above)";
+}
+
+// run_process, the program started as the user.
+inline ProcessResult run_process_as(const UnprivilegedUser& user, const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& working_directory)
+{
+    return run_process(program, arguments, working_directory, nullptr, [&] {
+        if (become(user))
+            return true;
+        std::fprintf(stderr, "cannot take on the identity of user %u: %s\n", static_cast<unsigned>(user.uid),
+                     std::strerror(errno));
+        return false;
+    });
+}
