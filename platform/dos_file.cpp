@@ -130,21 +130,51 @@ bool take_host_offset(OpenFile& file, DosError& error)
     return true;
 }
 
-// One read of the host at the handle's position, which it then passes.
-ssize_t read_once(OpenFile& file, std::uint8_t* buffer, std::size_t count)
+// Reads up to count bytes at the handle's position, which it then passes. A
+// file's read that gives fewer bytes than asked (as network and FUSE file
+// systems' may) is gone on with from where it stopped, as DOS's disk reads
+// never came up short: only the end of the file, or a failure, ends it
+// early. A failure after some bytes fails the whole read and moves nothing,
+// as a bad sector part way through a read does. A device is read once: it
+// gives what it has. The fault seam is asked before each host call.
+ssize_t read_host(std::int16_t handle, OpenFile& file, std::uint8_t* buffer, std::size_t count, DosError& error)
 {
-    if (file.device)
-        return retry_interrupted([&] { return ::read(file.descriptor, buffer, count); });
-    ssize_t result =
-        retry_interrupted([&] { return ::pread(file.descriptor, buffer, count, file.position); });
-    if (result > 0)
-        file.position += result;
-    return result;
+    std::int64_t start = file.position;
+    std::size_t got = 0;
+    while (got < count) {
+        std::int32_t limit =
+            allowed(call_on(DosOperation::read, handle, file, static_cast<std::int32_t>(count - got)));
+        ssize_t result = -1;
+        if (limit < 0) {
+            error = INJECTED_FAULT;
+        } else {
+            std::uint8_t* at = buffer + got;
+            std::size_t wanted = std::min(count - got, static_cast<std::size_t>(limit));
+            if (file.device)
+                result = retry_interrupted([&] { return ::read(file.descriptor, at, wanted); });
+            else if (wanted > 0)
+                result = retry_interrupted([&] { return ::pread(file.descriptor, at, wanted, file.position); });
+            else
+                result = 0; // the seam ends the file here
+            if (result < 0)
+                error = host_error(errno);
+        }
+        if (result < 0) {
+            file.position = start;
+            return -1;
+        }
+        got += static_cast<std::size_t>(result);
+        if (!file.device)
+            file.position += result;
+        if (result == 0 || file.device)
+            break;
+    }
+    return static_cast<ssize_t>(got);
 }
 
 // Text mode: drop carriage returns, stop at Ctrl-Z and leave the position on
 // it, so that the Ctrl-Z is what a later seek-less read meets.
-DosRead read_text(OpenFile& file, std::uint8_t* buffer, std::size_t count)
+DosRead read_text(std::int16_t handle, OpenFile& file, std::uint8_t* buffer, std::size_t count)
 {
     DosRead read;
     read.count = 0;
@@ -153,9 +183,10 @@ DosRead read_text(OpenFile& file, std::uint8_t* buffer, std::size_t count)
         return read;
     }
     std::int64_t start = file.position;
-    ssize_t raw = read_once(file, buffer, count);
+    DosError error;
+    ssize_t raw = read_host(handle, file, buffer, count, error);
     if (raw < 0)
-        return failed_read(host_error(errno));
+        return failed_read(error);
     DosText text = as_dos_text(buffer, static_cast<std::int32_t>(raw));
     if (text.at_control_z) {
         file.at_control_z = true;
@@ -174,16 +205,12 @@ DosRead read_from(std::int16_t handle, OpenFile& file, void* buffer, std::uint16
     DosError error;
     if (!take_host_offset(file, error))
         return failed_read(error);
-    std::int32_t limit = allowed(call_on(DosOperation::read, handle, file, count));
-    if (limit < 0)
-        return failed_read(INJECTED_FAULT);
-    std::size_t wanted = std::min<std::size_t>(count, static_cast<std::size_t>(limit));
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     if (file.text)
-        return read_text(file, bytes, wanted);
-    ssize_t result = read_once(file, bytes, wanted);
+        return read_text(handle, file, bytes, count);
+    ssize_t result = read_host(handle, file, bytes, count, error);
     if (result < 0)
-        return failed_read(host_error(errno));
+        return failed_read(error);
     DosRead read;
     read.count = static_cast<std::int32_t>(result);
     read.file_bytes = read.count;

@@ -36,9 +36,10 @@ struct DosResult {
 };
 
 // A read: the bytes delivered (-1 on failure) and how many of the file's
-// bytes they took. A text read takes more than it delivers when it drops
-// carriage returns, and stops early at a Ctrl-Z; a read that took fewer
-// bytes than it asked for, without a Ctrl-Z, met the end of the file.
+// bytes they took. A read of a file takes all it asks for unless it meets
+// the end of the file (a host read that comes up short is gone on with);
+// one that fails part way fails whole. A text read takes more than it
+// delivers when it drops carriage returns, and stops early at a Ctrl-Z.
 struct DosRead {
     std::int32_t count = -1;
     std::int32_t file_bytes = 0;
@@ -89,11 +90,13 @@ std::int16_t dos_close(std::int16_t handle);
 // directory", "not a regular file").
 const char* dos_error_text();
 
-// Fault seam for tests: consulted before each operation. For reads and writes
-// it gets the count asked and returns the count to pass on (a smaller one
-// makes the operation come up short); for the others it gets 0 (open, length,
-// close) or the offset (seek). A result of -1 makes the operation fail with
-// an input/output error.
+// Fault seam for tests: consulted before each operation, and for a read
+// before each host call it makes. For reads and writes it gets the count
+// asked and returns the count to pass on: a smaller one makes that call come
+// up short (a read of a file then goes on from there, 0 ends the file there;
+// a write comes up short); for the others it gets 0 (open, length, close) or
+// the offset (seek). A result of -1 makes the operation fail with an
+// input/output error.
 enum class DosOperation { open, read, write, seek, length, close };
 struct DosCall {
     DosOperation operation;

@@ -153,7 +153,8 @@ void close_held(HeldFile& file)
 bool read_held_file(HeldFile& file, RecordWindows& records)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (read_wanted_records(records, file.handle) == 0 || !dos_file_unlinked(file.handle))
+        read_wanted_records(records, file.handle);
+        if (records.stored == 0 || !dos_file_unlinked(file.handle))
             return true;
         DosResult reopened = try_dos_open(file.path.c_str(), DOS_READ_ONLY | DOS_BINARY);
         if (reopened.failed()) {
@@ -177,10 +178,10 @@ bool record_was_read(const HeldFile& file, const RecordWindows& records, std::in
     if (failure == nullptr)
         return true;
     switch (failure->stop) {
-    case WindowStop::complete: return true;
-    case WindowStop::read_failed: say_cannot("read", file.name, failure->error); break;
-    case WindowStop::ended_early: say_cannot("read", file.name, stand_in_error(DosReason::ended_early)); break;
-    case WindowStop::no_memory: say_too_large(file.name); break;
+    case RecordStop::complete: return true;
+    case RecordStop::read_failed: say_cannot("read", file.name, failure->error); break;
+    case RecordStop::ended_early: say_cannot("read", file.name, stand_in_error(DosReason::ended_early)); break;
+    case RecordStop::no_memory: say_too_large(file.name); break;
     }
     return false;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -143,28 +144,53 @@ TEST_F(DosFileTest, FailedHandleAndBadArgumentsGiveMinusOne)
     EXPECT_EQ(dos_close(handle), -1) << "a closed handle is no longer open";
 }
 
-TEST_F(DosFileTest, FaultHookShortensAndFailsOperations)
+// A host read that comes up short is gone on with from where it stopped,
+// as a network file system's may come up short; one that fails part way
+// fails the whole read and moves nothing; only the end of the file (here
+// the seam's 0) ends a read early.
+TEST_F(DosFileTest, AShortHostReadIsGoneOnWithAndAFailurePartWayFailsTheRead)
 {
-    drive.write("ten", "0123456789");
-    std::int16_t handle = dos_open("ten", DOS_READ_ONLY | DOS_BINARY);
-    ASSERT_GE(handle, 0);
-    std::vector<std::int32_t> asked;
-    set_dos_fault_hook([&](const DosCall& call) {
-        DosOperation operation = call.operation;
-        std::int32_t requested = call.requested;
-if (operation == DosOperation::read) {
-            asked.push_back(requested);
-            return asked.size() == 1 ? 3 : -1;
+    drive.write("ten", "01\r\n23456789");
+    struct Case {
+        const char* what;
+        std::uint16_t access;
+        std::vector<std::int32_t> answers; // the seam's, call by call; then what was asked
+        std::int32_t count;                // of a read of 10 from the start
+        std::string bytes;
+        std::vector<std::int32_t> asked;
+    };
+    const std::uint16_t binary = DOS_READ_ONLY | DOS_BINARY;
+    const std::uint16_t text = DOS_READ_ONLY;
+    const Case cases[] = {
+        {"short, then the rest", binary, {3}, 10, "01\r\n234567", {10, 7}},
+        {"one byte at a time", binary, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 10, "01\r\n234567", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"short, then the end", binary, {3, 0}, 3, "01\r", {10, 7}},
+        {"short, then a failure", binary, {3, -1}, -1, "", {10, 7}},
+        {"a text read short, then the rest", text, {3}, 9, "01\n234567", {10, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t handle = dos_open("ten", c.access);
+        ASSERT_GE(handle, 0);
+        std::vector<std::int32_t> asked;
+        set_dos_fault_hook([&](const DosCall& call) {
+            if (call.operation != DosOperation::read)
+                return call.requested;
+            asked.push_back(call.requested);
+            return asked.size() <= c.answers.size() ? c.answers[asked.size() - 1] : call.requested;
+        });
+        char buffer[10] = {};
+        std::int32_t count = dos_read(handle, buffer, 10);
+        set_dos_fault_hook(nullptr);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max(count, 0))), c.bytes);
+        EXPECT_EQ(asked, c.asked);
+        // A failed read moved nothing: the next read starts where it did.
+        if (count < 0) {
+            EXPECT_EQ(read_all(handle, 16), "01\r\n23456789");
         }
-        return requested;
-    });
-    char buffer[10];
-    EXPECT_EQ(dos_read(handle, buffer, 10), 3);
-    EXPECT_EQ(dos_read(handle, buffer, 10), -1);
-    EXPECT_EQ(asked, (std::vector<std::int32_t>{10, 10}));
-    set_dos_fault_hook(nullptr);
-    EXPECT_EQ(dos_read(handle, buffer, 10), 7);
-    dos_close(handle);
+        dos_close(handle);
+    }
 }
 
 std::string read_at_position(std::int16_t handle, std::int32_t offset, std::uint16_t count)
