@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,9 +22,36 @@ constexpr std::uint8_t CONTROL_Z = 0x1A;
 // DOS gives handles 0 to 4 to its standard devices.
 constexpr std::int16_t FIRST_FILE_HANDLE = 5;
 
+// What a file was when it was opened, to tell a change since.
+struct HostFileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+};
+
+HostFileState state_of(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool same_time(const timespec& one, const timespec& other)
+{
+    return one.tv_sec == other.tv_sec && one.tv_nsec == other.tv_nsec;
+}
+
+bool same_state(const HostFileState& one, const HostFileState& other)
+{
+    return one.device == other.device && one.inode == other.inode && one.size == other.size &&
+           same_time(one.modified, other.modified) && same_time(one.changed, other.changed);
+}
+
 struct OpenFile {
     int descriptor = -1;
     std::string path; // as the caller named it, for the fault seam
+    std::string below_root; // the entry the open found; empty for a device named by its host path
+    HostFileState at_open;
     bool text = false;
     bool append = false;
     // A character device (/dev/null as a destination, say) has no position:
@@ -251,9 +280,17 @@ DosResult try_dos_open(const char* path, std::uint16_t access, std::uint16_t per
     HostOpen opened = open_dos_path(path, host_flags(access), mode);
     if (opened.descriptor < 0)
         return failure(opened.error);
+    struct stat info {};
+    if (fstat(opened.descriptor, &info) != 0) {
+        DosError error = host_error(errno);
+        ::close(opened.descriptor);
+        return failure(error);
+    }
     OpenFile file;
     file.descriptor = opened.descriptor;
     file.path = path;
+    file.below_root = std::move(opened.below_root);
+    file.at_open = state_of(info);
     file.text = (access & DOS_BINARY) == 0;
     file.append = (access & DOS_APPEND) != 0;
     file.device = opened.kind == HostFileKind::character_device;
@@ -371,6 +408,40 @@ bool dos_same_file(std::int16_t first, std::int16_t second)
     return one != nullptr && other != nullptr && fstat(one->descriptor, &one_info) == 0 &&
            fstat(other->descriptor, &other_info) == 0 && one_info.st_dev == other_info.st_dev &&
            one_info.st_ino == other_info.st_ino;
+}
+
+DosFileChange dos_file_change(std::int16_t handle)
+{
+    DosFileChange change;
+    const OpenFile* file = file_of(handle);
+    if (file == nullptr) {
+        change.error = host_error(EBADF);
+        return change;
+    }
+    if (file->device)
+        return change;
+    // The root first: once it is gone, every entry is, and that says more.
+    EntryIdentity entry = identify_below_root(file->below_root);
+    if (entry.error.reason == DosReason::drive_root_removed) {
+        change.error = entry.error;
+        return change;
+    }
+    struct stat info {};
+    if (fstat(file->descriptor, &info) != 0) {
+        change.error = host_error(errno);
+        return change;
+    }
+    if (!same_state(state_of(info), file->at_open)) {
+        change.changed = true;
+    } else if (!entry.error) {
+        change.changed = entry.device != info.st_dev || entry.inode != info.st_ino;
+    } else if (entry.error.reason == DosReason::host &&
+               (entry.error.host_error == ENOENT || entry.error.host_error == ENOTDIR)) {
+        change.changed = true; // removed, or its directory was
+    } else {
+        change.error = entry.error;
+    }
+    return change;
 }
 
 bool dos_file_unlinked(std::int16_t handle)

@@ -69,6 +69,20 @@ DosResult try_dos_length(std::int16_t handle);
 DosResult try_dos_close(std::int16_t handle);
 // Whether two open handles are the same file, whatever paths opened them.
 bool dos_same_file(std::int16_t first, std::int16_t second);
+// Whether the file an open handle holds is still as its open found it: the
+// same size, modification and change times (asked of the handle), and still
+// the file under the entry the open found (looked up again through the
+// drive's held root), so that a rewrite in place, a file renamed over it
+// and a removal are all seen. A change that leaves all of these as they
+// were (a rewrite of the same size within one tick of a coarse clock, a
+// network file system's cached attributes) is not. error, when set, says
+// why it cannot be told (the drive's root removed first of all). A device
+// never changes. Not seen by the fault seam, since it moves nothing.
+struct DosFileChange {
+    bool changed = false;
+    DosError error;
+};
+DosFileChange dos_file_change(std::int16_t handle);
 // Whether the file an open handle holds is no longer in any directory: it
 // was removed, or another file took its name. Reads of the handle still
 // give the old file's bytes. False for a handle that is not open. One host

@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -505,6 +508,84 @@ TEST_F(DosFileTest, ADirectoryThatKeepsChangingCostsListingsPerChangeNotPerOpen)
         EXPECT_EQ(dos_open("missing.txt", DOS_READ_ONLY), -1);
     }
     EXPECT_LE(dos_directory_listings_made() - listed, static_cast<std::uint64_t>(2 * changes + 2));
+}
+
+// A file's times set a minute into the past, so that a write now is a new
+// modification time, whatever the file system's clock tick.
+void age(const std::filesystem::path& path)
+{
+    timespec past[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+}
+
+// A handle tells whether its file changed since the open: its size or times
+// (a rewrite in place), or the entry the open found now naming another file
+// or none (a rename over it, a removal, a hard-linked file replaced).
+TEST_F(DosFileTest, AHandleTellsWhetherItsFileChangedSinceItsOpen)
+{
+    TempDirectory elsewhere;
+    const std::filesystem::path file = drive.path() / "SUB" / "DATA.BIN";
+    auto replace = [&](const std::string& bytes) {
+        drive.write("SUB/new.bin", bytes);
+        std::filesystem::rename(drive.path() / "SUB" / "new.bin", file);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing done", [] {}, false},
+        {"read by another", [&] { (void)drive.read("SUB/DATA.BIN"); }, false},
+        {"rewritten in place, the same size", [&] { drive.write("SUB/DATA.BIN", "9876543210"); }, true},
+        {"grown", [&] { std::ofstream(file, std::ios::app) << "more"; }, true},
+        {"renamed over", [&] { replace("0123456789"); }, true},
+        {"removed", [&] { std::filesystem::remove(file); }, true},
+        {"its directory renamed", [&] { std::filesystem::rename(drive.path() / "SUB", drive.path() / "OTHER"); }, true},
+        {"a hard-linked file replaced", [&] {
+             std::filesystem::create_hard_link(file, elsewhere.path() / "kept");
+             age(file);
+             replace("0123456789");
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(drive.path() / "OTHER");
+        drive.write("SUB/DATA.BIN", "0123456789");
+        age(file);
+        std::int16_t handle = dos_open("sub/data.bin", DOS_READ_ONLY | DOS_BINARY);
+        ASSERT_GE(handle, 0);
+        c.change();
+        DosFileChange change = dos_file_change(handle);
+        EXPECT_EQ(change.changed, c.changed);
+        EXPECT_FALSE(change.error) << dos_error_text(change.error);
+        dos_close(handle);
+        std::filesystem::remove(elsewhere.path() / "kept");
+    }
+    EXPECT_EQ(dos_file_change(-1).error, host_error(EBADF));
+}
+
+// The drive's root is held: renamed away with the file, the file is the one
+// the open found; removed, that is what is said.
+TEST_F(DosFileTest, AFileOfARootRenamedAwayIsUnchangedAndOfARootRemovedCannotBeTold)
+{
+    drive.write("DATA.BIN", "0123456789");
+    std::int16_t handle = dos_open("data.bin", DOS_READ_ONLY | DOS_BINARY);
+    ASSERT_GE(handle, 0);
+    TempDirectory elsewhere;
+    std::filesystem::path moved = elsewhere.path() / "moved";
+    std::filesystem::rename(drive.path(), moved);
+    std::filesystem::create_directory(drive.path());
+    drive.write("DATA.BIN", "another");
+    DosFileChange change = dos_file_change(handle);
+    EXPECT_FALSE(change.changed);
+    EXPECT_FALSE(change.error);
+    std::filesystem::remove_all(moved);
+    change = dos_file_change(handle);
+    EXPECT_FALSE(change.changed);
+    EXPECT_EQ(change.error, stand_in_error(DosReason::drive_root_removed));
+    dos_close(handle);
+    set_drive_root(drive.path().string());
 }
 
 // The drive's root is held open: removed, it is told as such; renamed away
