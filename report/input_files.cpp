@@ -88,6 +88,7 @@ InputStop load_stop(const std::string& name, const Load& load)
     case LoadStop::out_of_range: return cannot("read", name, stand_in_error(DosReason::ended_early));
     case LoadStop::nothing_asked: return empty(name);
     case LoadStop::no_memory: return too_large(name);
+    case LoadStop::changed: return {in_directory(name) + " changed while the report read it"};
     }
     return {};
 }

@@ -161,9 +161,12 @@ protected:
             {"MORSHO.EVL", &files.overrides},
             {"MORSHO.ESM", &files.mileages},
             {"MORSHO.ERT", &files.notes}};
-        for (const auto& [name, contents] : named)
-            if (*contents)
+        for (const auto& [name, contents] : named) {
+            if (*contents) {
                 drive.write(name, **contents);
+                drive.set_in_the_past(name);
+            }
+        }
     }
 
     // What the run has written so far.
@@ -412,6 +415,55 @@ TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureIsNotCommitted)
     EXPECT_EQ(stopped.output.find("COMMIT;"), std::string::npos);
     EXPECT_EQ(stopped.messages, "kartovia-overrides: cannot read MORSHO.esm in " + directory() +
                                     ": Input/output error\n");
+}
+
+// The files loaded whole are read from one state of them: geocode.sta or
+// the .evl changed while it is loaded (just before its first read) stops
+// the report before its first route; the .evl changed once it is loaded
+// changes nothing.
+TEST_F(ReportFaultsTest, AFileThatChangesWhileItIsLoadedWholeIsSaid)
+{
+    ReportFiles files = small_data_set();
+    struct Case {
+        const char* what;
+        const char* read_first; // the change is made just before the first read of this file
+        std::function<void()> change;
+        std::string messages;
+    };
+    const std::string in = " in " + directory();
+    const Case cases[] = {
+        {"geocode.sta rewritten in place", "geocode.sta",
+         [&] { drive.write("GEOCODE.STA", jurisdiction_codes()); },
+         "kartovia-overrides: geocode.sta" + in + " changed while the report read it\n"},
+        {"the .evl renamed over", "MORSHO.evl",
+         [&] {
+             drive.write("new.evl", *files.overrides);
+             std::filesystem::rename(drive.path() / "new.evl", drive.path() / "MORSHO.EVL");
+         },
+         "kartovia-overrides: MORSHO.evl" + in + " changed while the report read it\n"},
+        {"the .evl rewritten once loaded", "MORSHO.esm",
+         [&] { drive.write("MORSHO.EVL", override_entry(2, 1, 1)); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_data_set(files);
+        bool changed = false;
+        RealRun run = run_report({"s"}, {}, [&](const DosCall& call) {
+            if (!changed && call.operation == DosOperation::read &&
+                same_file_name(file_name_of(call.path), c.read_first)) {
+                changed = true;
+                c.change();
+            }
+        });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(run.messages, c.messages);
+        if (c.messages.empty()) {
+            expect_model(run, model_report(files, {"s"}, directory()));
+        } else {
+            EXPECT_EQ(run.output, "File is MORSHO.evl\r\nUnable to open input files\r\n");
+            EXPECT_EQ(run.status, 1);
+        }
+    }
 }
 
 // Another process at work on the data set while the report runs, played by
