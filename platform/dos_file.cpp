@@ -444,13 +444,6 @@ DosFileChange dos_file_change(std::int16_t handle)
     return change;
 }
 
-bool dos_file_unlinked(std::int16_t handle)
-{
-    const OpenFile* file = file_of(handle);
-    struct stat info {};
-    return file != nullptr && !file->device && fstat(file->descriptor, &info) == 0 && info.st_nlink == 0;
-}
-
 std::int16_t dos_open(const char* path, std::uint16_t access, std::uint16_t permission)
 {
     return static_cast<std::int16_t>(noted(try_dos_open(path, access, permission)).value);

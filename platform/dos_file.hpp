@@ -83,12 +83,6 @@ struct DosFileChange {
     DosError error;
 };
 DosFileChange dos_file_change(std::int16_t handle);
-// Whether the file an open handle holds is no longer in any directory: it
-// was removed, or another file took its name. Reads of the handle still
-// give the old file's bytes. False for a handle that is not open. One host
-// call; not seen by the fault seam, since it moves nothing.
-bool dos_file_unlinked(std::int16_t handle);
-
 std::int16_t dos_open(const char* path, std::uint16_t access,
                       std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);
 // Count moved (0 at the end of the file), or -1.

@@ -36,12 +36,11 @@ struct InputLengths {
 };
 InputLengths lengths;
 
-// A record file or the place index, open for the whole run, and the path
-// that opened it, to look at what stands under its name when it is seen to
-// have been removed.
+// A record file or the place index, open for the whole run. No other file
+// is ever read in its place: the report's output comes from the files as
+// they were when it opened them, or it says that it does not.
 struct HeldFile {
     std::int16_t handle = -1;
-    std::string path;
     std::string name; // as messages give it
 };
 HeldFile mileage_file;
@@ -137,26 +136,28 @@ void close_held(HeldFile& file)
     file.handle = -1;
 }
 
-// The wanted records of one held file read for the batch; a record whose
-// own bytes cannot be read is lost, kept with why. A file seen to have been
-// removed after they were read is opened again under its name: what cannot
-// be opened there stops the report, another file there is read in its
-// place, once.
-InputStop read_held_file(HeldFile& file, RecordWindows& records)
+// Whether the held files are still as they were opened, so that what a
+// batch read of them is of one state of them; asked after each batch's
+// reads and before any of its routes is written. Where several things
+// went wrong at once the first of these is said: the drive's root removed,
+// a file changed, a change that cannot be told; a record's own read error
+// comes after all of them, with the route that needs it.
+InputStop held_files_stop()
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        read_wanted_records(records, file.handle);
-        if (records.stored == 0 || !dos_file_unlinked(file.handle))
-            return {};
-        DosResult reopened = try_dos_open(file.path.c_str(), DOS_READ_ONLY | DOS_BINARY);
-        if (reopened.failed())
-            return cannot("open", file.name, reopened.error);
-        close_held(file);
-        file.handle = static_cast<std::int16_t>(reopened.value);
-        if (&file == &place_file)
-            place_index = file.handle;
+    InputStop changed;
+    InputStop unknown;
+    for (const HeldFile* file : {&mileage_file, &place_file, &note_file}) {
+        if (file->handle < 0)
+            continue;
+        DosFileChange change = dos_file_change(file->handle);
+        if (change.error.reason == DosReason::drive_root_removed)
+            return cannot("read", file->name, change.error);
+        if (change.changed && !changed.stopped())
+            changed = {in_directory(file->name) + " changed while the report read it"};
+        else if (change.error && !unknown.stopped())
+            unknown = cannot("read", file->name, change.error);
     }
-    return cannot("read", file.name, stand_in_error(DosReason::ended_early));
+    return changed.stopped() ? changed : unknown;
 }
 
 // Why record index (from 0) of a held file, if the batch wanted it, was not
@@ -217,7 +218,6 @@ InputStop probe(const char* extension, const char* consequence, std::int32_t& le
     char path[MERGED_PATH_SIZE];
     if (!merge_path(path, "", data_dir, data_set_name, extension))
         return cannot("open", name, host_error(ENAMETOOLONG));
-    held.path = path;
     DosResult opened = try_dos_open(path, DOS_READ_ONLY | DOS_BINARY);
     if (opened.failed()) {
         if (opened.error != host_error(ENOENT))
@@ -278,7 +278,6 @@ InputStop open_place_index()
     // a text handle would, name by name, so that one read serves many names.
     DosResult opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY | DOS_BINARY);
     place_file.name = PLACE_INDEX_NAME;
-    place_file.path = std::string(data_dir) + path_separator + PLACE_INDEX_NAME;
     if (opened.failed())
         return cannot("open", PLACE_INDEX_NAME, opened.error);
     place_index = static_cast<std::int16_t>(opened.value);
@@ -352,11 +351,10 @@ InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideE
         want_record(place_names, entry.origin - 1);
         want_record(place_names, entry.destination - 1);
     }
-    for (auto [file, records] : {std::pair{&mileage_file, &mileage_records}, std::pair{&place_file, &place_names},
-                                 std::pair{&note_file, &note_records}})
-        if (InputStop stop = read_held_file(*file, *records); stop.stopped())
-            return stop;
-    return {};
+    read_wanted_records(mileage_records, mileage_file.handle);
+    read_wanted_records(place_names, place_file.handle);
+    read_wanted_records(note_records, note_file.handle);
+    return held_files_stop();
 }
 
 InputStop take_route(const OverrideEntry& entry, RouteData& route)

@@ -59,9 +59,11 @@ InputStop probe_note_file();
 
 // Reads what the routes of entries first to end - 1 of the override list
 // need, from the three files held open; routes gets the entries that are
-// reported, in order. A record whose own bytes cannot be read is lost, and
-// stops the report only at the first route that needs it (take_route); the
-// stop returned here is one that holds for the whole batch.
+// reported, in order. Then asks whether each held file is still as it was
+// opened (its size, its times, the file under its name): if not, "NAME in
+// DIR changed while the report read it" stops the report before any route
+// of the batch. A record whose own bytes cannot be read is lost, and stops
+// the report only at the first route that needs it (take_route).
 InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideEntry>& routes);
 // The data of a route of the batch read last, into route and edit_note; the
 // stop, as the route's own reads would have met it (mileage record,

@@ -468,42 +468,54 @@ TEST_F(ReportFaultsTest, AFileThatChangesWhileItIsLoadedWholeIsSaid)
 
 // Another process at work on the data set while the report runs, played by
 // acting on the drive just before a read of the mileage file made once the
-// first route is written: a record file that vanishes or becomes a device,
-// the drive's root removed. The report reads a batch of entries at a time;
-// with a batch per entry it goes to the mileage file again for the third
-// entry, after the first route is written.
+// first route is written: with a batch per entry, that is a read for the
+// third entry's batch. Whatever the change, no route of that batch is
+// written and none is read from another file in a held file's place; the
+// drive's root removed is said first, then a change, then a read's own
+// error.
 TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
 {
     ReportFiles files = small_data_set();
-    write_data_set(files);
     std::filesystem::path root = drive.path();
     std::filesystem::path mileages = root / "MORSHO.ESM";
-    const std::string in = " in " + directory() + ": ";
+    const std::string in = " in " + directory();
     const std::string first_route = "File is MORSHO.evl\r\nAlbany, NY  to  Boston, MA   165.9 miles\r\n"
                                     "Bridge closed\r\n       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
+    const std::string mileages_changed = "kartovia-overrides: MORSHO.esm" + in + " changed while the report read it\n";
+    // The second route's mileage record cannot be read either.
+    const PlantedFaults second_record_fails{{{"MORSHO.esm", 252, 252}}, {}, {}, {}};
     struct Case {
         const char* what;
         std::function<void()> change;
+        PlantedFaults faults;
         std::string messages;
     };
     const Case cases[] = {
-        {"the mileage file removed", [&] { std::filesystem::remove(mileages); },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "No such file or directory\n"},
+        {"the mileage file removed", [&] { std::filesystem::remove(mileages); }, {}, mileages_changed},
         {"the mileage file a link to /dev/zero",
          [&] {
              std::filesystem::remove(mileages);
              std::filesystem::create_symlink("/dev/zero", mileages);
          },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "not a regular file\n"},
+         {}, mileages_changed},
         {"the mileage file a directory",
          [&] {
              std::filesystem::remove(mileages);
              std::filesystem::create_directory(mileages);
          },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "not a regular file\n"},
-        {"the drive's root removed",
-         [&] { std::filesystem::remove_all(root); },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "the drive's root directory was removed\n"},
+         {}, mileages_changed},
+        {"another mileage file renamed over it",
+         [&] {
+             drive.write("MORSHO.new", state_mileage({{0, 10}}) + state_mileage({{1, 20}}));
+             std::filesystem::rename(root / "MORSHO.new", mileages);
+         },
+         {}, mileages_changed},
+        {"the mileage file rewritten in place, and its record unreadable",
+         [&] { drive.write("MORSHO.ESM", *files.mileages); }, second_record_fails, mileages_changed},
+        {"the place index removed", [&] { std::filesystem::remove(root / "GEOCODE.ALP"); }, {},
+         "kartovia-overrides: geocode.alp" + in + " changed while the report read it\n"},
+        {"the drive's root removed", [&] { std::filesystem::remove_all(root); }, {},
+         "kartovia-overrides: cannot read MORSHO.esm" + in + ": the drive's root directory was removed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -514,7 +526,7 @@ TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
         set_drive_root(directory());
         route_batch_entries = 1;
         bool changed = false;
-        RealRun run = run_report({"s"}, {}, [&](const DosCall& call) {
+        RealRun run = run_report({"s"}, c.faults, [&](const DosCall& call) {
             if (!changed && call.operation == DosOperation::read && same_file_name(file_name_of(call.path), "MORSHO.esm") &&
                 output_so_far().ends_with("\r\n\r\n")) {
                 changed = true;
@@ -556,34 +568,6 @@ TEST_F(ReportFaultsTest, ADriveRootReplacedByACopyIsReadAsOneDirectory)
     std::filesystem::remove_all(root);
     std::filesystem::rename(moved, root);
     set_drive_root(directory());
-}
-
-// A record file replaced under its name by another regular file is read in
-// its place from then on, as the report's start length allows: the second
-// route shows the new file's mileage, the run ends well.
-TEST_F(ReportFaultsTest, ARecordFileReplacedByAnotherFileIsReadInItsPlace)
-{
-    ReportFiles files = small_data_set();
-    write_data_set(files);
-    ReportFiles replaced = files;
-    replaced.mileages = state_mileage({{0, 10}}) + state_mileage({{1, 20}});
-    route_batch_entries = 1;
-    bool changed = false;
-    RealRun run = run_report({"s"}, {}, [&](const DosCall& call) {
-        if (!changed && call.operation == DosOperation::read && same_file_name(file_name_of(call.path), "MORSHO.esm") &&
-            output_so_far().ends_with("\r\n\r\n")) {
-            changed = true;
-            drive.write("MORSHO.new", *replaced.mileages);
-            std::filesystem::rename(drive.path() / "MORSHO.new", drive.path() / "MORSHO.ESM");
-        }
-    });
-    ModelRun before = model_report(files, {"s"}, directory());
-    ModelRun after = model_report(replaced, {"s"}, directory());
-    std::string first_route = before.output.substr(0, before.output.find("\r\n\r\n") + 4);
-    std::string later_routes = after.output.substr(after.output.find("\r\n\r\n") + 4);
-    EXPECT_EQ(run.output, first_route + later_routes);
-    EXPECT_EQ(run.messages, before.messages);
-    EXPECT_EQ(run.status, 0);
 }
 
 // Four routes over files of hundreds of records: the third route alone needs

@@ -4,7 +4,9 @@
 // while the report runs. The expected output comes from the data alone,
 // through the model of the report.
 
+#include "report/report_state.hpp"
 #include "test_support/io_faults.hpp"
+#include "test_support/piped_process.hpp"
 #include "test_support/planted_faults.hpp"
 #include "test_support/report_model.hpp"
 #include "tests/report/report_fixture.hpp"
@@ -12,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +24,8 @@
 namespace {
 
 // Writes the data set under the names in capitals, as the shim's rules
-// name them (the name the report opens each file by).
+// name them (the name the report opens each file by), its times set in the
+// past.
 void write_in_capitals(const TempDirectory& directory, const ReportFiles& files)
 {
     const std::pair<const char*, const std::optional<std::string>*> named[] = {
@@ -28,9 +34,12 @@ void write_in_capitals(const TempDirectory& directory, const ReportFiles& files)
         {"MORSHO.EVL", &files.overrides},
         {"MORSHO.ESM", &files.mileages},
         {"MORSHO.ERT", &files.notes}};
-    for (const auto& [name, contents] : named)
-        if (*contents)
+    for (const auto& [name, contents] : named) {
+        if (*contents) {
             directory.write(name, **contents);
+            directory.set_in_the_past(name);
+        }
+    }
 }
 
 // A few routes over files of hundreds of records, tens of kilobytes each.
@@ -120,6 +129,120 @@ TEST_F(ReportFilesTest, AFailingByteRangeLosesOnlyTheRecordsWithAByteInIt)
         PlantedIoFaults faults(host_name + ":fail-bytes:" + std::to_string(c.first) + "-" + std::to_string(c.last));
         ProcessResult result = run_report_in(directory.path(), {"s"});
         expect_model(result, {{{c.file, c.first, c.last}}, {}, {}, {}});
+    }
+}
+
+// Megabytes of output compared without a diff of every line: where they
+// first differ, and what they hold there.
+void expect_same_output(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return;
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    std::size_t from = at < 200 ? 0 : at - 200;
+    ADD_FAILURE() << "the output (" << actual.size() << " bytes, " << expected.size()
+                  << " expected) differs from byte " << at << ":\n"
+                  << actual.substr(from, 400) << "\n--- expected ---\n"
+                  << expected.substr(from, 400);
+}
+
+// Another program changes a held file while the report writes the routes of
+// its first batch (it reads the records of that many entries at a time,
+// then asks whether its files are still as it opened them, then writes
+// them): the report writes into a pipe the test holds, and waits there once
+// the pipe is full, long before the batch is out, while the test makes the
+// change. Every route of the first batch is printed, none of the second,
+// and the change is said.
+class ChangedBetweenBatchesTest : public ::testing::Test {
+protected:
+    static constexpr std::int32_t ENTRIES = ROUTE_BATCH_ENTRIES + 100;
+
+    static ReportFiles data_set(std::int32_t entries)
+    {
+        ReportFiles files;
+        files.place_index = place_names({"Albany, NY", "Boston, MA", "Bangor, ME"});
+        files.jurisdictions = jurisdiction_codes();
+        std::map<int, std::int32_t> tenths;
+        for (int j = 0; j < 63; j += 4)
+            tenths[j] = 10 * j + 7;
+        files.mileages = state_mileage(tenths) + state_mileage({{1, 15}}) + state_mileage({{2, 25}});
+        files.notes = text_field("one", 64) + text_field("two", 64) + text_field("three", 64);
+        files.overrides = "";
+        for (std::int32_t i = 0; i < entries; ++i)
+            *files.overrides += override_entry(1 + i % 3, 1 + (i + 1) % 3, 1 + i % 3);
+        return files;
+    }
+
+    // Runs the report, makes the change once its first route is out, lets
+    // it end.
+    ProcessResult run_changing(const std::function<void()>& change)
+    {
+        PipedProcess report(KARTOVIA_OVERRIDES, {"s"}, directory.path());
+        EXPECT_TRUE(report.started());
+        ModelRun one_route = model_report(data_set(1), {"s"}, directory.path().string());
+        EXPECT_TRUE(report.read_at_least(one_route.output.size()));
+        EXPECT_EQ(report.output().substr(0, one_route.output.size()), one_route.output);
+        change();
+        return report.finish();
+    }
+
+    std::string changed(const char* name) const
+    {
+        return std::string("kartovia-overrides: ") + name + " in " + directory.path().string() +
+               " changed while the report read it\n";
+    }
+
+    ReportFiles files = data_set(ENTRIES);
+    TempDirectory directory;
+};
+
+TEST_F(ChangedBetweenBatchesTest, ARunWithNoChangeIsWhole)
+{
+    write_in_capitals(directory, files);
+    ProcessResult result = run_changing([] {});
+    ModelRun expected = model_report(files, {"s"}, directory.path().string());
+    expect_same_output(result.standard_output, expected.output);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST_F(ChangedBetweenBatchesTest, AChangedHeldFileStopsTheReportAfterTheBatchesBefore)
+{
+    const std::filesystem::path root = directory.path();
+    auto write_and_rename = [&](const char* name, const std::string& bytes) {
+        directory.write("NEW.TMP", bytes);
+        std::filesystem::rename(root / "NEW.TMP", root / name);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before; // before the run
+        std::function<void()> change;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"the mileage file rewritten in place, the same size (cp new.esm MORSHO.esm)", [] {},
+         [&] { directory.write("MORSHO.ESM", state_mileage({{0, 1}}) + state_mileage({{0, 2}}) + state_mileage({{0, 3}})); },
+         "MORSHO.esm"},
+        {"another place index renamed over it (as rsync does)", [] {},
+         [&] { write_and_rename("GEOCODE.ALP", place_names({"Albany, GA", "Boston, LI", "Bangor, WA"})); },
+         "geocode.alp"},
+        {"the note file replaced while a hard link keeps the old one",
+         [&] { std::filesystem::create_hard_link(root / "MORSHO.ERT", root / "MORSHO.OLD"); },
+         [&] { write_and_rename("MORSHO.ERT", text_field("new", 64 * 3)); }, "MORSHO.ert"},
+    };
+    ModelRun first_batch = model_report(data_set(ROUTE_BATCH_ENTRIES), {"s"}, directory.path().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(root))
+            std::filesystem::remove(entry.path());
+        write_in_capitals(directory, files);
+        c.before();
+        ProcessResult result = run_changing(c.change);
+        expect_same_output(result.standard_output, first_batch.output);
+        EXPECT_EQ(result.standard_error, changed(c.file));
+        EXPECT_EQ(result.exit_status, 1);
     }
 }
 
