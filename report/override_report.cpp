@@ -225,6 +225,7 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     if (stop.stopped()) {
         if (dos)
             print("Unable to open input files\n");
+        write_report_failure(report_format, stop.message.c_str());
         return finish_run(true);
     }
 
@@ -234,8 +235,12 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     write_report_head(report_format, codes_of_jurisdictions, data_set_name);
     say_stop(report_routes(), stop);
     // Only a report that went through to its last route is ended (an sql
-    // script's COMMIT): one stopped by a failure loads nothing.
-    if (!stop.stopped())
+    // script's COMMIT), whatever its warnings; one stopped by a failure says
+    // so in its own terms (an sql script's failing statement), and loads
+    // nothing.
+    if (stop.stopped())
+        write_report_failure(report_format, stop.message.c_str());
+    else
         write_report_end(report_format);
     return finish_run(stop.stopped());
 }

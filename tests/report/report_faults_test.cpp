@@ -399,22 +399,36 @@ TEST_F(ReportFaultsTest, NoFileIsTouchedWithoutADataSet)
     }
 }
 
-// A data format stopped by a failure is cut off there: an sql script then
-// has no COMMIT, so loading it changes nothing.
-TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureIsNotCommitted)
+// A data format stopped by a failure is cut off there; an sql script then
+// has the rows of the routes written, then no COMMIT but the message as a
+// comment and a statement that fails, so that its loader fails too.
+TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureEndsInAFailingStatement)
 {
     write_data_set(small_data_set());
     RealRun clean = run_report({"--format", "sql", "s"});
     EXPECT_EQ(clean.status, 0);
-    EXPECT_NE(clean.output.find("COMMIT;"), std::string::npos);
+    EXPECT_TRUE(clean.output.ends_with("COMMIT;\n"));
     // Record 2 of the mileage file, which the second route needs.
     PlantedFaults second_record{{{"MORSHO.esm", 252, 252}}, {}, {}, {}};
     RealRun stopped = run_report({"--format", "sql", "s"}, second_record);
+    const std::string message = "cannot read MORSHO.esm in " + directory() + ": Input/output error";
     EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.messages, "kartovia-overrides: " + message + "\n");
     EXPECT_NE(stopped.output.find("BEGIN;"), std::string::npos);
     EXPECT_EQ(stopped.output.find("COMMIT;"), std::string::npos);
-    EXPECT_EQ(stopped.messages, "kartovia-overrides: cannot read MORSHO.esm in " + directory() +
-                                    ": Input/output error\n");
+    EXPECT_TRUE(stopped.output.ends_with("('shortest',1,1,'Albany, NY',2,'Boston, MA',1,165.9,'Bridge closed');\n"
+                                         "INSERT INTO kartovia_route_miles (routing_type, route, jurisdiction, "
+                                         "miles) VALUES\n"
+                                         "('shortest',1,0,112.5),\n"
+                                         "('shortest',1,1,53.4);\n"
+                                         "-- kartovia-overrides: " + message + "\n"
+                                         "SELECT * FROM kartovia_report_failed;\n"))
+        << stopped.output;
+    // So does one that stopped before its first route, alone.
+    RealRun unopened = run_report({"--format", "sql", "s"}, {{}, {}, {}, {{DosOperation::open, "MORSHO.ert"}}});
+    EXPECT_EQ(unopened.output, "-- kartovia-overrides: cannot open MORSHO.ert in " + directory() +
+                                   ": Input/output error\nSELECT * FROM kartovia_report_failed;\n");
+    EXPECT_EQ(unopened.status, 1);
 }
 
 // The files loaded whole are read from one state of them: geocode.sta or
