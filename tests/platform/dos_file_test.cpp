@@ -510,49 +510,56 @@ TEST_F(DosFileTest, ADirectoryThatKeepsChangingCostsListingsPerChangeNotPerOpen)
     EXPECT_LE(dos_directory_listings_made() - listed, static_cast<std::uint64_t>(2 * changes + 2));
 }
 
-// A file's times set a minute into the past, so that a write now is a new
-// modification time, whatever the file system's clock tick.
-void age(const std::filesystem::path& path)
-{
-    timespec past[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
-}
-
 // A handle tells whether its file changed since the open: its size or times
 // (a rewrite in place), or the entry the open found now naming another file
 // or none (a rename over it, a removal, a hard-linked file replaced).
 TEST_F(DosFileTest, AHandleTellsWhetherItsFileChangedSinceItsOpen)
 {
     TempDirectory elsewhere;
-    const std::filesystem::path file = drive.path() / "SUB" / "DATA.BIN";
+    const std::filesystem::path directory = drive.path() / "SUB";
+    const std::filesystem::path file = directory / "DATA.BIN";
     auto replace = [&](const std::string& bytes) {
         drive.write("SUB/new.bin", bytes);
-        std::filesystem::rename(drive.path() / "SUB" / "new.bin", file);
+        std::filesystem::rename(directory / "new.bin", file);
     };
     struct Case {
         const char* what;
+        std::function<void()> before; // before the open
         std::function<void()> change;
         bool changed;
     };
+    const auto nothing = [] {};
     const Case cases[] = {
-        {"nothing done", [] {}, false},
-        {"read by another", [&] { (void)drive.read("SUB/DATA.BIN"); }, false},
-        {"rewritten in place, the same size", [&] { drive.write("SUB/DATA.BIN", "9876543210"); }, true},
-        {"grown", [&] { std::ofstream(file, std::ios::app) << "more"; }, true},
-        {"renamed over", [&] { replace("0123456789"); }, true},
-        {"removed", [&] { std::filesystem::remove(file); }, true},
-        {"its directory renamed", [&] { std::filesystem::rename(drive.path() / "SUB", drive.path() / "OTHER"); }, true},
-        {"a hard-linked file replaced", [&] {
-             std::filesystem::create_hard_link(file, elsewhere.path() / "kept");
-             age(file);
-             replace("0123456789");
-         }, true},
+        {"nothing done", nothing, nothing, false},
+        {"read by another", nothing, [&] { (void)drive.read("SUB/DATA.BIN"); }, false},
+        {"rewritten in place, the same size", nothing, [&] { drive.write("SUB/DATA.BIN", "9876543210"); }, true},
+        {"grown", nothing, [&] { std::ofstream(file, std::ios::app) << "more"; }, true},
+        {"renamed over", nothing, [&] { replace("0123456789"); }, true},
+        {"removed", nothing, [&] { std::filesystem::remove(file); }, true},
+        {"its directory renamed", nothing, [&] { std::filesystem::rename(directory, drive.path() / "OTHER"); }, true},
+        {"a hard-linked file replaced", [&] { std::filesystem::create_hard_link(file, elsewhere.path() / "kept"); },
+         [&] { replace("0123456789"); }, true},
+        // Opened through a link; the file itself untouched, the link then
+        // pointed at another: only the name looked up again tells.
+        {"a link pointed at another file",
+         [&] {
+             std::filesystem::rename(file, directory / "first.bin");
+             drive.write("SUB/second.bin", "0123456789");
+             std::filesystem::create_symlink("first.bin", file);
+         },
+         [&] {
+             std::filesystem::create_symlink("second.bin", directory / "link.bin");
+             std::filesystem::rename(directory / "link.bin", file);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(drive.path() / "OTHER");
+        std::filesystem::remove_all(directory);
         drive.write("SUB/DATA.BIN", "0123456789");
-        age(file);
+        c.before();
+        drive.set_in_the_past("SUB/DATA.BIN");
         std::int16_t handle = dos_open("sub/data.bin", DOS_READ_ONLY | DOS_BINARY);
         ASSERT_GE(handle, 0);
         c.change();

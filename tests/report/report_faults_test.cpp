@@ -503,9 +503,22 @@ TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
         std::function<void()> change;
         PlantedFaults faults;
         std::string messages;
+        std::function<void()> before = [] {}; // before the run
     };
     const Case cases[] = {
         {"the mileage file removed", [&] { std::filesystem::remove(mileages); }, {}, mileages_changed},
+        // The file itself untouched: only its name looked up again tells.
+        {"the mileage file a link, pointed at another file",
+         [&] {
+             drive.write("OTHER.ESM", *files.mileages);
+             std::filesystem::create_symlink("OTHER.ESM", root / "LINK.ESM");
+             std::filesystem::rename(root / "LINK.ESM", mileages);
+         },
+         {}, mileages_changed,
+         [&] {
+             std::filesystem::rename(mileages, root / "FIRST.ESM");
+             std::filesystem::create_symlink("FIRST.ESM", mileages);
+         }},
         {"the mileage file a link to /dev/zero",
          [&] {
              std::filesystem::remove(mileages);
@@ -536,6 +549,7 @@ TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
         std::filesystem::remove_all(root);
         std::filesystem::create_directory(root);
         write_data_set(files);
+        c.before();
         drive.write("probe.bin", "p");
         set_drive_root(directory());
         route_batch_entries = 1;
@@ -731,6 +745,8 @@ TEST_F(RoutesOfALostRecordTest, ARouteWithSeveralLostRecordsSaysTheFirstItReads)
     const Case cases[] = {
         {"the note and the mileage record", both(far_note_fails, far_mileage_ends), cannot_read("MORSHO.esm", ended)},
         {"the destination's name and the mileage record", both(far_destination_fails, far_mileage_ends),
+         cannot_read("MORSHO.esm", ended)},
+        {"the origin's name and the mileage record", both(far_origin_ends, far_mileage_ends),
          cannot_read("MORSHO.esm", ended)},
         {"the destination's name and the origin's, further on", both(far_destination_fails, far_origin_ends),
          cannot_read("geocode.alp", ended)},
