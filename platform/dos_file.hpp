@@ -83,6 +83,7 @@ struct DosFileChange {
     DosError error;
 };
 DosFileChange dos_file_change(std::int16_t handle);
+
 std::int16_t dos_open(const char* path, std::uint16_t access,
                       std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);
 // Count moved (0 at the end of the file), or -1.

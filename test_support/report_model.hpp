@@ -23,11 +23,8 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
