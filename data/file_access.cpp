@@ -41,6 +41,25 @@ void read_in_pieces(std::int16_t handle, Load& load, std::int32_t wanted)
     }
 }
 
+// Whether a whole file was read from one state of it: the drive's root
+// removed is said first, then a change of the file since its open, then
+// the read's own stop (and a change that cannot be told, after a read that
+// went well).
+void note_change_while_loading(std::int16_t handle, Load& load)
+{
+    DosFileChange change = dos_file_change(handle);
+    if (change.error.reason == DosReason::drive_root_removed) {
+        load.stop = LoadStop::read_failed;
+        load.error = change.error;
+    } else if (change.changed) {
+        load.stop = LoadStop::changed;
+        load.error = {};
+    } else if (change.error && load.stop == LoadStop::complete) {
+        load.stop = LoadStop::read_failed;
+        load.error = change.error;
+    }
+}
+
 // The open of the loaders: the merged path read-only in binary mode, told to
 // on_file_open also when it fails (a path too long for the buffer fails too).
 std::int16_t open_for_loading(Load& load, const char* drive, const char* directory, const char* name,
@@ -148,6 +167,7 @@ Load try_load_file(const char* drive, const char* directory, const char* name, c
     } else {
         read_in_pieces(handle, load, load.size);
         std::memset(load.block + load.bytes_read, 0, static_cast<std::size_t>(load.size - load.bytes_read));
+        note_change_while_loading(handle, load);
     }
     try_dos_close(handle);
     return load;

@@ -34,6 +34,9 @@ enum class LoadStop {
     read_failed,    // error says why; bytes_read counts what came before
     file_ended,     // the file ended before what was asked: a record beyond
                     // the end, or a whole file shorter than its length
+    changed,        // a whole file changed while it was read (its size or
+                    // times, or its name now another file's or none's):
+                    // the block holds no one state of it
 };
 
 struct Load {
@@ -45,8 +48,9 @@ struct Load {
     char path[MERGED_PATH_SIZE] = ""; // the merged path that was opened
 };
 
-// The whole file. The block is there whenever one was had, also when the
-// reading stopped early (its unread tail is then zero).
+// The whole file, as it was when it was opened. The block is there
+// whenever one was had, also when the reading stopped early (its unread
+// tail is then zero) or the file changed meanwhile.
 Load try_load_file(const char* drive, const char* directory, const char* name, const char* extension);
 // Exactly length bytes from offset of an open handle; a block only when complete.
 Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t length);

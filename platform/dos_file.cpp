@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,9 +22,36 @@ constexpr std::uint8_t CONTROL_Z = 0x1A;
 // DOS gives handles 0 to 4 to its standard devices.
 constexpr std::int16_t FIRST_FILE_HANDLE = 5;
 
+// What a file was when it was opened, to tell a change since.
+struct HostFileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+};
+
+HostFileState state_of(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool same_time(const timespec& one, const timespec& other)
+{
+    return one.tv_sec == other.tv_sec && one.tv_nsec == other.tv_nsec;
+}
+
+bool same_state(const HostFileState& one, const HostFileState& other)
+{
+    return one.device == other.device && one.inode == other.inode && one.size == other.size &&
+           same_time(one.modified, other.modified) && same_time(one.changed, other.changed);
+}
+
 struct OpenFile {
     int descriptor = -1;
     std::string path; // as the caller named it, for the fault seam
+    std::string below_root; // the entry the open found; empty for a device named by its host path
+    HostFileState at_open;
     bool text = false;
     bool append = false;
     // A character device (/dev/null as a destination, say) has no position:
@@ -130,21 +159,51 @@ bool take_host_offset(OpenFile& file, DosError& error)
     return true;
 }
 
-// One read of the host at the handle's position, which it then passes.
-ssize_t read_once(OpenFile& file, std::uint8_t* buffer, std::size_t count)
+// Reads up to count bytes at the handle's position, which it then passes. A
+// file's read that gives fewer bytes than asked (as network and FUSE file
+// systems' may) is gone on with from where it stopped, as DOS's disk reads
+// never came up short: only the end of the file, or a failure, ends it
+// early. A failure after some bytes fails the whole read and moves nothing,
+// as a bad sector part way through a read does. A device is read once: it
+// gives what it has. The fault seam is asked before each host call.
+ssize_t read_host(std::int16_t handle, OpenFile& file, std::uint8_t* buffer, std::size_t count, DosError& error)
 {
-    if (file.device)
-        return retry_interrupted([&] { return ::read(file.descriptor, buffer, count); });
-    ssize_t result =
-        retry_interrupted([&] { return ::pread(file.descriptor, buffer, count, file.position); });
-    if (result > 0)
-        file.position += result;
-    return result;
+    std::int64_t start = file.position;
+    std::size_t got = 0;
+    while (got < count) {
+        std::int32_t limit =
+            allowed(call_on(DosOperation::read, handle, file, static_cast<std::int32_t>(count - got)));
+        ssize_t result = -1;
+        if (limit < 0) {
+            error = INJECTED_FAULT;
+        } else {
+            std::uint8_t* at = buffer + got;
+            std::size_t wanted = std::min(count - got, static_cast<std::size_t>(limit));
+            if (file.device)
+                result = retry_interrupted([&] { return ::read(file.descriptor, at, wanted); });
+            else if (wanted > 0)
+                result = retry_interrupted([&] { return ::pread(file.descriptor, at, wanted, file.position); });
+            else
+                result = 0; // the seam ends the file here
+            if (result < 0)
+                error = host_error(errno);
+        }
+        if (result < 0) {
+            file.position = start;
+            return -1;
+        }
+        got += static_cast<std::size_t>(result);
+        if (!file.device)
+            file.position += result;
+        if (result == 0 || file.device)
+            break;
+    }
+    return static_cast<ssize_t>(got);
 }
 
 // Text mode: drop carriage returns, stop at Ctrl-Z and leave the position on
 // it, so that the Ctrl-Z is what a later seek-less read meets.
-DosRead read_text(OpenFile& file, std::uint8_t* buffer, std::size_t count)
+DosRead read_text(std::int16_t handle, OpenFile& file, std::uint8_t* buffer, std::size_t count)
 {
     DosRead read;
     read.count = 0;
@@ -153,9 +212,10 @@ DosRead read_text(OpenFile& file, std::uint8_t* buffer, std::size_t count)
         return read;
     }
     std::int64_t start = file.position;
-    ssize_t raw = read_once(file, buffer, count);
+    DosError error;
+    ssize_t raw = read_host(handle, file, buffer, count, error);
     if (raw < 0)
-        return failed_read(host_error(errno));
+        return failed_read(error);
     DosText text = as_dos_text(buffer, static_cast<std::int32_t>(raw));
     if (text.at_control_z) {
         file.at_control_z = true;
@@ -174,16 +234,12 @@ DosRead read_from(std::int16_t handle, OpenFile& file, void* buffer, std::uint16
     DosError error;
     if (!take_host_offset(file, error))
         return failed_read(error);
-    std::int32_t limit = allowed(call_on(DosOperation::read, handle, file, count));
-    if (limit < 0)
-        return failed_read(INJECTED_FAULT);
-    std::size_t wanted = std::min<std::size_t>(count, static_cast<std::size_t>(limit));
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     if (file.text)
-        return read_text(file, bytes, wanted);
-    ssize_t result = read_once(file, bytes, wanted);
+        return read_text(handle, file, bytes, count);
+    ssize_t result = read_host(handle, file, bytes, count, error);
     if (result < 0)
-        return failed_read(host_error(errno));
+        return failed_read(error);
     DosRead read;
     read.count = static_cast<std::int32_t>(result);
     read.file_bytes = read.count;
@@ -224,9 +280,17 @@ DosResult try_dos_open(const char* path, std::uint16_t access, std::uint16_t per
     HostOpen opened = open_dos_path(path, host_flags(access), mode);
     if (opened.descriptor < 0)
         return failure(opened.error);
+    struct stat info {};
+    if (fstat(opened.descriptor, &info) != 0) {
+        DosError error = host_error(errno);
+        ::close(opened.descriptor);
+        return failure(error);
+    }
     OpenFile file;
     file.descriptor = opened.descriptor;
     file.path = path;
+    file.below_root = std::move(opened.below_root);
+    file.at_open = state_of(info);
     file.text = (access & DOS_BINARY) == 0;
     file.append = (access & DOS_APPEND) != 0;
     file.device = opened.kind == HostFileKind::character_device;
@@ -346,11 +410,38 @@ bool dos_same_file(std::int16_t first, std::int16_t second)
            one_info.st_ino == other_info.st_ino;
 }
 
-bool dos_file_unlinked(std::int16_t handle)
+DosFileChange dos_file_change(std::int16_t handle)
 {
+    DosFileChange change;
     const OpenFile* file = file_of(handle);
+    if (file == nullptr) {
+        change.error = host_error(EBADF);
+        return change;
+    }
+    if (file->device)
+        return change;
+    // The root first: once it is gone, every entry is, and that says more.
+    EntryIdentity entry = identify_below_root(file->below_root);
+    if (entry.error.reason == DosReason::drive_root_removed) {
+        change.error = entry.error;
+        return change;
+    }
     struct stat info {};
-    return file != nullptr && !file->device && fstat(file->descriptor, &info) == 0 && info.st_nlink == 0;
+    if (fstat(file->descriptor, &info) != 0) {
+        change.error = host_error(errno);
+        return change;
+    }
+    if (!same_state(state_of(info), file->at_open)) {
+        change.changed = true;
+    } else if (!entry.error) {
+        change.changed = entry.device != info.st_dev || entry.inode != info.st_ino;
+    } else if (entry.error.reason == DosReason::host &&
+               (entry.error.host_error == ENOENT || entry.error.host_error == ENOTDIR)) {
+        change.changed = true; // removed, or its directory was
+    } else {
+        change.error = entry.error;
+    }
+    return change;
 }
 
 std::int16_t dos_open(const char* path, std::uint16_t access, std::uint16_t permission)

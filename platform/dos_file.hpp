@@ -36,9 +36,10 @@ struct DosResult {
 };
 
 // A read: the bytes delivered (-1 on failure) and how many of the file's
-// bytes they took. A text read takes more than it delivers when it drops
-// carriage returns, and stops early at a Ctrl-Z; a read that took fewer
-// bytes than it asked for, without a Ctrl-Z, met the end of the file.
+// bytes they took. A read of a file takes all it asks for unless it meets
+// the end of the file (a host read that comes up short is gone on with);
+// one that fails part way fails whole. A text read takes more than it
+// delivers when it drops carriage returns, and stops early at a Ctrl-Z.
 struct DosRead {
     std::int32_t count = -1;
     std::int32_t file_bytes = 0;
@@ -68,11 +69,20 @@ DosResult try_dos_length(std::int16_t handle);
 DosResult try_dos_close(std::int16_t handle);
 // Whether two open handles are the same file, whatever paths opened them.
 bool dos_same_file(std::int16_t first, std::int16_t second);
-// Whether the file an open handle holds is no longer in any directory: it
-// was removed, or another file took its name. Reads of the handle still
-// give the old file's bytes. False for a handle that is not open. One host
-// call; not seen by the fault seam, since it moves nothing.
-bool dos_file_unlinked(std::int16_t handle);
+// Whether the file an open handle holds is still as its open found it: the
+// same size, modification and change times (asked of the handle), and still
+// the file under the entry the open found (looked up again through the
+// drive's held root), so that a rewrite in place, a file renamed over it
+// and a removal are all seen. A change that leaves all of these as they
+// were (a rewrite of the same size within one tick of a coarse clock, a
+// network file system's cached attributes) is not. error, when set, says
+// why it cannot be told (the drive's root removed first of all). A device
+// never changes. Not seen by the fault seam, since it moves nothing.
+struct DosFileChange {
+    bool changed = false;
+    DosError error;
+};
+DosFileChange dos_file_change(std::int16_t handle);
 
 std::int16_t dos_open(const char* path, std::uint16_t access,
                       std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);
@@ -89,11 +99,13 @@ std::int16_t dos_close(std::int16_t handle);
 // directory", "not a regular file").
 const char* dos_error_text();
 
-// Fault seam for tests: consulted before each operation. For reads and writes
-// it gets the count asked and returns the count to pass on (a smaller one
-// makes the operation come up short); for the others it gets 0 (open, length,
-// close) or the offset (seek). A result of -1 makes the operation fail with
-// an input/output error.
+// Fault seam for tests: consulted before each operation, and for a read
+// before each host call it makes. For reads and writes it gets the count
+// asked and returns the count to pass on: a smaller one makes that call come
+// up short (a read of a file then goes on from there, 0 ends the file there;
+// a write comes up short); for the others it gets 0 (open, length, close) or
+// the offset (seek). A result of -1 makes the operation fail with an
+// input/output error.
 enum class DosOperation { open, read, write, seek, length, close };
 struct DosCall {
     DosOperation operation;

@@ -403,6 +403,13 @@ std::optional<std::string> dangling_link_target(const std::string& path)
     }
 }
 
+HostOpen opened_as(HostOpen opened, const std::string& below_root)
+{
+    if (opened.descriptor >= 0)
+        opened.below_root = below_root;
+    return opened;
+}
+
 } // namespace
 
 void set_drive_root(std::string host_directory)
@@ -440,7 +447,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
         tried = likely_below_root(components);
         int descriptor = open_below_root(*tried, flags & ~O_CREAT, mode);
         if (descriptor >= 0)
-            return checked_kind(descriptor, writing);
+            return opened_as(checked_kind(descriptor, writing), *tried);
         error = errno;
         if (!missing_on_the_way(error))
             return failed_open(host_error(error));
@@ -455,7 +462,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
         if (worth_opening) {
             int descriptor = open_below_root(*resolution.path, flags, mode);
             if (descriptor >= 0)
-                return checked_kind(descriptor, writing);
+                return opened_as(checked_kind(descriptor, writing), *resolution.path);
             error = errno;
             if (!missing_on_the_way(error))
                 return failed_open(host_error(error));
@@ -476,6 +483,25 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     if (resolution.listing_error != 0 && !resolution.outdated)
         return failed_open(stand_in_error(DosReason::unlistable_directory, resolution.listing_error));
     return failed_open(host_error(error));
+}
+
+EntryIdentity identify_below_root(const std::string& below_root)
+{
+    EntryIdentity identity;
+    if (root_descriptor() < 0) {
+        identity.error = host_error(the_drive().root_error);
+    } else if (drive_root_removed()) {
+        identity.error = stand_in_error(DosReason::drive_root_removed);
+    } else {
+        struct stat info {};
+        if (fstatat(root_descriptor(), at_name(below_root), &info, 0) != 0) {
+            identity.error = host_error(errno);
+        } else {
+            identity.device = info.st_dev;
+            identity.inode = info.st_ino;
+        }
+    }
+    return identity;
 }
 
 std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must_exist)

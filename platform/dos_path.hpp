@@ -41,6 +41,9 @@ struct HostOpen {
     int descriptor = -1; // above the standard streams, closed on exec
     HostFileKind kind = HostFileKind::regular;
     DosError error;      // why descriptor is -1
+    // The entry opened, spelt as the drive holds it, below its root
+    // ("DATA/MORSHO.ESM"); empty for a device named by its host path.
+    std::string below_root;
 };
 
 // Opens the file a DOS path names, with the host's open flags (O_CREAT makes
@@ -53,6 +56,17 @@ struct HostOpen {
 // dangling_link and the link's target, not as a missing file. Opening never
 // blocks and never takes a controlling terminal.
 HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode);
+
+// What an entry below the drive's root (as HostOpen spells it) names now,
+// looked up through the held root as an open finds it, links followed: its
+// device and inode, or why it cannot be told (the drive's root removed,
+// the entry gone).
+struct EntryIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    DosError error;
+};
+EntryIdentity identify_below_root(const std::string& below_root);
 
 // The host path of a DOS path, or nothing when a directory on the way does
 // not exist. When the last component names nothing on disk, the result ends in

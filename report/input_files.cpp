@@ -36,24 +36,18 @@ struct InputLengths {
 };
 InputLengths lengths;
 
-// A record file or the place index, open for the whole run, and the path
-// that opened it, to look at what stands under its name when it is seen to
-// have been removed.
+// A record file or the place index, open for the whole run. No other file
+// is ever read in its place: the report's output comes from the files as
+// they were when it opened them, or it says that it does not.
 struct HeldFile {
     std::int16_t handle = -1;
-    std::string path;
     std::string name; // as messages give it
 };
 HeldFile mileage_file;
 HeldFile note_file;
 HeldFile place_file;
 
-// The entries whose routes' records are read, and those records.
-struct Batch {
-    std::int32_t first = 0;
-    std::int32_t end = 0; // after the last; first == end before the first batch
-};
-Batch batch;
+// The records that the batch read last holds.
 RecordWindows mileage_records;
 RecordWindows note_records;
 RecordWindows place_names;
@@ -63,51 +57,49 @@ struct Warned {
     bool jurisdiction_codes = false;
 };
 Warned warned;
-int run_status = 0;
+int warnings_failed = 0;
 
 // The name of a data set file as the messages give it ("MORSHO.esm").
 std::string data_set_file(const char* extension) { return std::string(data_set_name) + extension; }
 
 const char* drive_directory() { return drive_root().c_str(); }
 
-void say_cannot(const char* verb, const std::string& name, DosError error)
+std::string in_directory(const std::string& name) { return name + " in " + drive_root(); }
+
+InputStop cannot(const char* verb, const std::string& name, DosError error)
 {
-    complain("cannot %s %s in %s: %s", verb, name.c_str(), drive_directory(), dos_error_text(error).c_str());
-    run_status = 1;
+    return {"cannot " + std::string(verb) + " " + in_directory(name) + ": " + dos_error_text(error)};
 }
 
-void say_too_large(const std::string& name)
-{
-    complain("%s in %s does not fit in memory", name.c_str(), drive_directory());
-    run_status = 1;
-}
+InputStop too_large(const std::string& name) { return {in_directory(name) + " does not fit in memory"}; }
 
-// Says why a load did not give its file whole.
-void say_stop(const std::string& name, const Load& load)
+InputStop empty(const std::string& name) { return {in_directory(name) + " is empty"}; }
+
+// Why a load did not give its file whole.
+InputStop load_stop(const std::string& name, const Load& load)
 {
     switch (load.stop) {
-    case LoadStop::complete: return;
-    case LoadStop::cannot_open: say_cannot("open", name, load.error); return;
+    case LoadStop::complete: return {};
+    case LoadStop::cannot_open: return cannot("open", name, load.error);
     case LoadStop::cannot_measure:
-    case LoadStop::read_failed: say_cannot("read", name, load.error); return;
+    case LoadStop::read_failed: return cannot("read", name, load.error);
     case LoadStop::file_ended:
-    case LoadStop::out_of_range: say_cannot("read", name, stand_in_error(DosReason::ended_early)); return;
-    case LoadStop::nothing_asked:
-        complain("%s in %s is empty", name.c_str(), drive_directory());
-        run_status = 1;
-        return;
-    case LoadStop::no_memory: say_too_large(name); return;
+    case LoadStop::out_of_range: return cannot("read", name, stand_in_error(DosReason::ended_early));
+    case LoadStop::nothing_asked: return empty(name);
+    case LoadStop::no_memory: return too_large(name);
+    case LoadStop::changed: return {in_directory(name) + " changed while the report read it"};
     }
+    return {};
 }
 
-// The whole of a file loaded at the start, or nothing (said why).
-Block load_whole(const char* name, const char* extension, std::int32_t& size)
+// The whole of a file loaded at the start, or nothing and the stop.
+Block load_whole(const char* name, const char* extension, std::int32_t& size, InputStop& stop)
 {
     Load load = try_load_file("", data_dir, name, extension);
     size = load.size;
-    if (load.stop == LoadStop::complete)
+    stop = load_stop(std::string(name) + extension, load);
+    if (!stop.stopped())
         return load.block;
-    say_stop(std::string(name) + extension, load);
     mem_free(load.block);
     return nullptr;
 }
@@ -144,85 +136,59 @@ void close_held(HeldFile& file)
     file.handle = -1;
 }
 
-// The wanted records of one held file read for the batch; a window that
-// cannot be read loses only the records that need it, each kept with why.
-// A file seen to have been removed after they were read is opened again
-// under its name: what cannot be opened there is said so, another file
-// there is read in its place, once. False, said, when the batch cannot be
-// reported at all.
-bool read_held_file(HeldFile& file, RecordWindows& records)
+// Whether the held files are still as they were opened, so that what a
+// batch read of them is of one state of them; asked after each batch's
+// reads and before any of its routes is written. Where several things
+// went wrong at once the first of these is said: the drive's root removed,
+// a file changed, a change that cannot be told; a record's own read error
+// comes after all of them, with the route that needs it.
+InputStop held_files_stop()
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (read_wanted_records(records, file.handle) == 0 || !dos_file_unlinked(file.handle))
-            return true;
-        DosResult reopened = try_dos_open(file.path.c_str(), DOS_READ_ONLY | DOS_BINARY);
-        if (reopened.failed()) {
-            say_cannot("open", file.name, reopened.error);
-            return false;
-        }
-        close_held(file);
-        file.handle = static_cast<std::int16_t>(reopened.value);
-        if (&file == &place_file)
-            place_index = file.handle;
+    InputStop changed;
+    InputStop unknown;
+    for (const HeldFile* file : {&mileage_file, &place_file, &note_file}) {
+        if (file->handle < 0)
+            continue;
+        DosFileChange change = dos_file_change(file->handle);
+        if (change.error.reason == DosReason::drive_root_removed)
+            return cannot("read", file->name, change.error);
+        if (change.changed && !changed.stopped())
+            changed = {in_directory(file->name) + " changed while the report read it"};
+        else if (change.error && !unknown.stopped())
+            unknown = cannot("read", file->name, change.error);
     }
-    say_cannot("read", file.name, stand_in_error(DosReason::ended_early));
-    return false;
+    return changed.stopped() ? changed : unknown;
 }
 
-// Whether record index (from 0) of a held file, if the batch wanted it,
-// was read; when it was not, says why, as its own read would have.
-bool record_was_read(const HeldFile& file, const RecordWindows& records, std::int32_t index)
+// Why record index (from 0) of a held file, if the batch wanted it, was not
+// read, as its own read would have said; nothing for one that was read.
+InputStop record_stop(const HeldFile& file, const RecordWindows& records, std::int32_t index)
 {
     const RecordFailure* failure = record_failure(records, index);
     if (failure == nullptr)
-        return true;
+        return {};
     switch (failure->stop) {
-    case WindowStop::complete: return true;
-    case WindowStop::read_failed: say_cannot("read", file.name, failure->error); break;
-    case WindowStop::ended_early: say_cannot("read", file.name, stand_in_error(DosReason::ended_early)); break;
-    case WindowStop::no_memory: say_too_large(file.name); break;
+    case RecordStop::complete: return {};
+    case RecordStop::read_failed: return cannot("read", file.name, failure->error);
+    case RecordStop::ended_early: return cannot("read", file.name, stand_in_error(DosReason::ended_early));
+    case RecordStop::no_memory: return too_large(file.name);
     }
-    return false;
+    return {};
 }
 
-// Whether every piece of a route's data that the batch read came whole,
+// Why a piece of a route's data that the batch read did not come whole,
 // taken as a route reads them: the mileage record, the origin's name, the
-// destination's name, the note. The first that did not is said.
-bool route_was_read(const OverrideEntry& entry)
+// destination's name, the note. The first that did not is the stop.
+InputStop route_stop(const OverrideEntry& entry)
 {
     std::int32_t record = entry.record_number > 0 ? entry.record_number - 1 : -1;
-    return record_was_read(mileage_file, mileage_records, record) &&
-           record_was_read(place_file, place_names, entry.origin - 1) &&
-           record_was_read(place_file, place_names, entry.destination - 1) &&
-           record_was_read(note_file, note_records, record);
-}
-
-// The records of the entries of the batch that holds entry index: the
-// batches are the override list cut into route_batch_entries entries.
-bool read_batch(std::int32_t index)
-{
-    std::int32_t size = std::max(route_batch_entries, std::int32_t{1});
-    batch.first = index / size * size;
-    batch.end = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{batch.first} + size, override_count));
-    release_records(mileage_records);
-    release_records(note_records);
-    release_records(place_names);
-    for (std::int32_t i = batch.first; i < batch.end; ++i) {
-        OverrideEntry entry = override_entry_at(override_table, i);
-        if (!override_entry_is_reported(entry))
-            continue;
-        if (entry.record_number > 0) {
-            want_record(mileage_records, entry.record_number - 1);
-            want_record(note_records, entry.record_number - 1);
-        }
-        want_record(place_names, entry.origin - 1);
-        want_record(place_names, entry.destination - 1);
-    }
-    bool read = read_held_file(mileage_file, mileage_records) && read_held_file(place_file, place_names) &&
-                read_held_file(note_file, note_records);
-    if (!read)
-        batch = Batch{};
-    return read;
+    for (InputStop stop : {record_stop(mileage_file, mileage_records, record),
+                           record_stop(place_file, place_names, entry.origin - 1),
+                           record_stop(place_file, place_names, entry.destination - 1),
+                           record_stop(note_file, note_records, record)})
+        if (stop.stopped())
+            return stop;
+    return {};
 }
 
 void place_name(std::int32_t place_number, char (&name)[PLACE_NAME_SIZE + 1], bool& whole)
@@ -244,39 +210,35 @@ const std::uint8_t* whole_record(const RecordWindows& records, std::int32_t reco
 
 // Whether a record file is there, asked once: a missing or empty one is a
 // warning; one that is there is held open for the run, its length kept.
-bool probe(const char* extension, const char* consequence, std::int32_t& length, HeldFile& held)
+InputStop probe(const char* extension, const char* consequence, std::int32_t& length, HeldFile& held)
 {
     length = -1;
     std::string name = data_set_file(extension);
+    held.name = name;
     char path[MERGED_PATH_SIZE];
     if (!merge_path(path, "", data_dir, data_set_name, extension))
-        return false;
-    held.path = path;
-    held.name = name;
+        return cannot("open", name, host_error(ENAMETOOLONG));
     DosResult opened = try_dos_open(path, DOS_READ_ONLY | DOS_BINARY);
     if (opened.failed()) {
-        if (opened.error != host_error(ENOENT)) {
-            say_cannot("open", name, opened.error);
-            return false;
-        }
-        complain("warning: %s in %s cannot be opened (%s): %s", name.c_str(), drive_directory(),
+        if (opened.error != host_error(ENOENT))
+            return cannot("open", name, opened.error);
+        complain("warning: %s cannot be opened (%s): %s", in_directory(name).c_str(),
                  dos_error_text(opened.error).c_str(), consequence);
-        return true;
+        return {};
     }
     held.handle = static_cast<std::int16_t>(opened.value);
     DosResult measured = try_dos_length(held.handle);
     if (measured.failed()) {
-        say_cannot("read", name, measured.error);
         close_held(held);
-        return false;
+        return cannot("read", name, measured.error);
     }
     if (measured.value == 0) {
-        complain("warning: %s in %s is empty: %s", name.c_str(), drive_directory(), consequence);
+        complain("warning: %s is empty: %s", in_directory(name).c_str(), consequence);
         close_held(held);
     } else {
         length = measured.value;
     }
-    return true;
+    return {};
 }
 
 bool code_is_whole(std::int32_t j)
@@ -307,78 +269,98 @@ std::int16_t load_edit_note(std::int32_t record_number)
     return 1;
 }
 
-bool open_place_index()
+InputStop open_place_index()
 {
     lengths = InputLengths{};
     warned = Warned{};
-    run_status = 0;
-    batch = Batch{};
+    warnings_failed = 0;
     // Read as stored: a name's carriage returns and Ctrl-Z are dealt with as
     // a text handle would, name by name, so that one read serves many names.
     DosResult opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY | DOS_BINARY);
     place_file.name = PLACE_INDEX_NAME;
-    place_file.path = std::string(data_dir) + path_separator + PLACE_INDEX_NAME;
-    if (opened.failed()) {
-        say_cannot("open", PLACE_INDEX_NAME, opened.error);
-        return false;
-    }
+    if (opened.failed())
+        return cannot("open", PLACE_INDEX_NAME, opened.error);
     place_index = static_cast<std::int16_t>(opened.value);
     place_file.handle = place_index;
     DosResult measured = try_dos_length(place_index);
-    if (measured.failed()) {
-        say_cannot("read", PLACE_INDEX_NAME, measured.error);
-        return false;
-    }
-    if (measured.value == 0) {
-        complain("%s in %s is empty", PLACE_INDEX_NAME, drive_directory());
-        run_status = 1;
-        return false;
-    }
+    if (measured.failed())
+        return cannot("read", PLACE_INDEX_NAME, measured.error);
+    if (measured.value == 0)
+        return empty(PLACE_INDEX_NAME);
     std::int32_t places = static_cast<std::int32_t>(
         std::min<std::int64_t>((std::int64_t{measured.value} + PLACE_NAME_SIZE - 1) / PLACE_NAME_SIZE, LAST_PLACE_NUMBER));
     prepare_records(place_names, PLACE_NAME_SIZE, places, measured.value);
-    return true;
+    return {};
 }
 
-bool load_jurisdiction_table()
+InputStop load_jurisdiction_table()
 {
-    jurisdiction_table = load_whole("geocode", ".sta", lengths.jurisdictions);
+    InputStop stop;
+    jurisdiction_table = load_whole("geocode", ".sta", lengths.jurisdictions, stop);
     if (jurisdiction_table == nullptr)
         lengths.jurisdictions = 0;
-    return jurisdiction_table != nullptr;
+    return stop;
 }
 
 std::int32_t jurisdiction_table_length() { return lengths.jurisdictions; }
 
-bool load_override_list()
+InputStop load_override_list()
 {
     std::int32_t size = 0;
-    override_table = load_whole(data_set_name, ".evl", size);
+    InputStop stop;
+    override_table = load_whole(data_set_name, ".evl", size, stop);
     if (override_table == nullptr)
-        return false;
+        return stop;
     override_count = size / OVERRIDE_ENTRY_SIZE;
     if (std::int32_t tail = size % OVERRIDE_ENTRY_SIZE; tail != 0)
-        complain("warning: %s in %s ends in %d %s that make%s no whole entry: ignored", data_set_file(".evl").c_str(),
-                 drive_directory(), static_cast<int>(tail), tail == 1 ? "byte" : "bytes", tail == 1 ? "s" : "");
-    return true;
+        complain("warning: %s ends in %d %s that make%s no whole entry: ignored", in_directory(data_set_file(".evl")).c_str(),
+                 static_cast<int>(tail), tail == 1 ? "byte" : "bytes", tail == 1 ? "s" : "");
+    return {};
 }
 
-bool probe_record_files()
+InputStop probe_mileage_file()
 {
-    bool mileages = probe(".esm", "every route lacks its mileage", lengths.mileages, mileage_file);
-    bool notes = probe(".ert", "every note reads \"Manual Edit\"", lengths.notes, note_file);
+    InputStop stop = probe(".esm", "every route lacks its mileage", lengths.mileages, mileage_file);
     prepare_records(mileage_records, STATE_MILEAGE_SIZE, std::max(lengths.mileages, 0) / STATE_MILEAGE_SIZE,
                     lengths.mileages);
-    prepare_records(note_records, EDIT_NOTE_SIZE, std::max(lengths.notes, 0) / EDIT_NOTE_SIZE, lengths.notes);
-    return mileages && notes;
+    return stop;
 }
 
-bool read_route(std::int32_t index, const OverrideEntry& entry, RouteData& route)
+InputStop probe_note_file()
 {
-    if ((index < batch.first || index >= batch.end) && !read_batch(index))
-        return false;
-    if (!route_was_read(entry))
-        return false;
+    InputStop stop = probe(".ert", "every note reads \"Manual Edit\"", lengths.notes, note_file);
+    prepare_records(note_records, EDIT_NOTE_SIZE, std::max(lengths.notes, 0) / EDIT_NOTE_SIZE, lengths.notes);
+    return stop;
+}
+
+InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideEntry>& routes)
+{
+    routes.clear();
+    release_records(mileage_records);
+    release_records(note_records);
+    release_records(place_names);
+    for (std::int32_t i = first; i < end; ++i) {
+        OverrideEntry entry = override_entry_at(override_table, i);
+        if (!override_entry_is_reported(entry))
+            continue;
+        routes.push_back(entry);
+        if (entry.record_number > 0) {
+            want_record(mileage_records, entry.record_number - 1);
+            want_record(note_records, entry.record_number - 1);
+        }
+        want_record(place_names, entry.origin - 1);
+        want_record(place_names, entry.destination - 1);
+    }
+    read_wanted_records(mileage_records, mileage_file.handle);
+    read_wanted_records(place_names, place_file.handle);
+    read_wanted_records(note_records, note_file.handle);
+    return held_files_stop();
+}
+
+InputStop take_route(const OverrideEntry& entry, RouteData& route)
+{
+    if (InputStop stop = route_stop(entry); stop.stopped())
+        return stop;
     const std::uint8_t* mileage = whole_record(mileage_records, entry.record_number, STATE_MILEAGE_SIZE);
     route.has_mileage = mileage != nullptr;
     route.mileage = route.has_mileage ? decode_state_mileage(mileage) : StateMileage{};
@@ -386,7 +368,7 @@ bool read_route(std::int32_t index, const OverrideEntry& entry, RouteData& route
     place_name(entry.destination, route.destination_name, route.destination_whole);
     // Record 0 has no note; the route is a manual edit.
     set_edit_note(whole_record(note_records, entry.record_number, EDIT_NOTE_SIZE));
-    return true;
+    return {};
 }
 
 void warn_about_route(const OverrideEntry& entry, const RouteData& route)
@@ -397,7 +379,7 @@ void warn_about_route(const OverrideEntry& entry, const RouteData& route)
                  "as far as the file goes",
                  PLACE_INDEX_NAME, drive_directory(),
                  static_cast<int>(route.origin_whole ? entry.destination : entry.origin));
-        run_status = 1;
+        warnings_failed = 1;
     }
     if (warned.jurisdiction_codes || !route.has_mileage)
         return;
@@ -407,13 +389,13 @@ void warn_about_route(const OverrideEntry& entry, const RouteData& route)
             complain("warning: geocode.sta in %s holds no whole code for jurisdiction %d: its code and any "
                      "like it are shown as far as the file goes",
                      drive_directory(), static_cast<int>(j));
-            run_status = 1;
+            warnings_failed = 1;
             return;
         }
     }
 }
 
-int input_status() { return run_status; }
+int warnings_status() { return warnings_failed; }
 
 std::int16_t close_input_files()
 {
@@ -422,7 +404,6 @@ std::int16_t close_input_files()
     mem_free(jurisdiction_table);
     jurisdiction_table = nullptr;
     override_count = 0;
-    batch = Batch{};
     release_records(mileage_records);
     release_records(note_records);
     release_records(place_names);

@@ -12,10 +12,12 @@
 #include "report/report_state.hpp"
 #include "report/route_output.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,11 +70,11 @@ std::int64_t total_of(const RouteData& data)
 
 // A route is written only once all of it has been read: a run stopped by a
 // failure never shows part of a route.
-bool report_route(std::int32_t index, const OverrideEntry& entry)
+InputStop report_route(const OverrideEntry& entry)
 {
     RouteData data;
-    if (!read_route(index, entry, data))
-        return false;
+    if (InputStop stop = take_route(entry, data); stop.stopped())
+        return stop;
     ReportedRoute route{entry,
                         data.origin_name,
                         data.destination_name,
@@ -82,16 +84,44 @@ bool report_route(std::int32_t index, const OverrideEntry& entry)
                         &codes_of_jurisdictions};
     write_route(report_format, route);
     warn_about_route(entry, data);
-    return true;
+    return {};
+}
+
+// The routes, a batch of route_batch_entries entries of the override list
+// at a time: each batch's records are read before any of its routes is
+// written. What stopped them, or nothing.
+InputStop report_routes()
+{
+    std::int32_t batch_entries = std::max(route_batch_entries, std::int32_t{1});
+    std::vector<OverrideEntry> routes;
+    for (std::int32_t first = 0, end = 0; first < override_count; first = end) {
+        end = first + std::min(batch_entries, override_count - first);
+        if (InputStop stop = read_batch(first, end, routes); stop.stopped())
+            return stop;
+        for (const OverrideEntry& entry : routes)
+            if (InputStop stop = report_route(entry); stop.stopped())
+                return stop;
+    }
+    return {};
 }
 
 // Every run that opened its files ends here: the blocks go back and the
-// place index is closed. A run whose inputs failed it is 1; otherwise the
-// close's result.
-int finish_run()
+// place index is closed. A run that stopped, or whose warnings make it no
+// success, is 1; otherwise the close's result.
+int finish_run(bool stopped)
 {
     std::int16_t closed = close_input_files();
-    return input_status() != 0 ? STATUS_BAD_INPUT : closed;
+    return stopped || warnings_status() != 0 ? STATUS_BAD_INPUT : closed;
+}
+
+// Says what stopped the report; the first stop is the one kept.
+void say_stop(const InputStop& stop, InputStop& first)
+{
+    if (!stop.stopped())
+        return;
+    complain("%s", stop.message.c_str());
+    if (!first.stopped())
+        first = stop;
 }
 
 void print_file_is() { stream_printf(TextStream::standard_output, "File is %s%s\n", data_set_name, ".evl"); }
@@ -169,30 +199,36 @@ int run_override_report(int argument_count, const char* const argument_vector[])
 
     bool dos = report_format == ReportFormat::dos;
     // Every input file is tried, so that each one at fault is named.
-    bool place_index_open = open_place_index();
-    bool jurisdictions_loaded = load_jurisdiction_table();
+    InputStop stop;
+    say_stop(open_place_index(), stop);
+    say_stop(load_jurisdiction_table(), stop);
     std::strcpy(data_set_name, data_set_for(arguments.routing_type.c_str()));
     if (dos)
         print_file_is();
-    bool overrides_loaded = load_override_list();
-    if (!(place_index_open && jurisdictions_loaded && overrides_loaded && probe_record_files())) {
+    say_stop(load_override_list(), stop);
+    if (!stop.stopped()) {
+        say_stop(probe_mileage_file(), stop);
+        say_stop(probe_note_file(), stop);
+    }
+    if (stop.stopped()) {
         if (dos)
             print("Unable to open input files\n");
-        return finish_run();
+        write_report_failure(report_format, stop.message.c_str());
+        return finish_run(true);
     }
 
     copy_jurisdiction_codes();
     if (report_format == ReportFormat::text)
         print_file_is();
     write_report_head(report_format, codes_of_jurisdictions, data_set_name);
-    bool stopped = false;
-    for (std::int32_t i = 0; i < override_count && !stopped; ++i) {
-        OverrideEntry entry = override_entry_at(override_table, i);
-        stopped = override_entry_is_reported(entry) && !report_route(i, entry);
-    }
+    say_stop(report_routes(), stop);
     // Only a report that went through to its last route is ended (an sql
-    // script's COMMIT): one stopped by a failure loads nothing.
-    if (!stopped)
+    // script's COMMIT), whatever its warnings; one stopped by a failure says
+    // so in its own terms (an sql script's failing statement), and loads
+    // nothing.
+    if (stop.stopped())
+        write_report_failure(report_format, stop.message.c_str());
+    else
         write_report_end(report_format);
-    return finish_run();
+    return finish_run(stop.stopped());
 }

@@ -9,10 +9,18 @@
 
 namespace {
 
+// The file is taken as windows of WINDOW_SIZE bytes from its start; each
+// window that holds a byte of a wanted record is read once, with one
+// positioned read, however many records lie in it, and the wanted records
+// are copied out of it. Records that lie close together thus cost one read
+// between them, a file that a batch needs most of is read whole in few
+// reads, and a lone record costs the read of its window. A window is read
+// only as far as the file's length at the start.
+constexpr std::int32_t WINDOW_SIZE = 32 * 1024;
 constexpr std::int32_t BITS_PER_WORD = 64;
 
 // The one window buffer: a batch reads its files one after the other.
-std::uint8_t window[RECORD_WINDOW_SIZE];
+std::uint8_t window[WINDOW_SIZE];
 
 std::size_t word_of(std::int32_t index) { return static_cast<std::size_t>(index / BITS_PER_WORD); }
 std::uint64_t bit_of(std::int32_t index) { return std::uint64_t{1} << (index % BITS_PER_WORD); }
@@ -36,13 +44,6 @@ std::pair<std::int64_t, std::int64_t> bytes_of(const RecordWindows& records, std
     return {start, std::min<std::int64_t>(start + records.record_size, records.file_length)};
 }
 
-// The first and last windows that hold a byte of record index.
-std::pair<std::int64_t, std::int64_t> windows_of(const RecordWindows& records, std::int32_t index)
-{
-    auto [start, end] = bytes_of(records, index);
-    return {start / RECORD_WINDOW_SIZE, (end - 1) / RECORD_WINDOW_SIZE};
-}
-
 // Whether record index was among those the batch wanted and read for.
 bool was_wanted(const RecordWindows& records, std::int32_t index)
 {
@@ -50,48 +51,70 @@ bool was_wanted(const RecordWindows& records, std::int32_t index)
            (records.wanted[word_of(index)] & bit_of(index)) != 0;
 }
 
+// Why a read of asked bytes that gave read did not give them all.
+RecordFailure failure_of(const DosRead& read, std::int32_t asked)
+{
+    if (read.failed())
+        return {RecordStop::read_failed, read.error};
+    if (read.count != asked)
+        return {RecordStop::ended_early, {}};
+    return {};
+}
+
 // Reads windows as the records ask for them, each once: records come in
 // rising order, so a window once left is never needed again. A window that
-// cannot be read is noted as lost, once, and the copy goes on past it.
+// cannot be read whole (a bad sector in it, say) leaves each record that
+// needs a byte of it to be read on its own, so that a record is lost only
+// when its own bytes cannot be read.
 class WindowReader {
 public:
     WindowReader(RecordWindows& records, std::int16_t handle) : records_(records), handle_(handle) {}
 
-    // Copies bytes [from, to) of the file into destination; those of a lost
-    // window are left as zeros.
-    void copy(std::int64_t from, std::int64_t to, std::uint8_t* destination)
+    // Copies the bytes the file holds of record index into slot; those of a
+    // lost record are left as zeros.
+    void copy(std::int32_t index, std::uint8_t* slot)
+    {
+        auto [start, end] = bytes_of(records_, index);
+        if (!copy_from_windows(start, end, slot))
+            read_on_its_own(index, start, end, slot);
+    }
+
+private:
+    bool copy_from_windows(std::int64_t from, std::int64_t to, std::uint8_t* destination)
     {
         while (from < to) {
-            std::int64_t index = from / RECORD_WINDOW_SIZE;
+            std::int64_t index = from / WINDOW_SIZE;
             if (index != loaded_)
                 load(index);
-            std::int64_t start = index * RECORD_WINDOW_SIZE;
-            std::int64_t end = std::min(to, start + RECORD_WINDOW_SIZE);
-            auto count = static_cast<std::size_t>(end - from);
-            if (loaded_whole_)
-                std::memcpy(destination, window + (from - start), count);
-            else
-                std::memset(destination, 0, count);
+            if (!loaded_whole_)
+                return false;
+            std::int64_t start = index * WINDOW_SIZE;
+            std::int64_t end = std::min(to, start + WINDOW_SIZE);
+            std::memcpy(destination, window + (from - start), static_cast<std::size_t>(end - from));
             destination += end - from;
             from = end;
         }
+        return true;
     }
 
-    int reads = 0; // windows whose reads were tried
-
-private:
     void load(std::int64_t index)
     {
-        std::int64_t start = index * RECORD_WINDOW_SIZE;
-        auto asked = static_cast<std::int32_t>(std::min<std::int64_t>(RECORD_WINDOW_SIZE, records_.file_length - start));
+        std::int64_t start = index * WINDOW_SIZE;
+        auto asked = static_cast<std::int32_t>(std::min<std::int64_t>(WINDOW_SIZE, records_.file_length - start));
         DosRead read = try_read_at(handle_, static_cast<std::int32_t>(start), window, asked);
-        ++reads;
         loaded_ = index;
-        loaded_whole_ = !read.failed() && read.count == asked;
-        if (read.failed())
-            records_.lost.push_back({index, {WindowStop::read_failed, read.error}});
-        else if (read.count != asked)
-            records_.lost.push_back({index, {WindowStop::ended_early, {}}});
+        loaded_whole_ = failure_of(read, asked).stop == RecordStop::complete;
+    }
+
+    void read_on_its_own(std::int32_t index, std::int64_t start, std::int64_t end, std::uint8_t* slot)
+    {
+        auto asked = static_cast<std::int32_t>(end - start);
+        DosRead read = try_read_at(handle_, static_cast<std::int32_t>(start), slot, asked);
+        RecordFailure failure = failure_of(read, asked);
+        if (failure.stop == RecordStop::complete)
+            return;
+        std::memset(slot, 0, static_cast<std::size_t>(asked));
+        records_.lost.push_back({index, failure});
     }
 
     RecordWindows& records_;
@@ -131,7 +154,7 @@ void want_record(RecordWindows& records, std::int32_t index)
         records.wanted[word_of(index)] |= bit_of(index);
 }
 
-int read_wanted_records(RecordWindows& records, std::int16_t handle)
+void read_wanted_records(RecordWindows& records, std::int16_t handle)
 {
     mem_free(records.store);
     records.store = nullptr;
@@ -139,39 +162,37 @@ int read_wanted_records(RecordWindows& records, std::int16_t handle)
     records.lost.clear();
     records.read = true;
     records.stored = count_stored(records);
-    WindowReader reader(records, handle);
     if (records.stored == 0)
-        return reader.reads;
+        return;
     std::uint32_t bytes = static_cast<std::uint32_t>(records.stored) * static_cast<std::uint32_t>(records.record_size);
     records.store = mem_alloc(bytes);
     if (records.store == nullptr) {
-        records.whole.stop = WindowStop::no_memory;
-        return reader.reads;
+        records.whole.stop = RecordStop::no_memory;
+        return;
     }
+    WindowReader reader(records, handle);
     std::uint8_t* slot = records.store;
     for (std::size_t word = 0; word < records.wanted.size(); ++word) {
         for (std::uint64_t bits = records.wanted[word]; bits != 0; bits &= bits - 1) {
-            std::int64_t index = static_cast<std::int64_t>(word) * BITS_PER_WORD + std::countr_zero(bits);
+            auto index = static_cast<std::int32_t>(word) * BITS_PER_WORD + std::countr_zero(bits);
             auto [start, end] = bytes_of(records, index);
-            reader.copy(start, end, slot);
+            reader.copy(index, slot);
             // A last record cut short by the file's end: no stale bytes after it.
             std::memset(slot + (end - start), 0, static_cast<std::size_t>(start + records.record_size - end));
             slot += records.record_size;
         }
     }
-    return reader.reads;
 }
 
 const RecordFailure* record_failure(const RecordWindows& records, std::int32_t index)
 {
     if (!was_wanted(records, index))
         return nullptr;
-    if (records.whole.stop != WindowStop::complete)
+    if (records.whole.stop != RecordStop::complete)
         return &records.whole;
-    auto [first, last] = windows_of(records, index);
-    auto lost = std::lower_bound(records.lost.begin(), records.lost.end(), first,
-                                 [](const LostWindow& window, std::int64_t at) { return window.index < at; });
-    return lost != records.lost.end() && lost->index <= last ? &lost->why : nullptr;
+    auto lost = std::lower_bound(records.lost.begin(), records.lost.end(), index,
+                                 [](const LostRecord& record, std::int32_t at) { return record.index < at; });
+    return lost != records.lost.end() && lost->index == index ? &lost->why : nullptr;
 }
 
 const std::uint8_t* record_read(const RecordWindows& records, std::int32_t index, std::int32_t& count)

@@ -55,9 +55,11 @@ constexpr const char* FORMATS_AND_STATUSES =
     "          ('shortest',1,1,'Albany, NY',2,'Boston, MA',1,165.9,...),\n"
     "\n"
     "Exit status: 0 done, also after this help; 1 not a routing type, an input\n"
-    "file missing or empty, or output that could not be written; 2 a wrong\n"
-    "command line (an unknown option, a value missing or wrong, a DIR that\n"
-    "cannot be used); 255 the place index did not close.\n";
+    "file missing, empty, unreadable or changed while it was read (an sql\n"
+    "script then ends in a statement that fails, so that its loader fails too),\n"
+    "or output that could not be written; 2 a wrong command line (an unknown\n"
+    "option, a value missing or wrong, a DIR that cannot be used); 255 the\n"
+    "place index did not close.\n";
 
 struct FormatName {
     std::string_view name;

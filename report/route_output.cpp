@@ -389,3 +389,9 @@ void write_report_end(ReportFormat format)
     if (format == ReportFormat::sql)
         end_sql_script();
 }
+
+void write_report_failure(ReportFormat format, const char* message)
+{
+    if (format == ReportFormat::sql)
+        fail_sql_script(message);
+}

@@ -29,3 +29,7 @@ void write_route(ReportFormat format, const ReportedRoute& route);
 // of its transaction. A report that stops part way must not call it, so that
 // its script loads nothing.
 void write_report_end(ReportFormat format);
+// What a format puts after the last route written by a report that stopped
+// before its last route, message saying why: sql a statement that fails,
+// after a comment giving the message. The other formats end where they are.
+void write_report_failure(ReportFormat format, const char* message);

@@ -3,6 +3,7 @@
 #include "platform/text_stream.hpp"
 #include "platform/code_page_437.hpp"
 #include "report/format_fields.hpp"
+#include "report/report_messages.hpp"
 
 #include <cstring>
 #include <cstdint>
@@ -38,7 +39,11 @@ struct HeldRows {
     std::int32_t count = 0;
 };
 
+// The statement that fails a script whose report stopped.
+constexpr const char* FAILING_STATEMENT = "SELECT * FROM kartovia_report_failed;\n";
+
 struct SqlScript {
+    bool begun = false;       // begun and not yet ended
     std::string routing_type; // as a literal, quoted
     std::int32_t routes = 0;  // numbered so far
     HeldRows route_rows;
@@ -113,6 +118,23 @@ void send_held_rows()
     send(INSERT_MILES, script.miles_rows);
 }
 
+// Ends what the script is in the middle of, so that what follows stands on
+// its own: the INSERTs of the rows still held. (A COPY block in progress
+// would be ended here too, with its "\." line, before anything else.)
+void end_statement_in_progress() { send_held_rows(); }
+
+// A comment's text: one line, whatever the message holds (a directory's
+// name may hold a line feed, and PostgreSQL ends a comment at a carriage
+// return too), so that no part of it is read as SQL.
+std::string as_comment(std::string_view text)
+{
+    std::string comment(text);
+    for (char& c : comment)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
+            c = '?';
+    return comment;
+}
+
 std::int32_t jurisdictions_with_miles(const ReportedRoute& route)
 {
     std::int32_t count = 0;
@@ -139,6 +161,7 @@ void begin_sql_script(const JurisdictionCodes& codes, const char* data_set_name)
     const char* routing_type = routing_type_of(data_set_name);
     script.routing_type.clear();
     add_string(script.routing_type, routing_type);
+    script.begun = true;
     script.routes = 0;
     script.route_rows = HeldRows{};
     script.miles_rows = HeldRows{};
@@ -217,6 +240,15 @@ void add_sql_route(const ReportedRoute& route)
 
 void end_sql_script()
 {
-    send_held_rows();
+    end_statement_in_progress();
     write("COMMIT;\n");
+    script.begun = false;
+}
+
+void fail_sql_script(const char* message)
+{
+    if (script.begun)
+        end_statement_in_progress();
+    script.begun = false;
+    write("-- " + std::string(REPORT_PROGRAM) + ": " + as_comment(message) + "\n" + FAILING_STATEMENT);
 }

@@ -1,38 +1,30 @@
 #pragma once
 // A second, independent account of the override report, for checking the
 // real one: what it prints on standard output and standard error, and with
-// what status, over a data set given as the contents of its five files.
+// what status, over a data set given as the contents of its five files and
+// the faults planted in them (test_support/planted_faults.hpp).
 //
 // The account follows the report's rules, not its code: each of the five
 // files is opened once, its length taken where the rules need it; the
-// place index, the mileage file and the note file stay open for the run.
-// The override list is cut into batches of a given number of entries; for
-// each batch, before any of its routes is written, each of the three held
-// files is read in windows: the file seen as windows of WINDOW_BYTES from
-// its start, every window that holds a byte of a record the batch needs
-// read once, as far as the file's length at the start. A window that fails
-// or comes up short loses the records with a byte in it, and only those;
-// the batch's routes are then written in turn, and the first one that needs
-// a lost record (its mileage record, its origin's name, its destination's
-// name, its note, asked in that order) is not written: the lost record's
-// file and reason are said, and the run stops. A fault can be
-// planted on one call: "the second read of MORSHO.esm fails", "the first
-// length of geocode.alp fails", "the third read of geocode.sta gives 5
-// bytes". The account asks of each call only which call of its kind on its
-// file it is, never in what order the calls come, so a report that reads a
-// route's data in another order gives the same account.
+// geocode.sta and the .evl are loaded whole, and a fault that meets any of
+// their bytes stops the run before the first route; the place index, the
+// mileage file and the note file stay open for the run, and of them only
+// the records that the reported routes need are read. The routes are
+// written in turn, and the first one that needs a record whose own bytes
+// cannot be read (its mileage record, its origin's name, its destination's
+// name, its note, asked in that order) is not written: that record's file
+// and reason are said, and the run stops. How the report groups its reads
+// (how many records at a time, in what pieces) is no part of the account.
 
 #include "platform/dos_file.hpp"
+#include "test_support/planted_faults.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,17 +37,6 @@ struct ReportFiles {
     std::optional<std::string> overrides;     // the data set's .evl
     std::optional<std::string> mileages;      // .esm
     std::optional<std::string> notes;         // .ert
-};
-
-// The occurrence-th call (from 1) of operation on the file named (any case,
-// without a directory: "MORSHO.esm") gets outcome instead of what it asked:
-// -1 fails it with an input/output error; for a read, any other value is the
-// most bytes it may take from the file. An empty file name plants nothing.
-struct PlantedFault {
-    DosOperation operation = DosOperation::open;
-    std::string file;
-    int occurrence = 0;
-    std::int32_t outcome = -1;
 };
 
 struct ModelRun {
@@ -74,9 +55,6 @@ inline constexpr std::int32_t MILEAGE_BYTES = 4 * JURISDICTIONS;
 inline constexpr std::int32_t NOTE_BYTES = 64;
 inline constexpr std::int32_t ENTRY_BYTES = 12;
 inline constexpr std::int32_t LAST_PLACE = 159998;
-inline constexpr std::int32_t PIECE_BYTES = 4096;
-inline constexpr std::int32_t WINDOW_BYTES = 32 * 1024;
-inline constexpr std::int32_t BATCH_ENTRIES = 8192;
 
 inline const char* const USAGE = "KARTOVIA - OVER-RIDE Print Feature:\n"
                                  "Parameters:\n"
@@ -86,34 +64,6 @@ inline const char* const USAGE = "KARTOVIA - OVER-RIDE Print Feature:\n"
 inline const char* const INJECTED = "Input/output error";
 inline const char* const MISSING = "No such file or directory";
 inline const char* const ENDED_EARLY = "it ended early (it changed while it was read)";
-
-inline std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Counts each file's calls of each kind and answers what a planted fault
-// makes of one: the count a call may move, or -1.
-class Seam {
-public:
-    explicit Seam(PlantedFault fault) : fault_(std::move(fault)) { fault_.file = lower(fault_.file); }
-
-    std::int32_t call(DosOperation operation, const std::string& file, std::int32_t requested)
-    {
-        std::string key = lower(file);
-        int occurrence = ++counts_[{key, operation}];
-        if (!fault_.file.empty() && key == fault_.file && operation == fault_.operation &&
-            occurrence == fault_.occurrence)
-            return fault_.outcome;
-        return requested;
-    }
-
-private:
-    PlantedFault fault_;
-    std::map<std::pair<std::string, DosOperation>, int> counts_;
-};
 
 inline std::int32_t little_endian_at(const std::string& bytes, std::size_t at)
 {
@@ -149,10 +99,8 @@ struct Stopped {};
 
 class Account {
 public:
-    Account(const ReportFiles& files, std::string directory, PlantedFault fault, std::string data_set,
-            std::int32_t batch_entries)
-        : files_(files), directory_(std::move(directory)), seam_(std::move(fault)), data_set_(std::move(data_set)),
-          batch_entries_(std::max(batch_entries, std::int32_t{1}))
+    Account(const ReportFiles& files, std::string directory, PlantedFaults faults, std::string data_set)
+        : files_(files), directory_(std::move(directory)), faults_(std::move(faults)), data_set_(std::move(data_set))
     {
     }
 
@@ -174,12 +122,12 @@ public:
     bool open_place_index()
     {
         const std::string name = "geocode.alp";
-        if (seam_.call(DosOperation::open, name, 0) < 0)
+        if (call_fails(DosOperation::open, name))
             return say_cannot("open", name, INJECTED), false;
         if (!files_.place_index)
             return say_cannot("open", name, MISSING), false;
         place_index_open_ = true;
-        if (seam_.call(DosOperation::length, name, 0) < 0)
+        if (call_fails(DosOperation::length, name))
             return say_cannot("read", name, INJECTED), false;
         place_index_length_ = static_cast<std::int32_t>(files_.place_index->size());
         if (place_index_length_ == 0) {
@@ -190,25 +138,23 @@ public:
         return true;
     }
 
-    // A whole file, binary, in pieces of at most 4096 bytes; nothing unless
-    // every byte of its length came.
+    // A whole file, binary; nothing unless every byte of its length came.
     std::optional<std::string> load_whole(const std::string& name, const std::optional<std::string>& contents)
     {
-        if (seam_.call(DosOperation::open, name, 0) < 0)
+        if (call_fails(DosOperation::open, name))
             return say_cannot("open", name, INJECTED), std::nullopt;
         if (!contents)
             return say_cannot("open", name, MISSING), std::nullopt;
-        std::optional<std::string> loaded;
-        if (seam_.call(DosOperation::length, name, 0) < 0) {
-            say_cannot("read", name, INJECTED);
-        } else if (contents->empty()) {
+        if (call_fails(DosOperation::length, name))
+            return say_cannot("read", name, INJECTED), std::nullopt;
+        if (contents->empty()) {
             say(in_directory(name) + " is empty");
             failed = true;
-        } else {
-            loaded = read_in_pieces(name, *contents);
+            return std::nullopt;
         }
-        seam_.call(DosOperation::close, name, 0);
-        return loaded;
+        if (const char* lost = unreadable(name, 0, static_cast<std::int64_t>(contents->size())))
+            return say_cannot("read", name, lost), std::nullopt;
+        return contents;
     }
 
     bool load_start_files()
@@ -217,7 +163,7 @@ public:
         std::optional<std::string> jurisdictions = load_whole("geocode.sta", files_.jurisdictions);
         if (jurisdictions)
             jurisdictions_ = *jurisdictions;
- text += "File is " + file(".evl") + "\n";
+        text += "File is " + file(".evl") + "\n";
         std::optional<std::string> overrides = load_whole(file(".evl"), files_.overrides);
         if (overrides) {
             overrides_ = *overrides;
@@ -234,48 +180,13 @@ public:
 
     void report_routes()
     {
-        struct Route {
-            std::int32_t origin, destination, r;
-        };
-        std::vector<std::vector<Route>> batches;
-        for (std::size_t at = 0, index = 0; at + ENTRY_BYTES <= overrides_.size(); at += ENTRY_BYTES, ++index) {
-            std::int32_t origin = little_endian_at(overrides_, at);
-            std::int32_t destination = little_endian_at(overrides_, at + 4);
-            std::int32_t r = little_endian_at(overrides_, at + 8);
-            if (index % static_cast<std::size_t>(batch_entries_) == 0)
-                batches.emplace_back();
-            if (origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE)
-                batches.back().push_back({origin, destination, r});
-        }
         try {
-            for (const std::vector<Route>& batch : batches) {
-                std::set<std::int64_t> mileages, notes, names;
-                for (const Route& route : batch) {
-                    if (holds_record(mileages_length_, route.r, MILEAGE_BYTES))
-                        mileages.insert((std::int64_t{route.r} - 1) * MILEAGE_BYTES);
-                    if (holds_record(notes_length_, route.r, NOTE_BYTES))
-                        notes.insert((std::int64_t{route.r} - 1) * NOTE_BYTES);
-                    for (std::int32_t place : {route.origin, route.destination})
-                        if ((std::int64_t{place} - 1) * PLACE_NAME_BYTES < place_index_length_)
-                            names.insert((std::int64_t{place} - 1) * PLACE_NAME_BYTES);
-                }
-                // The order in which the three files are read does not matter here: a
-                // lost window is only a fault of the routes that need it.
-                Lost lost_mileages = read_windows(file(".esm"), mileages_length_, mileages, MILEAGE_BYTES);
-                Lost lost_names = read_windows("geocode.alp", place_index_length_, names, PLACE_NAME_BYTES);
-                Lost lost_notes = read_windows(file(".ert"), notes_length_, notes, NOTE_BYTES);
-                for (const Route& route : batch) {
-                    std::int64_t mileage = (std::int64_t{route.r} - 1) * MILEAGE_BYTES;
-                    std::int64_t note = (std::int64_t{route.r} - 1) * NOTE_BYTES;
-                    if (holds_record(mileages_length_, route.r, MILEAGE_BYTES))
-                        stop_if_lost(file(".esm"), lost_mileages, mileages_length_, mileage, MILEAGE_BYTES);
-                    for (std::int32_t place : {route.origin, route.destination})
-                        stop_if_lost("geocode.alp", lost_names, place_index_length_,
-                                     (std::int64_t{place} - 1) * PLACE_NAME_BYTES, PLACE_NAME_BYTES);
-                    if (holds_record(notes_length_, route.r, NOTE_BYTES))
-                        stop_if_lost(file(".ert"), lost_notes, notes_length_, note, NOTE_BYTES);
-                    report_route(route.origin, route.destination, route.r);
-                }
+            for (std::size_t at = 0; at + ENTRY_BYTES <= overrides_.size(); at += ENTRY_BYTES) {
+                std::int32_t origin = little_endian_at(overrides_, at);
+                std::int32_t destination = little_endian_at(overrides_, at + 4);
+                std::int32_t r = little_endian_at(overrides_, at + 8);
+                if (origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE)
+                    report_route(origin, destination, r);
             }
         } catch (const Stopped&) {
         }
@@ -285,28 +196,36 @@ public:
     // index's close (0 or -1).
     int finish()
     {
-        int closed = 0;
-        if (place_index_open_)
-            closed = seam_.call(DosOperation::close, "geocode.alp", 0) < 0 ? -1 : 0;
+        int closed = place_index_open_ && call_fails(DosOperation::close, "geocode.alp") ? -1 : 0;
         return failed ? 1 : closed;
     }
 
 private:
-    std::optional<std::string> read_in_pieces(const std::string& name, const std::string& contents)
+    bool call_fails(DosOperation operation, const std::string& name) const
     {
-        auto size = static_cast<std::int32_t>(contents.size());
-        std::int32_t got = 0;
-        while (got < size) {
-            std::int32_t piece = std::min(PIECE_BYTES, size - got);
-            std::int32_t allowed = seam_.call(DosOperation::read, name, piece);
-            if (allowed < 0)
-                return say_cannot("read", name, INJECTED), std::nullopt;
-            std::int32_t moved = std::min(piece, allowed);
-            if (moved == 0)
-                return say_cannot("read", name, ENDED_EARLY), std::nullopt;
-            got += moved;
-        }
-        return contents;
+        for (const PlantedFaults::FailingCall& failing : faults_.failing_calls)
+            if (failing.operation == operation && same_file_name(failing.file, name))
+                return true;
+        return false;
+    }
+
+    // Why bytes [start, end) of a file cannot be read, or nullptr: a read
+    // goes from start until it meets the first failing byte (an
+    // input/output error) or the place where the file gives nothing more
+    // (it ended early), whichever comes first.
+    const char* unreadable(const std::string& name, std::int64_t start, std::int64_t end) const
+    {
+        std::int64_t failing = end;
+        for (const PlantedFaults::FailingBytes& bytes : faults_.failing_bytes)
+            if (same_file_name(bytes.file, name) && bytes.first < end && bytes.last >= start)
+                failing = std::min(failing, std::max(bytes.first, start));
+        std::int64_t ending = end;
+        for (const PlantedFaults::EndsEarly& early : faults_.ends_early)
+            if (same_file_name(early.file, name) && early.at < end)
+                ending = std::min(ending, std::max(early.at, start));
+        if (failing == end && ending == end)
+            return nullptr;
+        return failing < ending ? INJECTED : ENDED_EARLY;
     }
 
     bool probe(const char* extension, const std::optional<std::string>& contents, const char* consequence,
@@ -314,16 +233,14 @@ private:
     {
         std::string name = file(extension);
         length = -1;
-        if (seam_.call(DosOperation::open, name, 0) < 0)
+        if (call_fails(DosOperation::open, name))
             return say_cannot("open", name, INJECTED), false;
         if (!contents) {
             say(formatted("warning: %s cannot be opened (%s): %s", in_directory(name).c_str(), MISSING,
                           consequence));
             return true;
         }
-        bool measured = seam_.call(DosOperation::length, name, 0) >= 0;
-        seam_.call(DosOperation::close, name, 0);
-        if (!measured)
+        if (call_fails(DosOperation::length, name))
             return say_cannot("read", name, INJECTED), false;
         if (contents->empty())
             say(formatted("warning: %s is empty: %s", in_directory(name).c_str(), consequence));
@@ -339,73 +256,37 @@ private:
         return length >= 0 && r >= 1 && std::int64_t{r} * size <= length;
     }
 
-    // The windows of a file whose reads failed or came up short, each with
-    // the reason its records' reads give.
-    using Lost = std::map<std::int64_t, const char*>;
-
-    // The windows, WINDOW_BYTES from the file's start, that hold a byte of
-    // a record of size bytes at offset, up to the file's length.
-    static std::set<std::int64_t> windows_of(std::int64_t offset, std::int32_t size, std::int32_t length)
-    {
-        std::set<std::int64_t> windows;
-        std::int64_t end = std::min<std::int64_t>(offset + size, length);
-        for (std::int64_t window = offset / WINDOW_BYTES; window * WINDOW_BYTES < end; ++window)
-            windows.insert(window);
-        return windows;
-    }
-
-    // Reads, once each, the windows that hold a byte of the records starting
-    // at the offsets given, as far as the file's length; the ones lost.
-    Lost read_windows(const std::string& name, std::int32_t length, const std::set<std::int64_t>& offsets,
-                      std::int32_t size)
-    {
-        std::set<std::int64_t> windows;
-        for (std::int64_t offset : offsets)
-            windows.merge(windows_of(offset, size, length));
-        Lost lost;
-        for (std::int64_t window : windows) {
-            auto asked = static_cast<std::int32_t>(std::min<std::int64_t>(WINDOW_BYTES, length - window * WINDOW_BYTES));
-            std::int32_t allowed = seam_.call(DosOperation::read, name, asked);
-            if (allowed < 0)
-                lost[window] = INJECTED;
-            else if (allowed < asked)
-                lost[window] = ENDED_EARLY;
-        }
-        return lost;
-    }
-
-    // A record with a byte in a lost window cannot be read: said, with the
-    // first such window's reason, and the run stops.
-    void stop_if_lost(const std::string& name, const Lost& lost, std::int32_t length, std::int64_t offset,
-                      std::int32_t size)
-    {
-        if (offset >= length)
-            return;
-        for (std::int64_t window : windows_of(offset, size, length)) {
-            if (auto found = lost.find(window); found != lost.end()) {
-                say_cannot("read", name, found->second);
-                throw Stopped{};
-            }
-        }
-    }
-
-    // Record r of a record file, or nothing when the file does not hold it whole.
-    static std::optional<std::string> record(const std::optional<std::string>& contents, std::int32_t length,
-                                             std::int32_t r, std::int32_t size)
+    // Record r of a record file, or nothing when the file does not hold it
+    // whole; a record the file holds whose bytes cannot be read stops the run.
+    std::optional<std::string> record(const std::string& name, const std::optional<std::string>& contents,
+                                      std::int32_t length, std::int32_t r, std::int32_t size)
     {
         if (!holds_record(length, r, size))
             return std::nullopt;
-        return contents->substr(static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(size),
-                                static_cast<std::size_t>(size));
+        std::int64_t start = (std::int64_t{r} - 1) * size;
+        stop_if_unreadable(name, start, start + size);
+        return contents->substr(static_cast<std::size_t>(start), static_cast<std::size_t>(size));
+    }
+
+    void stop_if_unreadable(const std::string& name, std::int64_t start, std::int64_t end)
+    {
+        if (const char* lost = unreadable(name, start, end)) {
+            say_cannot("read", name, lost);
+            throw Stopped{};
+        }
     }
 
     // A name as a text read gives it: carriage returns dropped, a Ctrl-Z
-    // ends it. Not whole when the file ends within its 22 bytes.
-    std::string place_name(std::int32_t place, bool& whole) const
+    // ends it. Not whole when the file ends within its 22 bytes. A name the
+    // file holds whose bytes cannot be read stops the run.
+    std::string place_name(std::int32_t place, bool& whole)
     {
         const std::string& bytes = *files_.place_index;
         auto offset = static_cast<std::size_t>(place - 1) * PLACE_NAME_BYTES;
         std::string raw = offset < bytes.size() ? bytes.substr(offset, PLACE_NAME_BYTES) : std::string();
+        if (!raw.empty())
+            stop_if_unreadable("geocode.alp", static_cast<std::int64_t>(offset),
+                               static_cast<std::int64_t>(offset + raw.size()));
         std::size_t control_z = raw.find('\x1A');
         whole = control_z != std::string::npos || static_cast<std::int32_t>(raw.size()) == PLACE_NAME_BYTES;
         std::string kept;
@@ -423,14 +304,17 @@ private:
         return up_to_nul(jurisdictions_.substr(start, CODE_BYTES));
     }
 
+    // The route's data is read whole, in the order of its lines, before any
+    // of it is written.
     void report_route(std::int32_t origin, std::int32_t destination, std::int32_t r)
     {
-        std::optional<std::string> mileage_record = record(files_.mileages, mileages_length_, r, MILEAGE_BYTES);
+        std::optional<std::string> mileage_record =
+            record(file(".esm"), files_.mileages, mileages_length_, r, MILEAGE_BYTES);
         bool origin_whole = true;
         bool destination_whole = true;
         std::string origin_name = place_name(origin, origin_whole);
         std::string destination_name = place_name(destination, destination_whole);
-        std::optional<std::string> note_record = record(files_.notes, notes_length_, r, NOTE_BYTES);
+        std::optional<std::string> note_record = record(file(".ert"), files_.notes, notes_length_, r, NOTE_BYTES);
 
         std::vector<std::int32_t> mileage(JURISDICTIONS, 0);
         if (mileage_record)
@@ -474,9 +358,8 @@ private:
 
     const ReportFiles& files_;
     std::string directory_;
-    Seam seam_;
+    PlantedFaults faults_;
     std::string data_set_;
-    std::int32_t batch_entries_;
     bool place_index_open_ = false;
     std::int32_t place_index_length_ = 0;
     std::string jurisdictions_;
@@ -490,11 +373,10 @@ private:
 } // namespace report_model
 
 // The dos report over files kept in directory (the drive's root, as messages
-// name it); arguments are those after the program's name; the report reads
-// its routes' records batch_entries entries of the override list at a time.
+// name it), with faults planted in them; arguments are those after the
+// program's name.
 inline ModelRun model_report(const ReportFiles& files, const std::vector<std::string>& arguments,
-                             const std::string& directory = "", const PlantedFault& fault = {},
-                             std::int32_t batch_entries = report_model::BATCH_ENTRIES)
+                             const std::string& directory = "", const PlantedFaults& faults = {})
 {
     using namespace report_model;
     ModelRun run;
@@ -512,7 +394,7 @@ inline ModelRun model_report(const ReportFiles& files, const std::vector<std::st
         return run;
     }
 
-    Account account(files, directory, fault, data_set->second, batch_entries);
+    Account account(files, directory, faults, data_set->second);
     if (account.load_start_files()) {
         account.report_routes();
     } else {

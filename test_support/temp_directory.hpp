@@ -7,7 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 class TempDirectory {
 public:
@@ -41,6 +45,15 @@ public:
     }
 
     bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+    // Sets a file's times a minute into the past, so that a change made to
+    // it later is a new modification time, however coarse the file
+    // system's clock.
+    void set_in_the_past(const std::string& name) const
+    {
+        timespec past[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+        utimensat(AT_FDCWD, (path_ / name).c_str(), past, 0);
+    }
 
 private:
     std::filesystem::path path_;

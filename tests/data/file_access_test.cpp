@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,47 @@ static int reads = 0;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4096), pattern(4096));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block) + 4096, 1904), std::string(1904, '\0'));
     mem_free(block);
+}
+
+// A whole file is loaded from one state of it: one that changes between
+// its open and the end of its load (here once its first piece is read) is
+// said to have, and the block, which holds no one state of it, is still
+// the caller's, as a load that stopped early leaves it.
+TEST_F(FileAccessTest, LoadFileSaysAFileThatChangedWhileItWasRead)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        LoadStop stop;
+    };
+    const Case cases[] = {
+        {"nothing done", [] {}, LoadStop::complete},
+        {"rewritten in place, the same size", [&] { drive.write("big.dat", pattern(10000).substr(1) + "!"); },
+         LoadStop::changed},
+        {"renamed over", [&] {
+             drive.write("new.dat", pattern(10000));
+             std::filesystem::rename(drive.path() / "new.dat", drive.path() / "big.dat");
+         }, LoadStop::changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.write("big.dat", pattern(10000));
+        drive.set_in_the_past("big.dat");
+        bool changed = false;
+        set_dos_fault_hook([&](const DosCall& call) {
+            if (call.operation == DosOperation::read && call.position >= 4096 && !changed) {
+                changed = true;
+                c.change();
+            }
+            return call.requested;
+        });
+        Load load = try_load_file("", "", "big", ".dat");
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(load.stop, c.stop);
+        EXPECT_EQ(load.size, 10000);
+        ASSERT_NE(load.block, nullptr);
+        mem_free(load.block);
+    }
 }
 
 TEST_F(FileAccessTest, LoadRecordGivesOnlyWholeRecords)

@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -152,28 +156,53 @@ TEST_F(DosFileTest, FailedHandleAndBadArgumentsGiveMinusOne)
     EXPECT_EQ(dos_close(handle), -1) << "a closed handle is no longer open";
 }
 
-TEST_F(DosFileTest, FaultHookShortensAndFailsOperations)
+// A host read that comes up short is gone on with from where it stopped,
+// as a network file system's may come up short; one that fails part way
+// fails the whole read and moves nothing; only the end of the file (here
+// the seam's 0) ends a read early.
+TEST_F(DosFileTest, AShortHostReadIsGoneOnWithAndAFailurePartWayFailsTheRead)
 {
-    drive.write("ten", "0123456789");
-    std::int16_t handle = dos_open("ten", DOS_READ_ONLY | DOS_BINARY);
-    ASSERT_GE(handle, 0);
-    std::vector<std::int32_t> asked;
-    set_dos_fault_hook([&](const DosCall& call) {
-        DosOperation operation = call.operation;
-        std::int32_t requested = call.requested;
-if (operation == DosOperation::read) {
-            asked.push_back(requested);
-            return asked.size() == 1 ? 3 : -1;
+    drive.write("ten", "01\r\n23456789");
+    struct Case {
+        const char* what;
+        std::uint16_t access;
+        std::vector<std::int32_t> answers; // the seam's, call by call; then what was asked
+        std::int32_t count;                // of a read of 10 from the start
+        std::string bytes;
+        std::vector<std::int32_t> asked;
+    };
+    const std::uint16_t binary = DOS_READ_ONLY | DOS_BINARY;
+    const std::uint16_t text = DOS_READ_ONLY;
+    const Case cases[] = {
+        {"short, then the rest", binary, {3}, 10, "01\r\n234567", {10, 7}},
+        {"one byte at a time", binary, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 10, "01\r\n234567", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"short, then the end", binary, {3, 0}, 3, "01\r", {10, 7}},
+        {"short, then a failure", binary, {3, -1}, -1, "", {10, 7}},
+        {"a text read short, then the rest", text, {3}, 9, "01\n234567", {10, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t handle = dos_open("ten", c.access);
+        ASSERT_GE(handle, 0);
+        std::vector<std::int32_t> asked;
+        set_dos_fault_hook([&](const DosCall& call) {
+            if (call.operation != DosOperation::read)
+                return call.requested;
+            asked.push_back(call.requested);
+            return asked.size() <= c.answers.size() ? c.answers[asked.size() - 1] : call.requested;
+        });
+        char buffer[10] = {};
+        std::int32_t count = dos_read(handle, buffer, 10);
+        set_dos_fault_hook(nullptr);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max(count, 0))), c.bytes);
+        EXPECT_EQ(asked, c.asked);
+        // A failed read moved nothing: the next read starts where it did.
+        if (count < 0) {
+            EXPECT_EQ(read_all(handle, 16), "01\r\n23456789");
         }
-        return requested;
-    });
-    char buffer[10];
-    EXPECT_EQ(dos_read(handle, buffer, 10), 3);
-    EXPECT_EQ(dos_read(handle, buffer, 10), -1);
-    EXPECT_EQ(asked, (std::vector<std::int32_t>{10, 10}));
-    set_dos_fault_hook(nullptr);
-    EXPECT_EQ(dos_read(handle, buffer, 10), 7);
-    dos_close(handle);
+        dos_close(handle);
+    }
 }
 
 std::string read_at_position(std::int16_t handle, std::int32_t offset, std::uint16_t count)
@@ -491,6 +520,91 @@ TEST_F(DosFileTest, ADirectoryThatKeepsChangingCostsListingsPerChangeNotPerOpen)
         EXPECT_EQ(dos_open("missing.txt", DOS_READ_ONLY), -1);
     }
     EXPECT_LE(dos_directory_listings_made() - listed, static_cast<std::uint64_t>(2 * changes + 2));
+}
+
+// A handle tells whether its file changed since the open: its size or times
+// (a rewrite in place), or the entry the open found now naming another file
+// or none (a rename over it, a removal, a hard-linked file replaced).
+TEST_F(DosFileTest, AHandleTellsWhetherItsFileChangedSinceItsOpen)
+{
+    TempDirectory elsewhere;
+    const std::filesystem::path directory = drive.path() / "SUB";
+    const std::filesystem::path file = directory / "DATA.BIN";
+    auto replace = [&](const std::string& bytes) {
+        drive.write("SUB/new.bin", bytes);
+        std::filesystem::rename(directory / "new.bin", file);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before; // before the open
+        std::function<void()> change;
+        bool changed;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"nothing done", nothing, nothing, false},
+        {"read by another", nothing, [&] { (void)drive.read("SUB/DATA.BIN"); }, false},
+        {"rewritten in place, the same size", nothing, [&] { drive.write("SUB/DATA.BIN", "9876543210"); }, true},
+        {"grown", nothing, [&] { std::ofstream(file, std::ios::app) << "more"; }, true},
+        {"renamed over", nothing, [&] { replace("0123456789"); }, true},
+        {"removed", nothing, [&] { std::filesystem::remove(file); }, true},
+        {"its directory renamed", nothing, [&] { std::filesystem::rename(directory, drive.path() / "OTHER"); }, true},
+        {"a hard-linked file replaced", [&] { std::filesystem::create_hard_link(file, elsewhere.path() / "kept"); },
+         [&] { replace("0123456789"); }, true},
+        // Opened through a link; the file itself untouched, the link then
+        // pointed at another: only the name looked up again tells.
+        {"a link pointed at another file",
+         [&] {
+             std::filesystem::rename(file, directory / "first.bin");
+             drive.write("SUB/second.bin", "0123456789");
+             std::filesystem::create_symlink("first.bin", file);
+         },
+         [&] {
+             std::filesystem::create_symlink("second.bin", directory / "link.bin");
+             std::filesystem::rename(directory / "link.bin", file);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(drive.path() / "OTHER");
+        std::filesystem::remove_all(directory);
+        drive.write("SUB/DATA.BIN", "0123456789");
+        c.before();
+        drive.set_in_the_past("SUB/DATA.BIN");
+        std::int16_t handle = dos_open("sub/data.bin", DOS_READ_ONLY | DOS_BINARY);
+        ASSERT_GE(handle, 0);
+        c.change();
+        DosFileChange change = dos_file_change(handle);
+        EXPECT_EQ(change.changed, c.changed);
+        EXPECT_FALSE(change.error) << dos_error_text(change.error);
+        dos_close(handle);
+        std::filesystem::remove(elsewhere.path() / "kept");
+    }
+    EXPECT_EQ(dos_file_change(-1).error, host_error(EBADF));
+}
+
+// The drive's root is held: renamed away with the file, the file is the one
+// the open found; removed, that is what is said.
+TEST_F(DosFileTest, AFileOfARootRenamedAwayIsUnchangedAndOfARootRemovedCannotBeTold)
+{
+    drive.write("DATA.BIN", "0123456789");
+    std::int16_t handle = dos_open("data.bin", DOS_READ_ONLY | DOS_BINARY);
+    ASSERT_GE(handle, 0);
+    TempDirectory elsewhere;
+    std::filesystem::path moved = elsewhere.path() / "moved";
+    std::filesystem::rename(drive.path(), moved);
+    std::filesystem::create_directory(drive.path());
+    drive.write("DATA.BIN", "another");
+    DosFileChange change = dos_file_change(handle);
+    EXPECT_FALSE(change.changed);
+    EXPECT_FALSE(change.error);
+    std::filesystem::remove_all(moved);
+    change = dos_file_change(handle);
+    EXPECT_FALSE(change.changed);
+    EXPECT_EQ(change.error, stand_in_error(DosReason::drive_root_removed));
+    dos_close(handle);
+    set_drive_root(drive.path().string());
 }
 
 // The drive's root is held open: removed, it is told as such; renamed away

@@ -367,18 +367,35 @@ TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
     }
 }
 
-TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissing)
+// A data format prints nothing when an input file is missing, but the sql
+// script, whose loader must fail too: it is the message as a comment, then
+// a statement that fails. The comment is one line whatever the directory's
+// name holds.
+TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissingButAFailingScript)
 {
-    for (const char* format : {"text", "csv", "json", "sql"}) {
-        TempDirectory directory;
-        write_one_route(directory);
-        std::filesystem::remove(directory.path() / "MORSHO.EVL");
-        ProcessResult result = run_report_in(directory.path(), {"--format", format, "s"});
-        EXPECT_EQ(result.standard_output, "") << format;
-        EXPECT_EQ(result.standard_error, "kartovia-overrides: cannot open MORSHO.evl in " +
-                                             directory.path().string() + ": No such file or directory\n")
-            << format;
-        EXPECT_EQ(result.exit_status, 1) << format;
+    TempDirectory parent;
+    write_one_route(parent);
+    std::filesystem::remove(parent.path() / "MORSHO.EVL");
+    const std::filesystem::path odd = parent.path() / "data\nDROP TABLE kartovia_route;\r";
+    std::filesystem::create_directory(odd);
+    for (const auto& file : std::filesystem::directory_iterator(parent.path()))
+        if (file.is_regular_file())
+            std::filesystem::copy_file(file.path(), odd / file.path().filename());
+    for (const std::filesystem::path& where : {parent.path(), odd}) {
+        const std::string message = "cannot open MORSHO.evl in " + where.string() + ": No such file or directory";
+        std::string comment = message;
+        for (char& c : comment)
+            c = c == '\n' || c == '\r' ? '?' : c;
+        for (const char* format : {"text", "csv", "json", "sql"}) {
+            SCOPED_TRACE(std::string(format) + " in " + where.string());
+            ProcessResult result = run_report_in(parent.path(), {"--format", format, "-C", where.string(), "s"});
+            EXPECT_EQ(result.standard_output, std::string(format) == "sql"
+                                                  ? "-- kartovia-overrides: " + comment +
+                                                        "\nSELECT * FROM kartovia_report_failed;\n"
+                                                  : "");
+            EXPECT_EQ(result.standard_error, "kartovia-overrides: " + message + "\n");
+            EXPECT_EQ(result.exit_status, 1);
+        }
     }
 }
 

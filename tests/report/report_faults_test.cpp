@@ -1,8 +1,10 @@
-// The report under faults of the DOS file layer. Each planted fault names
-// its operation, its file and which call of that kind on that file it is
-// ("the second read of MORSHO.esm fails"); the expected output, messages and
-// status come from the model of report_model.hpp, which follows the
-// report's rules and not its order of calls.
+// The report under faults of the files it reads, planted through the fault
+// seam of the DOS stand-in by what they hit in a file's data ("bytes 252 to
+// 503 of MORSHO.esm cannot be read", "MORSHO.ert gives nothing from byte
+// 100 on", "every read of geocode.alp gives at most 7 bytes"); the expected
+// output, messages and status come from the model of report_model.hpp,
+// which follows the report's rules and not its reads: a report that read
+// in other pieces, or took its routes in other batches, gives the same.
 
 #include "data/memory_blocks.hpp"
 #include "platform/dos_file.hpp"
@@ -12,6 +14,8 @@
 #include "report/override_report.hpp"
 #include "report/report_state.hpp"
 #include "test_support/data_set_fixture.hpp"
+#include "test_support/open_descriptors.hpp"
+#include "test_support/planted_faults.hpp"
 #include "test_support/report_model.hpp"
 #include "test_support/temp_directory.hpp"
 
@@ -23,27 +27,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
-
-const char* operation_name(DosOperation operation)
-{
-    switch (operation) {
-    case DosOperation::open: return "open";
-    case DosOperation::read: return "read";
-    case DosOperation::write: return "write";
-    case DosOperation::seek: return "seek";
-    case DosOperation::length: return "length";
-    case DosOperation::close: return "close";
-    }
-    return "?";
-}
 
 struct RealRun {
     std::string output;
@@ -51,44 +41,92 @@ struct RealRun {
     int status = 0;
 };
 
-// The file a call is on, as the model names it: the last component of the
-// path the handle was opened with, in lower case.
-std::string file_of(const DosCall& call)
+// One of the five files of a data set as the messages name it, with what
+// it holds and the size of its records.
+struct DataFile {
+    std::string name;
+    const std::optional<std::string>* contents;
+    std::int64_t record_size;
+    bool loaded_whole; // geocode.sta and the .evl
+};
+
+std::vector<DataFile> data_files(const ReportFiles& files)
 {
-    std::string path = call.path != nullptr ? call.path : "";
-    std::size_t slash = path.find_last_of("/\\");
-    return report_model::lower(slash == std::string::npos ? path : path.substr(slash + 1));
+    return {{"geocode.alp", &files.place_index, 22, false},
+            {"geocode.sta", &files.jurisdictions, 3, true},
+            {"MORSHO.evl", &files.overrides, 12, true},
+            {"MORSHO.esm", &files.mileages, 252, false},
+            {"MORSHO.ert", &files.notes, 64, false}};
 }
 
-// One call of the report's, found by its kind, its file and its rank among
-// such calls; what it asked.
-struct SeenCall {
-    PlantedFault where; // outcome unused
-    std::int32_t requested;
-};
-
-// Counts the calls on each file as they come, whatever their order.
-class CallCounter {
-public:
-    int count(const DosCall& call) { return ++counts_[{file_of(call), call.operation}]; }
-
-private:
-    std::map<std::pair<std::string, DosOperation>, int> counts_;
-};
-
-// Outcomes worth trying on a call that asked for requested: a failure for
-// every call, and for a read also nothing at all and two short counts.
-std::vector<std::int32_t> outcomes_for(const SeenCall& call)
+std::int32_t field_at(const std::string& bytes, std::size_t at)
 {
-    std::vector<std::int32_t> outcomes = {-1};
-    if (call.where.operation == DosOperation::read) {
-        outcomes.push_back(0);
-        if (call.requested > 2)
-            outcomes.push_back(call.requested / 2);
-        if (call.requested > 1)
-            outcomes.push_back(call.requested - 1);
+    return report_model::little_endian_at(bytes, at);
+}
+
+// The records (from 0) of a held file that the override list's entries
+// name, and their neighbours: where a fault changes what a route reads.
+std::set<std::int64_t> records_named(const ReportFiles& files, const DataFile& file)
+{
+    std::set<std::int64_t> records;
+    const std::string& entries = files.overrides ? *files.overrides : std::string();
+    for (std::size_t at = 0; at + 12 <= entries.size(); at += 12) {
+        std::vector<std::int64_t> named;
+        if (file.name == "geocode.alp")
+            named = {field_at(entries, at) - std::int64_t{1}, field_at(entries, at + 4) - std::int64_t{1}};
+        else
+            named = {field_at(entries, at + 8) - std::int64_t{1}};
+        for (std::int64_t record : named)
+            for (std::int64_t near : {record - 1, record, record + 1})
+                if (near >= 0)
+                    records.insert(near);
     }
-    return outcomes;
+    return records;
+}
+
+// Faults worth trying on a data set, found from its data alone: each call
+// of each file failed; a failing byte at the start and the end of each
+// record that matters, and a failing pair across the end of one; the file
+// ending early at the start and the middle of such a record; the whole file
+// failing; and every read of every file cut short.
+std::vector<std::pair<std::string, PlantedFaults>> faults_to_try(const ReportFiles& files)
+{
+    std::vector<std::pair<std::string, PlantedFaults>> tries;
+    auto add = [&](std::string what, PlantedFaults faults) { tries.emplace_back(std::move(what), std::move(faults)); };
+    PlantedFaults all_short;
+    for (const DataFile& file : data_files(files)) {
+        for (DosOperation operation : {DosOperation::open, DosOperation::length, DosOperation::close}) {
+            PlantedFaults faults;
+            faults.failing_calls.push_back({operation, file.name});
+            add(file.name + " call " + std::to_string(static_cast<int>(operation)) + " fails", faults);
+        }
+        if (!*file.contents || (*file.contents)->empty())
+            continue;
+        auto length = static_cast<std::int64_t>((*file.contents)->size());
+        all_short.short_reads.push_back({file.name, 7});
+        std::set<std::int64_t> records;
+        if (file.loaded_whole)
+            records = {0, length / 2 / file.record_size, (length - 1) / file.record_size};
+        else
+            records = records_named(files, file);
+        for (std::int64_t record : records) {
+            std::int64_t start = record * file.record_size;
+            if (start >= length)
+                continue;
+            std::int64_t end = std::min(start + file.record_size, length);
+            std::string where = file.name + " record " + std::to_string(record);
+            add(where + ": its first byte fails", {{{file.name, start, start}}, {}, {}, {}});
+            add(where + ": its last byte fails", {{{file.name, end - 1, end - 1}}, {}, {}, {}});
+            if (end < length)
+                add(where + ": its last byte and the next fail", {{{file.name, end - 1, end}}, {}, {}, {}});
+            add(where + ": the file ends at its start", {{}, {{file.name, start}}, {}, {}});
+            if (start + 1 < end)
+                add(where + ": the file ends in its middle", {{}, {{file.name, (start + end) / 2}}, {}, {}});
+        }
+        add(file.name + ": every byte fails", {{{file.name, 0, length - 1}}, {}, {}, {}});
+    }
+    add("every read of every file at most 7 bytes", all_short);
+    return tries;
 }
 
 class ReportFaultsTest : public ::testing::Test {
@@ -102,8 +140,7 @@ protected:
         std::string messages_path = (scratch.path() / "stderr.txt").string();
         messages_capture = ::open(messages_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(messages_capture, 0);
-        probe_path = "probe.bin";
-        drive.write(probe_path, "p");
+        drive.write("probe.bin", "p");
     }
 
     void TearDown() override
@@ -124,29 +161,31 @@ protected:
             {"MORSHO.EVL", &files.overrides},
             {"MORSHO.ESM", &files.mileages},
             {"MORSHO.ERT", &files.notes}};
-        for (const auto& [name, contents] : named)
-            if (*contents)
+        for (const auto& [name, contents] : named) {
+            if (*contents) {
                 drive.write(name, **contents);
+                drive.set_in_the_past(name);
+            }
+        }
     }
 
-    // The lowest free DOS handle: the same before and after a run when the
-    // run left no file open.
-    std::int16_t lowest_free_handle() const
+    // What the run has written so far.
+    std::string output_so_far() const
     {
-        std::int16_t handle = dos_open(probe_path.c_str(), DOS_READ_ONLY | DOS_BINARY);
-        dos_close(handle);
-        return handle;
+        stream_flush(TextStream::standard_output);
+        return scratch.read("stdout.txt");
     }
 
-    // Runs the report with fault planted; also lists every call it made, and
-    // lets act do something to the drive just before a call reaches the
-    // file layer (another process swapping a file, say).
-    RealRun run_report(const std::vector<std::string>& arguments, const PlantedFault& fault = {},
-                       std::vector<SeenCall>* calls = nullptr,
-                       std::function<void(const DosCall&, int)> act = nullptr)
+    // Runs the report with faults planted; act, when given, is shown each
+    // call just before it reaches the file layer (to do what another
+    // process would do to the drive at that moment).
+    RealRun run_report(const std::vector<std::string>& arguments, const PlantedFaults& faults = {},
+                       std::function<void(const DosCall&)> act = nullptr)
     {
         RealRun run;
-        std::int16_t free_handle = lowest_free_handle();
+        // The drive's root is held open from its first use on.
+        dos_close(dos_open("probe.bin", DOS_READ_ONLY | DOS_BINARY));
+        std::set<int> descriptors = open_descriptors();
         std::uint32_t free_memory = far_free_bytes();
         EXPECT_EQ(ftruncate(capture, 0), 0);
         EXPECT_EQ(lseek(capture, 0, SEEK_SET), 0);
@@ -155,23 +194,10 @@ protected:
         EXPECT_EQ(lseek(messages_capture, 0, SEEK_SET), 0);
         set_stream_descriptor(TextStream::standard_error, messages_capture);
 
-        CallCounter counter;
         set_dos_fault_hook([&](const DosCall& call) {
-            int occurrence = counter.count(call);
-            if (calls != nullptr)
-                calls->push_back({{call.operation, file_of(call), occurrence, 0}, call.requested});
             if (act)
-                act(call, occurrence);
-            auto planted_here = [&](const PlantedFault& planted) {
-                return !planted.file.empty() && file_of(call) == report_model::lower(planted.file) &&
-                       call.operation == planted.operation && occurrence == planted.occurrence;
-            };
-            if (planted_here(fault))
-                return fault.outcome;
-            for (const PlantedFault& planted : also_planted)
-                if (planted_here(planted))
-                    return planted.outcome;
-            return call.requested;
+                act(call);
+            return planted_outcome(faults, call);
         });
         std::vector<const char*> argv = {"kartovia-overrides"};
         for (const std::string& argument : arguments)
@@ -185,7 +211,7 @@ protected:
         run.output = scratch.read("stdout.txt");
         run.messages = scratch.read("stderr.txt");
         EXPECT_EQ(far_free_bytes(), free_memory) << "a block was not released";
-        EXPECT_EQ(lowest_free_handle(), free_handle) << "a file was left open";
+        EXPECT_EQ(open_descriptors(), descriptors) << "a file was left open";
         return run;
     }
 
@@ -199,29 +225,19 @@ protected:
     }
 
     // A clean run first, which must give what the model gives; then each
-    // call it made failed or cut short in turn, found by its file and rank.
-    // The report reads the records of batch_entries entries at a time.
+    // fault worth trying on the data set. The report takes batch_entries
+    // entries of the override list at a time, which changes nothing of what
+    // it prints.
     void check_every_fault(const ReportFiles& files, const std::vector<std::string>& arguments,
                            std::int32_t batch_entries = ROUTE_BATCH_ENTRIES)
     {
         SCOPED_TRACE(testing::Message() << "batches of " << batch_entries << " entries");
         route_batch_entries = batch_entries;
         write_data_set(files);
-        std::vector<SeenCall> calls;
-        RealRun clean = run_report(arguments, {}, &calls);
-        expect_model(clean, model_report(files, arguments, directory(), {}, batch_entries));
-
-        for (const SeenCall& call : calls) {
-            for (std::int32_t outcome : outcomes_for(call)) {
-                PlantedFault fault = call.where;
-                fault.outcome = outcome;
-                SCOPED_TRACE(testing::Message() << operation_name(fault.operation) << " " << fault.occurrence
-                                                << " of " << fault.file << " (asking " << call.requested
-                                                << ") gets " << outcome);
-                expect_model(run_report(arguments, fault),
-                             model_report(files, arguments, directory(), fault, batch_entries));
-                operations_faulted.insert(fault.operation);
-            }
+        expect_model(run_report(arguments), model_report(files, arguments, directory()));
+        for (const auto& [what, faults] : faults_to_try(files)) {
+            SCOPED_TRACE(what);
+            expect_model(run_report(arguments, faults), model_report(files, arguments, directory(), faults));
         }
     }
 
@@ -229,10 +245,6 @@ protected:
     TempDirectory scratch;
     int capture = -1;
     int messages_capture = -1;
-    std::string probe_path;
-    std::set<DosOperation> operations_faulted;
-    // Faults planted on every run besides the one it is given.
-    std::vector<PlantedFault> also_planted;
 };
 
 // Places 1 to 4, one of them a full 22 bytes; codes for all jurisdictions.
@@ -242,7 +254,7 @@ ReportFiles small_data_set()
     files.place_index = place_names({"Albany, NY", "Boston, MA", "Bangor, ME"}) + std::string(22, 'W');
     files.jurisdictions = jurisdiction_codes({{0, "NY"}, {1, "MA"}, {2, "PEI"}});
     files.overrides = override_entry(1, 2, 1) + // records 1 in both files
-                      override_entry(0, 1, 1) + // skipped: no calls at all
+                      override_entry(0, 1, 1) + // skipped: nothing is read for it
                       override_entry(4, 3, 2) + // record 2 of both
                       override_entry(2, 3, 0) + // record 0: no record is looked for
                       override_entry(1, 4, 3);  // past the end of the mileage file
@@ -251,14 +263,11 @@ ReportFiles small_data_set()
     return files;
 }
 
-TEST_F(ReportFaultsTest, EveryCallFailedOrCutShortGivesWhatTheModelGives)
+TEST_F(ReportFaultsTest, EveryFaultGivesWhatTheModelGives)
 {
-    // All routes in one batch, then a batch per entry and per two entries,
-    // so that a fault falls between routes already written and those not.
+    // All routes in one batch, then a batch per entry and per two entries.
     for (std::int32_t batch_entries : {ROUTE_BATCH_ENTRIES, 1, 2})
         check_every_fault(small_data_set(), {"s"}, batch_entries);
-    EXPECT_EQ(operations_faulted, (std::set<DosOperation>{DosOperation::open, DosOperation::length,
-                                                          DosOperation::read, DosOperation::close}));
 }
 
 // A few faults spelt out, on a data set of one route.
@@ -283,52 +292,53 @@ TEST_F(ReportFaultsTest, FaultsOfOneRouteSpeltOut)
     using Op = DosOperation;
     struct Case {
         const char* what;
-        PlantedFault fault;
+        PlantedFaults faults;
         std::string output;
         int status;
         std::string messages;
     };
     const Case cases[] = {
-        {"place index open fails", {Op::open, "geocode.alp", 1, -1}, unable, 1,
+        {"place index open fails", {{}, {}, {}, {{Op::open, "geocode.alp"}}}, unable, 1,
          prefix + "cannot open geocode.alp" + in + failed},
-        {"jurisdiction table length fails", {Op::length, "GEOCODE.STA", 1, -1}, unable, 1,
+        {"jurisdiction table's length fails", {{}, {}, {}, {{Op::length, "GEOCODE.STA"}}}, unable, 1,
          prefix + "cannot read geocode.sta" + in + failed},
-        {"jurisdiction table read fails", {Op::read, "geocode.sta", 1, -1}, unable, 1,
+        {"jurisdiction table's last byte fails", {{{"geocode.sta", 188, 188}}, {}, {}, {}}, unable, 1,
          prefix + "cannot read geocode.sta" + in + failed},
-        {"override list read gives nothing", {Op::read, "morsho.evl", 1, 0}, unable, 1,
+        {"override list gives nothing", {{}, {{"morsho.evl", 0}}, {}, {}}, unable, 1,
          prefix + "cannot read MORSHO.evl" + in + ended},
-        {"override list read comes up short", {Op::read, "MORSHO.evl", 1, 5}, complete, 0, ""},
-        {"mileage file's probe fails", {Op::open, "MORSHO.esm", 1, -1}, unable, 1,
+        {"override list read a byte at a time", {{}, {}, {{"MORSHO.evl", 1}}, {}}, complete, 0, ""},
+        {"mileage file's open fails", {{}, {}, {}, {{Op::open, "MORSHO.esm"}}}, unable, 1,
          prefix + "cannot open MORSHO.esm" + in + failed},
-        {"note file's length fails", {Op::length, "MORSHO.ert", 1, -1}, unable, 1,
+        {"note file's length fails", {{}, {}, {}, {{Op::length, "MORSHO.ert"}}}, unable, 1,
          prefix + "cannot read MORSHO.ert" + in + failed},
-        {"mileage record's read fails", {Op::read, "MORSHO.esm", 1, -1}, file_is, 1,
+        {"mileage record's middle fails", {{{"MORSHO.esm", 100, 103}}, {}, {}, {}}, file_is, 1,
          prefix + "cannot read MORSHO.esm" + in + failed},
-        {"mileage read one byte short", {Op::read, "MORSHO.esm", 1, 251}, file_is, 1,
+        {"mileage record ends a byte short", {{}, {{"MORSHO.esm", 251}}, {}, {}}, file_is, 1,
          prefix + "cannot read MORSHO.esm" + in + ended},
-        {"mileage file's close fails", {Op::close, "MORSHO.esm", 1, -1}, complete, 0, ""},
-        {"names' read fails", {Op::read, "geocode.alp", 1, -1}, file_is, 1,
+        {"mileage file read 5 bytes at a time", {{}, {}, {{"MORSHO.esm", 5}}, {}}, complete, 0, ""},
+        {"mileage file's close fails", {{}, {}, {}, {{Op::close, "MORSHO.esm"}}}, complete, 0, ""},
+        {"origin's name fails", {{{"geocode.alp", 0, 0}}, {}, {}, {}}, file_is, 1,
          prefix + "cannot read geocode.alp" + in + failed},
-        {"names' read short of the destination", {Op::read, "geocode.alp", 1, 30}, file_is, 1,
+        {"place index ends within the destination's name", {{}, {{"geocode.alp", 30}}, {}, {}}, file_is, 1,
          prefix + "cannot read geocode.alp" + in + ended},
-        {"note read fails", {Op::read, "MORSHO.ert", 1, -1}, file_is, 1,
+        {"note's last byte fails", {{{"MORSHO.ert", 63, 63}}, {}, {}, {}}, file_is, 1,
          prefix + "cannot read MORSHO.ert" + in + failed},
-        {"place index close fails", {Op::close, "geocode.alp", 1, -1}, complete, -1, ""},
+        {"place index close fails", {{}, {}, {}, {{Op::close, "geocode.alp"}}}, complete, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RealRun run = run_report({"s"}, c.fault);
+        RealRun run = run_report({"s"}, c.faults);
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.messages, c.messages);
-        expect_model(run, model_report(files, {"s"}, directory(), c.fault));
+        expect_model(run, model_report(files, {"s"}, directory(), c.faults));
     }
 }
 
 TEST_F(ReportFaultsTest, FaultsInALargeOverrideListAndAShortJurisdictionTable)
 {
     ReportFiles files = small_data_set();
-    // 400 entries, read in two pieces; entry 341 straddles the piece boundary at byte 4096.
+    // 400 entries, three of them reported.
     std::string overrides;
     for (int i = 0; i < 400; ++i) {
         bool reported = i == 0 || i == 341 || i == 399;
@@ -336,16 +346,15 @@ TEST_F(ReportFaultsTest, FaultsInALargeOverrideListAndAShortJurisdictionTable)
     }
     files.overrides = overrides + "tail";
     files.jurisdictions = std::string("NY\0MA", 5); // the codes from jurisdiction 1 on are not whole
-    // One batch, and batches of 128 entries: the three routes in three of them.
     check_every_fault(files, {"S"});
     check_every_fault(files, {"S"}, 128);
 }
 
-// Files larger than a window of the report's reads: a name and a mileage
-// record that straddle the boundary at 32 KiB, a note record far from the
-// others, a name cut short by the end of the place index, and a Ctrl-Z
-// and carriage returns inside names read from the middle of a window.
-TEST_F(ReportFaultsTest, RecordsAcrossTheReportsWindows)
+// Files of tens of kilobytes: a name and a mileage record that straddle the
+// 32 KiB boundary, a note record far from the others, a name cut short by
+// the end of the place index, and a Ctrl-Z and carriage returns inside
+// names read from the middle of the file.
+TEST_F(ReportFaultsTest, FaultsInFilesOfManyRecords)
 {
     ReportFiles files = small_data_set();
     std::vector<std::string> names;
@@ -383,88 +392,171 @@ TEST_F(ReportFaultsTest, NoFileIsTouchedWithoutADataSet)
 {
     write_data_set(small_data_set());
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"x"}, {""}}) {
-        std::vector<SeenCall> calls;
-        RealRun run = run_report(arguments, {}, &calls);
-        EXPECT_TRUE(calls.empty());
+        int calls = 0;
+        RealRun run = run_report(arguments, {}, [&](const DosCall&) { ++calls; });
+        EXPECT_EQ(calls, 0);
         EXPECT_EQ(run.output, model_report(small_data_set(), arguments).output);
     }
 }
 
-// A data format stopped by a failure is cut off there: an sql script then
-// has no COMMIT, so loading it changes nothing.
-TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureIsNotCommitted)
+// A data format stopped by a failure is cut off there; an sql script then
+// has the rows of the routes written, then no COMMIT but the message as a
+// comment and a statement that fails, so that its loader fails too.
+TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureEndsInAFailingStatement)
 {
     write_data_set(small_data_set());
     RealRun clean = run_report({"--format", "sql", "s"});
     EXPECT_EQ(clean.status, 0);
-    EXPECT_NE(clean.output.find("COMMIT;"), std::string::npos);
-    // A batch per entry, so that the first route is written before the
-    // second batch's read fails.
-    route_batch_entries = 1;
-    RealRun stopped = run_report({"--format", "sql", "s"}, {DosOperation::read, "MORSHO.esm", 2, -1});
+    EXPECT_TRUE(clean.output.ends_with("COMMIT;\n"));
+    // Record 2 of the mileage file, which the second route needs.
+    PlantedFaults second_record{{{"MORSHO.esm", 252, 252}}, {}, {}, {}};
+    RealRun stopped = run_report({"--format", "sql", "s"}, second_record);
+    const std::string message = "cannot read MORSHO.esm in " + directory() + ": Input/output error";
     EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.messages, "kartovia-overrides: " + message + "\n");
     EXPECT_NE(stopped.output.find("BEGIN;"), std::string::npos);
     EXPECT_EQ(stopped.output.find("COMMIT;"), std::string::npos);
-    EXPECT_EQ(stopped.messages, "kartovia-overrides: cannot read MORSHO.esm in " + directory() +
-                                    ": Input/output error\n");
+    EXPECT_TRUE(stopped.output.ends_with("('shortest',1,1,'Albany, NY',2,'Boston, MA',1,165.9,'Bridge closed');\n"
+                                         "INSERT INTO kartovia_route_miles (routing_type, route, jurisdiction, "
+                                         "miles) VALUES\n"
+                                         "('shortest',1,0,112.5),\n"
+                                         "('shortest',1,1,53.4);\n"
+                                         "-- kartovia-overrides: " + message + "\n"
+                                         "SELECT * FROM kartovia_report_failed;\n"))
+        << stopped.output;
+    // So does one that stopped before its first route, alone.
+    RealRun unopened = run_report({"--format", "sql", "s"}, {{}, {}, {}, {{DosOperation::open, "MORSHO.ert"}}});
+    EXPECT_EQ(unopened.output, "-- kartovia-overrides: cannot open MORSHO.ert in " + directory() +
+                                   ": Input/output error\nSELECT * FROM kartovia_report_failed;\n");
+    EXPECT_EQ(unopened.status, 1);
+}
+
+// The files loaded whole are read from one state of them: geocode.sta or
+// the .evl changed while it is loaded (just before its first read) stops
+// the report before its first route; the .evl changed once it is loaded
+// changes nothing.
+TEST_F(ReportFaultsTest, AFileThatChangesWhileItIsLoadedWholeIsSaid)
+{
+    ReportFiles files = small_data_set();
+    struct Case {
+        const char* what;
+        const char* read_first; // the change is made just before the first read of this file
+        std::function<void()> change;
+        std::string messages;
+    };
+    const std::string in = " in " + directory();
+    const Case cases[] = {
+        {"geocode.sta rewritten in place", "geocode.sta",
+         [&] { drive.write("GEOCODE.STA", jurisdiction_codes()); },
+         "kartovia-overrides: geocode.sta" + in + " changed while the report read it\n"},
+        {"the .evl renamed over", "MORSHO.evl",
+         [&] {
+             drive.write("new.evl", *files.overrides);
+             std::filesystem::rename(drive.path() / "new.evl", drive.path() / "MORSHO.EVL");
+         },
+         "kartovia-overrides: MORSHO.evl" + in + " changed while the report read it\n"},
+        {"the .evl rewritten once loaded", "MORSHO.esm",
+         [&] { drive.write("MORSHO.EVL", override_entry(2, 1, 1)); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_data_set(files);
+        bool changed = false;
+        RealRun run = run_report({"s"}, {}, [&](const DosCall& call) {
+            if (!changed && call.operation == DosOperation::read &&
+                same_file_name(file_name_of(call.path), c.read_first)) {
+                changed = true;
+                c.change();
+            }
+        });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(run.messages, c.messages);
+        if (c.messages.empty()) {
+            expect_model(run, model_report(files, {"s"}, directory()));
+        } else {
+            EXPECT_EQ(run.output, "File is MORSHO.evl\r\nUnable to open input files\r\n");
+            EXPECT_EQ(run.status, 1);
+        }
+    }
 }
 
 // Another process at work on the data set while the report runs, played by
-// acting on the drive just before a call: a record file that vanishes or
-// becomes a device, the drive's root removed or replaced by a copy. The
-// report holds its files open and reads a batch of entries at a time; with
-// a batch per entry it goes to the mileage file again for the third entry,
-// after the first route is written.
+// acting on the drive just before a read of the mileage file made once the
+// first route is written: with a batch per entry, that is a read for the
+// third entry's batch. Whatever the change, no route of that batch is
+// written and none is read from another file in a held file's place; the
+// drive's root removed is said first, then a change, then a read's own
+// error.
 TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
 {
     ReportFiles files = small_data_set();
-    write_data_set(files);
     std::filesystem::path root = drive.path();
     std::filesystem::path mileages = root / "MORSHO.ESM";
-    const std::string in = " in " + directory() + ": ";
+    const std::string in = " in " + directory();
     const std::string first_route = "File is MORSHO.evl\r\nAlbany, NY  to  Boston, MA   165.9 miles\r\n"
                                     "Bridge closed\r\n       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
+    const std::string mileages_changed = "kartovia-overrides: MORSHO.esm" + in + " changed while the report read it\n";
+    // The second route's mileage record cannot be read either.
+    const PlantedFaults second_record_fails{{{"MORSHO.esm", 252, 252}}, {}, {}, {}};
     struct Case {
         const char* what;
-        std::function<void()> change; // made before the second read of the mileage file
+        std::function<void()> change;
+        PlantedFaults faults;
         std::string messages;
+        std::function<void()> before = [] {}; // before the run
     };
     const Case cases[] = {
-        {"the mileage file removed", [&] { std::filesystem::remove(mileages); },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "No such file or directory\n"},
+        {"the mileage file removed", [&] { std::filesystem::remove(mileages); }, {}, mileages_changed},
+        // The file itself untouched: only its name looked up again tells.
+        {"the mileage file a link, pointed at another file",
+         [&] {
+             drive.write("OTHER.ESM", *files.mileages);
+             std::filesystem::create_symlink("OTHER.ESM", root / "LINK.ESM");
+             std::filesystem::rename(root / "LINK.ESM", mileages);
+         },
+         {}, mileages_changed,
+         [&] {
+             std::filesystem::rename(mileages, root / "FIRST.ESM");
+             std::filesystem::create_symlink("FIRST.ESM", mileages);
+         }},
         {"the mileage file a link to /dev/zero",
          [&] {
              std::filesystem::remove(mileages);
              std::filesystem::create_symlink("/dev/zero", mileages);
          },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "not a regular file\n"},
-        {"the mileage file a link to /dev/urandom",
-         [&] {
-             std::filesystem::remove(mileages);
-             std::filesystem::create_symlink("/dev/urandom", mileages);
-         },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "not a regular file\n"},
+         {}, mileages_changed},
         {"the mileage file a directory",
          [&] {
              std::filesystem::remove(mileages);
              std::filesystem::create_directory(mileages);
          },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "not a regular file\n"},
-        {"the drive's root removed",
-         [&] { std::filesystem::remove_all(root); },
-         "kartovia-overrides: cannot open MORSHO.esm" + in + "the drive's root directory was removed\n"},
+         {}, mileages_changed},
+        {"another mileage file renamed over it",
+         [&] {
+             drive.write("MORSHO.new", state_mileage({{0, 10}}) + state_mileage({{1, 20}}));
+             std::filesystem::rename(root / "MORSHO.new", mileages);
+         },
+         {}, mileages_changed},
+        {"the mileage file rewritten in place, and its record unreadable",
+         [&] { drive.write("MORSHO.ESM", *files.mileages); }, second_record_fails, mileages_changed},
+        {"the place index removed", [&] { std::filesystem::remove(root / "GEOCODE.ALP"); }, {},
+         "kartovia-overrides: geocode.alp" + in + " changed while the report read it\n"},
+        {"the drive's root removed", [&] { std::filesystem::remove_all(root); }, {},
+         "kartovia-overrides: cannot read MORSHO.esm" + in + ": the drive's root directory was removed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(root);
         std::filesystem::create_directory(root);
         write_data_set(files);
+        c.before();
+        drive.write("probe.bin", "p");
         set_drive_root(directory());
         route_batch_entries = 1;
         bool changed = false;
-        RealRun run = run_report({"s"}, {}, nullptr, [&](const DosCall& call, int occurrence) {
-            if (!changed && call.operation == DosOperation::read && file_of(call) == "morsho.esm" &&
-                occurrence == 2) {
+        RealRun run = run_report({"s"}, c.faults, [&](const DosCall& call) {
+            if (!changed && call.operation == DosOperation::read && same_file_name(file_name_of(call.path), "MORSHO.esm") &&
+                output_so_far().ends_with("\r\n\r\n")) {
                 changed = true;
                 c.change();
             }
@@ -489,8 +581,9 @@ TEST_F(ReportFaultsTest, ADriveRootReplacedByACopyIsReadAsOneDirectory)
     std::filesystem::path moved = scratch.path() / "moved";
     route_batch_entries = 1;
     bool changed = false;
-    RealRun run = run_report({"s"}, {}, nullptr, [&](const DosCall& call, int occurrence) {
-        if (call.operation == DosOperation::read && file_of(call) == "morsho.ert" && occurrence == 2) {
+    RealRun run = run_report({"s"}, {}, [&](const DosCall& call) {
+        if (!changed && call.operation == DosOperation::read && same_file_name(file_name_of(call.path), "MORSHO.ert") &&
+            output_so_far().ends_with("\r\n\r\n")) {
             changed = true;
             std::filesystem::rename(root, moved);
             std::filesystem::create_directory(root);
@@ -505,41 +598,14 @@ TEST_F(ReportFaultsTest, ADriveRootReplacedByACopyIsReadAsOneDirectory)
     set_drive_root(directory());
 }
 
-// A record file replaced under its name by another regular file is read in
-// its place from then on, as the report's start length allows: the second
-// route shows the new file's mileage, the run ends well.
-TEST_F(ReportFaultsTest, ARecordFileReplacedByAnotherFileIsReadInItsPlace)
-{
-    ReportFiles files = small_data_set();
-    write_data_set(files);
-    ReportFiles replaced = files;
-    replaced.mileages = state_mileage({{0, 10}}) + state_mileage({{1, 20}});
-    route_batch_entries = 1;
-    RealRun run = run_report({"s"}, {}, nullptr, [&](const DosCall& call, int occurrence) {
-        if (call.operation == DosOperation::read && file_of(call) == "morsho.esm" && occurrence == 2) {
-            drive.write("MORSHO.new", *replaced.mileages);
-            std::filesystem::rename(drive.path() / "MORSHO.new", drive.path() / "MORSHO.ESM");
-        }
-    });
-    ModelRun before = model_report(files, {"s"}, directory());
-    ModelRun after = model_report(replaced, {"s"}, directory());
-    const std::string file_is = "File is MORSHO.evl\r\n";
-    std::string first_route = before.output.substr(0, before.output.find("\r\n\r\n") + 4);
-    std::string later_routes = after.output.substr(after.output.find("\r\n\r\n") + 4);
-    EXPECT_EQ(run.output, first_route + later_routes);
-    EXPECT_EQ(run.messages, before.messages);
-    EXPECT_EQ(run.status, 0);
-}
-
-// Four routes in one batch, over files larger than a window: the third
-// route alone needs the second window of the mileage file, the second
-// window of the place index and the second window of the note file; its
-// origin's name lies in the place index's third window. A window that
-// cannot be read stops the run at the first route that needs it, every
-// route before that one printed.
-class RoutesOfAFailedWindowTest : public ReportFaultsTest {
+// Four routes over files of hundreds of records: the third route alone needs
+// the far records of the mileage and note files and far names of the place
+// index. A record whose own bytes cannot be read stops the run at the first
+// route that needs it, every route before that one printed; a fault in a
+// record that no route needs, however near the needed ones, changes nothing.
+class RoutesOfALostRecordTest : public ReportFaultsTest {
 protected:
-    static constexpr std::int32_t FAR_RECORD = 600; // the mileage file's fifth window, the note file's second
+    static constexpr std::int32_t FAR_RECORD = 600;
 
     static ReportFiles data_set(bool far_route_first)
     {
@@ -547,8 +613,8 @@ protected:
         std::vector<std::string> names = {"Albany, NY", "Boston, MA", "Bangor, ME"};
         for (int place = 4; place <= 3000; ++place)
             names.push_back("Place " + std::to_string(place));
-        names[1494] = "Far Place";      // window 1 of the place index
-        names[2989] = "Farther Place";  // window 2
+        names[1494] = "Far Place";
+        names[2989] = "Farther Place";
         files.place_index = place_names(names);
         files.jurisdictions = jurisdiction_codes({{0, "NY"}, {1, "MA"}});
         std::vector<std::string> mileages(FAR_RECORD, state_mileage({}));
@@ -574,12 +640,22 @@ protected:
         return files;
     }
 
+    // Bytes first to last of a file fail.
+    static PlantedFaults failing(const std::string& file, std::int64_t first, std::int64_t last)
+    {
+        return {{{file, first, last}}, {}, {}, {}};
+    }
+    static constexpr std::int64_t far_mileage = (FAR_RECORD - 1) * 252;
+    static constexpr std::int64_t far_note = (FAR_RECORD - 1) * 64;
+
     const std::string file_is = "File is MORSHO.evl\r\n";
     const std::string first = "Albany, NY  to  Boston, MA   165.9 miles\r\nBridge closed\r\n"
                               "       NY:  112.5\r\n       MA:   53.4\r\n\r\n";
     const std::string second = "Boston, MA  to  Bangor, ME    10.0 miles\r\nDetour\r\n       MA:   10.0\r\n\r\n";
     const std::string far = "Farther Place  to  Far Place     0.7 miles\r\nFerry\r\n       NY:    0.7\r\n\r\n";
     const std::string fourth = "Albany, NY  to  Bangor, ME     2.0 miles\r\nToll road\r\n       NY:    2.0\r\n\r\n";
+    const char* const failed = "Input/output error";
+    const char* const ended = "it ended early (it changed while it was read)";
 
     std::string cannot_read(const char* name, const char* reason) const
     {
@@ -587,7 +663,7 @@ protected:
     }
 };
 
-TEST_F(RoutesOfAFailedWindowTest, TheRoutesBeforeTheOneThatNeedsAFailedWindowArePrinted)
+TEST_F(RoutesOfALostRecordTest, TheRoutesBeforeTheOneThatNeedsALostRecordArePrinted)
 {
     write_data_set(data_set(false));
     RealRun clean = run_report({"s"});
@@ -595,88 +671,96 @@ TEST_F(RoutesOfAFailedWindowTest, TheRoutesBeforeTheOneThatNeedsAFailedWindowAre
     EXPECT_EQ(clean.messages, "");
     EXPECT_EQ(clean.status, 0);
 
-    const char* failed = "Input/output error";
-    const char* ended = "it ended early (it changed while it was read)";
-    using Op = DosOperation;
     struct Case {
         const char* what;
-        PlantedFault fault;
+        PlantedFaults faults;
         std::string output;
         std::string messages;
     };
-    // Each file's windows are read in rising order, one read apiece.
+    const std::string all = file_is + first + second + far + fourth;
     const Case cases[] = {
-        {"the mileage file's far window fails", {Op::read, "MORSHO.esm", 2, -1}, file_is + first + second,
+        {"the far mileage record's last byte fails", failing("MORSHO.esm", far_mileage + 251, far_mileage + 251),
+         file_is + first + second, cannot_read("MORSHO.esm", failed)},
+        {"the mileage file ends within the far record", {{}, {{"MORSHO.esm", far_mileage + 100}}, {}, {}},
+         file_is + first + second, cannot_read("MORSHO.esm", ended)},
+        {"the first mileage record fails", failing("MORSHO.esm", 0, 0), file_is, cannot_read("MORSHO.esm", failed)},
+        {"the second mileage record fails", failing("MORSHO.esm", 252, 503), file_is + first,
          cannot_read("MORSHO.esm", failed)},
-        {"the mileage file's far window comes up short", {Op::read, "MORSHO.esm", 2, 100}, file_is + first + second,
-         cannot_read("MORSHO.esm", ended)},
-        {"the mileage file's first window fails", {Op::read, "MORSHO.esm", 1, -1}, file_is,
-         cannot_read("MORSHO.esm", failed)},
-        {"the window of the far destination's name fails", {Op::read, "geocode.alp", 2, -1},
+        {"the far destination's name fails", failing("geocode.alp", 1494 * 22 + 5, 1494 * 22 + 5),
          file_is + first + second, cannot_read("geocode.alp", failed)},
-        {"the window of the far origin's name comes up short", {Op::read, "geocode.alp", 3, 0},
+        {"the place index ends at the far origin's name", {{}, {{"geocode.alp", 2989 * 22}}, {}, {}},
          file_is + first + second, cannot_read("geocode.alp", ended)},
-        {"the note file's far window fails", {Op::read, "MORSHO.ert", 2, -1}, file_is + first + second,
+        {"the far note fails", failing("MORSHO.ert", far_note, far_note + 63), file_is + first + second,
          cannot_read("MORSHO.ert", failed)},
-        {"the note file's first window comes up short", {Op::read, "MORSHO.ert", 1, 64}, file_is,
-         cannot_read("MORSHO.ert", ended)},
+        // Records and names that no route needs, beside those that are needed.
+        {"the fourth mileage record fails", failing("MORSHO.esm", 3 * 252, 4 * 252 - 1), all, ""},
+        {"every mileage record between the near and the far fails", failing("MORSHO.esm", 3 * 252, far_mileage - 1),
+         all, ""},
+        {"the name of place 4 fails", failing("geocode.alp", 3 * 22, 4 * 22 - 1), all, ""},
+        {"the notes beside the far one fail", failing("MORSHO.ert", far_note - 64, far_note - 1), all, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RealRun run = run_report({"s"}, c.fault);
+        RealRun run = run_report({"s"}, c.faults);
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.messages, c.messages);
-        EXPECT_EQ(run.status, 1);
-        expect_model(run, model_report(data_set(false), {"s"}, directory(), c.fault));
+        EXPECT_EQ(run.status, c.messages.empty() ? 0 : 1);
+        expect_model(run, model_report(data_set(false), {"s"}, directory(), c.faults));
     }
 }
 
-TEST_F(RoutesOfAFailedWindowTest, AFailedWindowThatTheFirstRouteNeedsLeavesOnlyTheFileLine)
+TEST_F(RoutesOfALostRecordTest, ALostRecordThatTheFirstRouteNeedsLeavesOnlyTheFileLine)
 {
     write_data_set(data_set(true));
     RealRun clean = run_report({"s"});
     EXPECT_EQ(clean.output, file_is + far + first + second + fourth);
-    PlantedFault fault{DosOperation::read, "MORSHO.esm", 2, -1};
-    RealRun run = run_report({"s"}, fault);
+    PlantedFaults faults = failing("MORSHO.esm", far_mileage, far_mileage);
+    RealRun run = run_report({"s"}, faults);
     EXPECT_EQ(run.output, file_is);
-    EXPECT_EQ(run.messages, cannot_read("MORSHO.esm", "Input/output error"));
+    EXPECT_EQ(run.messages, cannot_read("MORSHO.esm", failed));
     EXPECT_EQ(run.status, 1);
-    expect_model(run, model_report(data_set(true), {"s"}, directory(), fault));
+    expect_model(run, model_report(data_set(true), {"s"}, directory(), faults));
 }
 
 // A route that needs several lost records is stopped with the one its own
 // reads would have met first: the mileage record, the origin's name, the
-// destination's name, the note, whatever the order of the windows.
-TEST_F(RoutesOfAFailedWindowTest, ARouteWithSeveralLostRecordsSaysTheFirstItReads)
+// destination's name, the note, whatever the order of the files' reads.
+TEST_F(RoutesOfALostRecordTest, ARouteWithSeveralLostRecordsSaysTheFirstItReads)
 {
     write_data_set(data_set(false));
-    const char* failed = "Input/output error";
-    const char* ended = "it ended early (it changed while it was read)";
-    using Op = DosOperation;
+    auto both = [](PlantedFaults one, const PlantedFaults& other) {
+        one.failing_bytes.insert(one.failing_bytes.end(), other.failing_bytes.begin(), other.failing_bytes.end());
+        one.ends_early.insert(one.ends_early.end(), other.ends_early.begin(), other.ends_early.end());
+        return one;
+    };
+    const PlantedFaults far_note_fails = failing("MORSHO.ert", far_note, far_note);
+    const PlantedFaults far_mileage_ends = {{}, {{"MORSHO.esm", far_mileage + 1}}, {}, {}};
+    const PlantedFaults far_destination_fails = failing("geocode.alp", 1494 * 22, 1494 * 22);
+    const PlantedFaults far_origin_ends = {{}, {{"geocode.alp", 2989 * 22 + 1}}, {}, {}};
     struct Case {
         const char* what;
-        std::vector<PlantedFault> faults;
+        PlantedFaults faults;
         std::string messages;
     };
     const Case cases[] = {
-        {"the note and the mileage record", {{Op::read, "MORSHO.ert", 2, -1}, {Op::read, "MORSHO.esm", 2, 1}},
+        {"the note and the mileage record", both(far_note_fails, far_mileage_ends), cannot_read("MORSHO.esm", ended)},
+        {"the destination's name and the mileage record", both(far_destination_fails, far_mileage_ends),
          cannot_read("MORSHO.esm", ended)},
-        {"the destination's name and the mileage record",
-         {{Op::read, "geocode.alp", 2, -1}, {Op::read, "MORSHO.esm", 2, 1}}, cannot_read("MORSHO.esm", ended)},
-        {"the destination's name and the origin's, in a later window",
-         {{Op::read, "geocode.alp", 2, -1}, {Op::read, "geocode.alp", 3, 1}}, cannot_read("geocode.alp", ended)},
-        {"the note and the destination's name", {{Op::read, "MORSHO.ert", 2, 1}, {Op::read, "geocode.alp", 2, -1}},
+        {"the origin's name and the mileage record", both(far_origin_ends, far_mileage_ends),
+         cannot_read("MORSHO.esm", ended)},
+        {"the destination's name and the origin's, further on", both(far_destination_fails, far_origin_ends),
+         cannot_read("geocode.alp", ended)},
+        {"the note and the destination's name", both(far_note_fails, far_destination_fails),
          cannot_read("geocode.alp", failed)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        also_planted = {c.faults.begin() + 1, c.faults.end()};
-        RealRun run = run_report({"s"}, c.faults.front());
+        RealRun run = run_report({"s"}, c.faults);
         EXPECT_EQ(run.output, file_is + first + second);
         EXPECT_EQ(run.messages, c.messages);
         EXPECT_EQ(run.status, 1);
+        expect_model(run, model_report(data_set(false), {"s"}, directory(), c.faults));
     }
-    also_planted.clear();
 }
 
 // Too little memory for a batch's records is said, and stops the run at the

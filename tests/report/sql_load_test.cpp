@@ -8,10 +8,13 @@
 #include "platform/utf8.hpp"
 #include "tests/report/generated_data_set.hpp"
 #include "tests/report/sql_databases.hpp"
+#include "test_support/io_faults.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -293,6 +296,11 @@ protected:
         directory.write("MORSHO.ERT", text_field("Toll road", 64) + text_field("It's \"odd\" \\ ok\x01", 64));
     }
 
+    // Every row of the three tables, in one order.
+    const std::string everything = "SELECT 'r', routing_type, route, origin_name, note FROM kartovia_route "
+                                   "UNION ALL SELECT 'j', code, number, '', '' FROM kartovia_jurisdiction "
+                                   "UNION ALL SELECT 'm', routing_type, route, CAST(jurisdiction AS TEXT), '' FROM kartovia_route_miles "
+                                   "ORDER BY 1, 2, 3, 4";
     TempDirectory directory;
 };
 
@@ -351,10 +359,6 @@ TEST_P(SqlFixtureTest, ACutScriptLoadsNothing)
     write_fixture();
     std::filesystem::path shortest = script_of(directory.path(), ROUTING_TYPES[0], 1);
     ASSERT_NO_FATAL_FAILURE(load(shortest));
-    const std::string everything = "SELECT 'r', routing_type, route, origin_name, note FROM kartovia_route "
-                                   "UNION ALL SELECT 'j', code, number, '', '' FROM kartovia_jurisdiction "
-                                   "UNION ALL SELECT 'm', routing_type, route, CAST(jurisdiction AS TEXT), '' FROM kartovia_route_miles "
-                                   "ORDER BY 1, 2, 3, 4";
     auto before = query(everything);
     ASSERT_EQ(before.size(), 3u + 63u + 65u);
 
@@ -383,6 +387,59 @@ TEST_P(SqlFixtureTest, ACutScriptLoadsNothing)
               (std::vector<std::vector<std::string>>{{"1", "4", "3"}}));
     EXPECT_EQ(query("SELECT code FROM kartovia_jurisdiction WHERE number = 0"),
               (std::vector<std::vector<std::string>>{{"J00"}}));
+}
+
+// The script of a report that stopped, before its first route or part way,
+// makes its loader fail as the report did (sqlite3 -bail, psql -v
+// ON_ERROR_STOP=1), and changes nothing of what was loaded before.
+TEST_P(SqlFixtureTest, TheScriptOfAStoppedReportFailsItsLoaderAndChangesNothing)
+{
+    write_fixture();
+    ASSERT_NO_FATAL_FAILURE(load(script_of(directory.path(), ROUTING_TYPES[0], 1)));
+    auto before = query(everything);
+    ASSERT_FALSE(before.empty());
+
+    // The same places, other routes and codes: the second route needs the
+    // first mileage record.
+    directory.write("GEOCODE.STA", jurisdiction_codes());
+    directory.write("MORSHO.EVL", override_entry(4, 3, 2) + override_entry(1, 2, 1));
+    struct Case {
+        const char* what;
+        const char* shim_rules; // nullptr: no fault planted
+        const char* removed;    // a file taken away first, or nullptr
+    };
+    const Case cases[] = {
+        {"no override list", nullptr, "MORSHO.EVL"},
+        {"a mileage record that cannot be read", "MORSHO.ESM:fail-bytes:0-0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<PlantedIoFaults> faults;
+        if (c.shim_rules != nullptr) {
+            if (std::string reason = io_fault_shim_unavailable(); !reason.empty()) {
+                std::cout << "not tried (" << c.what << "): " << reason << "\n";
+                continue;
+            }
+            faults = std::make_unique<PlantedIoFaults>(c.shim_rules);
+        }
+        std::string removed_bytes;
+        if (c.removed != nullptr) {
+            removed_bytes = read_whole_file(directory.path() / c.removed);
+            std::filesystem::remove(directory.path() / c.removed);
+        }
+        ProcessResult made = run_report_in(directory.path(), {"--format", "sql", "s"});
+        faults.reset();
+        if (c.removed != nullptr)
+            directory.write(c.removed, removed_bytes);
+        EXPECT_EQ(made.exit_status, 1);
+        const std::string failing = "SELECT * FROM kartovia_report_failed;\n";
+        ASSERT_TRUE(made.standard_output.ends_with(failing)) << made.standard_output;
+        scripts.write("stopped.sql", made.standard_output);
+        ProcessResult loaded = database->load(scripts.path() / "stopped.sql");
+        EXPECT_NE(loaded.exit_status, 0) << loaded.standard_error;
+        EXPECT_NE(loaded.standard_error.find("kartovia_report_failed"), std::string::npos) << loaded.standard_error;
+        EXPECT_EQ(query(everything), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SqlLoadTest, ::testing::Values(Kind::sqlite, Kind::postgresql), name_of);

@@ -1,0 +1,96 @@
+#pragma once
+// Faults of the files a program reads, named by what they hit in a file's
+// data ("bytes 4,096 to 4,099 of MORSHO.esm cannot be read", as a bad
+// sector is), never by which call meets them; and what they make of a call
+// of the DOS stand-in's fault seam (set_dos_fault_hook), for a program run
+// in the test's own process. A file is named by the last component of its
+// path, in any case: "MORSHO.esm", "geocode.alp".
+
+#include "platform/dos_file.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlantedFaults {
+    // Bytes first to last (inclusive, from the file's start) cannot be read:
+    // a read that reaches them gives what lies before them, and the read
+    // that goes on from there fails with an input/output error.
+    struct FailingBytes {
+        std::string file;
+        std::int64_t first = 0;
+        std::int64_t last = 0;
+    };
+    // The file gives nothing from byte at on, although its length says
+    // more (as a file system whose cached length is out of date may).
+    struct EndsEarly {
+        std::string file;
+        std::int64_t at = 0;
+    };
+    // Every host read of the file gives at most most bytes, as network and
+    // FUSE file systems may.
+    struct ShortReads {
+        std::string file;
+        std::int32_t most = 1;
+    };
+    // The open, the taking of the length or the close of the file fails
+    // with an input/output error.
+    struct FailingCall {
+        DosOperation operation = DosOperation::open;
+        std::string file;
+    };
+
+    std::vector<FailingBytes> failing_bytes;
+    std::vector<EndsEarly> ends_early;
+    std::vector<ShortReads> short_reads;
+    std::vector<FailingCall> failing_calls;
+};
+
+inline std::string lower_case(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+inline bool same_file_name(const std::string& one, const std::string& other)
+{
+    return lower_case(one) == lower_case(other);
+}
+
+// The last component of a DOS or host path.
+inline std::string file_name_of(const std::string& path)
+{
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What the faults make of one call of the seam: the count it may move, or -1.
+inline std::int32_t planted_outcome(const PlantedFaults& faults, const DosCall& call)
+{
+    std::string file = file_name_of(call.path != nullptr ? call.path : "");
+    if (call.operation != DosOperation::read) {
+        for (const PlantedFaults::FailingCall& failing : faults.failing_calls)
+            if (failing.operation == call.operation && same_file_name(failing.file, file))
+                return -1;
+        return call.requested;
+    }
+    std::int64_t at = call.position;
+    std::int64_t allowed = call.requested;
+    for (const PlantedFaults::ShortReads& rule : faults.short_reads)
+        if (same_file_name(rule.file, file))
+            allowed = std::min<std::int64_t>(allowed, rule.most);
+    for (const PlantedFaults::EndsEarly& end : faults.ends_early)
+        if (same_file_name(end.file, file))
+            allowed = std::min(allowed, std::max<std::int64_t>(end.at - at, 0));
+    for (const PlantedFaults::FailingBytes& bytes : faults.failing_bytes) {
+        if (!same_file_name(bytes.file, file) || at > bytes.last || at + allowed <= bytes.first)
+            continue;
+        if (at >= bytes.first)
+            return -1;
+        allowed = bytes.first - at;
+    }
+    return static_cast<std::int32_t>(allowed);
+}
