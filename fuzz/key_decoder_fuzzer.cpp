@@ -111,11 +111,7 @@ std::string body(FuzzInput& input, Allowed allowed)
 std::string control_sequence(FuzzInput& input, std::uint8_t tag)
 {
     bool single_shift = (tag & SINGLE_SHIFT) != 0;
-    std::string sequence;
-    if ((tag & EIGHT_BIT) != 0)
-        sequence = single_shift ? "\x8f" : "\x9b";
-    else
-        sequence = single_shift ? "\x1bO" : "\x1b[";
+    const char* introducer = (tag & EIGHT_BIT) != 0 ? (single_shift ? "\x8f" : "\x9b") : (single_shift ? "\x1bO" : "\x1b[");
     std::string parameters = body(input, [](unsigned char byte) { return static_cast<char>(0x20 + byte % 0x20); });
     char final = static_cast<char>(0x40 + input.take_u8() % 0x3F);
     // The two beginnings of a mouse report, which the mouse pieces make.
@@ -123,7 +119,10 @@ std::string control_sequence(FuzzInput& input, std::uint8_t tag)
                                                                : parameters[0] == '<' && (final == 'M' || final == 'm'));
     if (like_a_report)
         final = 'N';
-    return sequence + parameters + final;
+    std::string sequence = introducer;
+    sequence += parameters;
+    sequence += final;
+    return sequence;
 }
 
 // ESC [ < b ; x ; y M or m, the numbers with leading zeros or none; or

@@ -108,9 +108,16 @@ std::string synopsis()
 
 std::string report_options_help()
 {
-    return "\n" + synopsis() + ROUTING_TYPE_HELP +
-           "\nOptions, anywhere before a \"--\", after which every word is plain:\n" + option_rows(REPORT_OPTIONS) +
-           OPTION_RULES + FORMATS_AND_STATUSES;
+    // Appended piece by piece: GCC 12 at -O3 takes a literal joined to a
+    // returned string for an overlapping copy.
+    std::string help = "\n";
+    help += synopsis();
+    help += ROUTING_TYPE_HELP;
+    help += "\nOptions, anywhere before a \"--\", after which every word is plain:\n";
+    help += option_rows(REPORT_OPTIONS);
+    help += OPTION_RULES;
+    help += FORMATS_AND_STATUSES;
+    return help;
 }
 
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[])
