@@ -5,7 +5,7 @@
 // text handle: reads drop carriage returns and stop at a Ctrl-Z byte, as the
 // DOS C runtime did. The try_ routines return what happened and why; the
 // plain ones are the DOS calls, -1 on every failure, with the reason of the
-// last failure in dos_error_text().
+// last failure in dos_last_error_text().
 
 #include "platform/dos_error.hpp"
 
@@ -97,7 +97,7 @@ std::int32_t dos_file_length(std::int16_t handle);
 std::int16_t dos_close(std::int16_t handle);
 // Why the last plain call above that gave -1 failed ("No such file or
 // directory", "not a regular file").
-const char* dos_error_text();
+const char* dos_last_error_text();
 
 // Fault seam for tests: consulted before each operation, and for a read
 // before each host call it makes. For reads and writes it gets the count
