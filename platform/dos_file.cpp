@@ -278,7 +278,7 @@ DosResult try_dos_open(const char* path, std::uint16_t access, std::uint16_t per
         return failure(INJECTED_FAULT);
     mode_t mode = (permission & DOS_PERMIT_WRITE) ? 0666 : 0444;
     HostOpen opened = open_dos_path(path, host_flags(access), mode);
-    if (opened.descriptor < 0)
+    if (opened.failed())
         return failure(opened.error);
     struct stat info {};
     if (fstat(opened.descriptor, &info) != 0) {

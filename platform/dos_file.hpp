@@ -28,11 +28,12 @@ inline constexpr std::uint16_t DOS_BINARY = 0x8000;
 inline constexpr std::uint16_t DOS_PERMIT_READ = 0x0100;
 inline constexpr std::uint16_t DOS_PERMIT_WRITE = 0x0080;
 
-// A handle, a count, a position or a length; -1 with the reason on failure.
+// A handle, a count, a position or a length; on failure the error says why
+// (and value is -1, what the plain call returns).
 struct DosResult {
     std::int32_t value = -1;
     DosError error;
-    bool failed() const { return value < 0; }
+    bool failed() const { return static_cast<bool>(error); }
 };
 
 // A read: the bytes delivered (-1 on failure) and how many of the file's
@@ -45,7 +46,7 @@ struct DosRead {
     std::int32_t file_bytes = 0;
     bool at_control_z = false;
     DosError error;
-    bool failed() const { return count < 0; }
+    bool failed() const { return static_cast<bool>(error); }
 };
 
 // The text-mode rule over bytes as a file stores them: carriage returns

@@ -343,7 +343,7 @@ HostOpen checked_kind(int descriptor, bool device_allowed)
     } else {
         opened.error = stand_in_error(DosReason::not_a_regular_file);
     }
-    if (opened.descriptor < 0) {
+    if (opened.failed()) {
         ::close(descriptor);
         return opened;
     }
@@ -405,7 +405,7 @@ std::optional<std::string> dangling_link_target(const std::string& path)
 
 HostOpen opened_as(HostOpen opened, const std::string& below_root)
 {
-    if (opened.descriptor >= 0)
+    if (!opened.failed())
         opened.below_root = below_root;
     return opened;
 }

@@ -38,12 +38,13 @@ const std::string& drive_root();
 enum class HostFileKind { regular, character_device };
 
 struct HostOpen {
-    int descriptor = -1; // above the standard streams, closed on exec
+    int descriptor = -1; // above the standard streams, closed on exec; -1 on failure
     HostFileKind kind = HostFileKind::regular;
-    DosError error;      // why descriptor is -1
+    DosError error;      // why the open failed
     // The entry opened, spelt as the drive holds it, below its root
     // ("DATA/MORSHO.ESM"); empty for a device named by its host path.
     std::string below_root;
+    bool failed() const { return static_cast<bool>(error); }
 };
 
 // Opens the file a DOS path names, with the host's open flags (O_CREAT makes
