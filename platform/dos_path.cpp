@@ -44,7 +44,7 @@ struct DirectoryListing {
 struct Drive {
     std::string root;
     int descriptor = -1;
-    int root_error = 0; // why the root could not be held open
+    DosError root_error; // why the root could not be held open
     std::unordered_map<std::string, DirectoryListing> listings;
     std::uint64_t listings_made = 0;
 };
@@ -72,9 +72,9 @@ int root_descriptor()
 {
     Drive& drive = the_drive();
     if (drive.descriptor < 0) {
-        drive.descriptor = move_above_standard(retry_interrupted(
-            [&] { return ::open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
-        drive.root_error = drive.descriptor < 0 ? errno : 0;
+        HostDescriptor root = open_above_standard(drive.root.c_str(), O_PATH | O_DIRECTORY);
+        drive.descriptor = root.descriptor;
+        drive.root_error = root.error;
     }
     return drive.descriptor;
 }
@@ -347,9 +347,9 @@ HostOpen checked_kind(int descriptor, bool device_allowed)
         ::close(descriptor);
         return opened;
     }
-    opened.descriptor = move_above_standard(descriptor);
-    if (opened.descriptor < 0)
-        opened.error = host_error(errno);
+    HostDescriptor moved = move_above_standard(descriptor);
+    opened.descriptor = moved.descriptor;
+    opened.error = moved.error;
     return opened;
 }
 
@@ -431,7 +431,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     if (dos_path.find('\0') != std::string_view::npos)
         return failed_open(host_error(ENOENT));
     if (root_descriptor() < 0)
-        return failed_open(host_error(the_drive().root_error));
+        return failed_open(the_drive().root_error);
     flags |= O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
     bool creating = (flags & O_CREAT) != 0;
@@ -489,7 +489,7 @@ EntryIdentity identify_below_root(const std::string& below_root)
 {
     EntryIdentity identity;
     if (root_descriptor() < 0) {
-        identity.error = host_error(the_drive().root_error);
+        identity.error = the_drive().root_error;
     } else if (drive_root_removed()) {
         identity.error = stand_in_error(DosReason::drive_root_removed);
     } else {

@@ -24,8 +24,9 @@ OpenedDump open_screen_dump(const char* path)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(SCREEN_DUMP_READER_WAIT_SECONDS);
     for (;;) {
-        int descriptor = open_above_standard(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
-        if (descriptor >= 0) {
+        HostDescriptor opened = open_above_standard(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
+        int descriptor = opened.descriptor;
+        if (!opened.failed()) {
             int flags = ::fcntl(descriptor, F_GETFL);
             if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
                 std::string reason = std::strerror(errno);
@@ -34,8 +35,8 @@ OpenedDump open_screen_dump(const char* path)
             }
             return {descriptor, {}};
         }
-        if (errno != ENXIO)
-            return {-1, std::strerror(errno)};
+        if (opened.error != host_error(ENXIO))
+            return {-1, dos_error_text(opened.error)};
         if (std::chrono::steady_clock::now() >= deadline)
             return {-1, "it is a FIFO that no program opened for reading within " +
                             std::to_string(SCREEN_DUMP_READER_WAIT_SECONDS) + " seconds"};
