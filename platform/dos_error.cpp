@@ -16,6 +16,8 @@ std::string dos_error_text(const DosError& error)
     case DosReason::same_file: return "the destination is the source itself";
     case DosReason::ended_early: return "it ended early (it changed while it was read)";
     case DosReason::dangling_link: return "a symbolic link to " + error.detail + ", which does not exist";
+    case DosReason::fifo_without_reader:
+        return "it is a FIFO that no program opened for reading within " + error.detail + " seconds";
     }
     return "unknown error";
 }

@@ -17,6 +17,7 @@ enum class DosReason {
     same_file,            // a copy's destination is its source
     ended_early,          // a file ended before the length it had when it was opened
     dangling_link,        // the name is a symbolic link to nothing; detail holds its target
+    fifo_without_reader,  // a FIFO that no program opened for reading; detail holds the seconds waited
 };
 
 struct DosError {
