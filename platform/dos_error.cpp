@@ -18,6 +18,10 @@ std::string dos_error_text(const DosError& error)
     case DosReason::dangling_link: return "a symbolic link to " + error.detail + ", which does not exist";
     case DosReason::fifo_without_reader:
         return "it is a FIFO that no program opened for reading within " + error.detail + " seconds";
+    case DosReason::no_such_directory: return "it does not exist";
+    case DosReason::not_a_directory: return "it is not a directory";
+    case DosReason::unsearchable_directory:
+        return std::string("it cannot be searched (") + std::strerror(error.host_error) + ")";
     }
     return "unknown error";
 }

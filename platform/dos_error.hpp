@@ -18,6 +18,9 @@ enum class DosReason {
     ended_early,          // a file ended before the length it had when it was opened
     dangling_link,        // the name is a symbolic link to nothing; detail holds its target
     fifo_without_reader,  // a FIFO that no program opened for reading; detail holds the seconds waited
+    no_such_directory,    // a directory to be used that is not there
+    not_a_directory,      // a file of another kind where a directory was wanted
+    unsearchable_directory, // a directory whose names cannot be reached (host_error says why)
 };
 
 struct DosError {
