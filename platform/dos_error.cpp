@@ -15,6 +15,9 @@ std::string dos_error_text(const DosError& error)
     case DosReason::drive_root_removed: return "the drive's root directory was removed";
     case DosReason::same_file: return "the destination is the source itself";
     case DosReason::ended_early: return "it ended early (it changed while it was read)";
+    case DosReason::changed: return "it changed while it was read";
+    case DosReason::nothing_to_read: return "there is nothing to read (it is empty, or no length was asked)";
+    case DosReason::no_memory: return "it does not fit in memory";
     case DosReason::dangling_link: return "a symbolic link to " + error.detail + ", which does not exist";
     case DosReason::fifo_without_reader:
         return "it is a FIFO that no program opened for reading within " + error.detail + " seconds";

@@ -16,6 +16,9 @@ enum class DosReason {
     drive_root_removed,   // the drive's root directory was removed while the program ran
     same_file,            // a copy's destination is its source
     ended_early,          // a file ended before the length it had when it was opened
+    changed,              // a file changed while it was read, so no one state of it was had
+    nothing_to_read,      // an empty file, or a length of 0 asked
+    no_memory,            // the far heap had no block of the size asked
     dangling_link,        // the name is a symbolic link to nothing; detail holds its target
     fifo_without_reader,  // a FIFO that no program opened for reading; detail holds the seconds waited
     no_such_directory,    // a directory to be used that is not there
