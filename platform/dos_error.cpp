@@ -18,6 +18,7 @@ std::string dos_error_text(const DosError& error)
     case DosReason::changed: return "it changed while it was read";
     case DosReason::nothing_to_read: return "there is nothing to read (it is empty, or no length was asked)";
     case DosReason::no_memory: return "it does not fit in memory";
+    case DosReason::short_write: return "it took fewer bytes than it was given";
     case DosReason::dangling_link: return "a symbolic link to " + error.detail + ", which does not exist";
     case DosReason::fifo_without_reader:
         return "it is a FIFO that no program opened for reading within " + error.detail + " seconds";

@@ -19,6 +19,7 @@ enum class DosReason {
     changed,              // a file changed while it was read, so no one state of it was had
     nothing_to_read,      // an empty file, or a length of 0 asked
     no_memory,            // the far heap had no block of the size asked
+    short_write,          // a write took fewer bytes than it was given, and the host said nothing
     dangling_link,        // the name is a symbolic link to nothing; detail holds its target
     fifo_without_reader,  // a FIFO that no program opened for reading; detail holds the seconds waited
     no_such_directory,    // a directory to be used that is not there
