@@ -270,7 +270,7 @@ std::vector<std::string_view> normalised_components(std::string_view path)
 
 // The path below the root, each directory matched through its listing; the
 // last component as given when it names nothing and must_exist is false.
-Resolution resolved_below_root(const std::vector<std::string_view>& components, bool must_exist)
+Resolution resolution_of(const std::vector<std::string_view>& components, bool must_exist)
 {
     Resolution resolution;
     std::string path;
@@ -457,7 +457,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     Resolution resolution;
     std::optional<std::string> found = tried; // the last name on the drive that did not open
     for (int pass = 0; pass < 2; ++pass) {
-        resolution = resolved_below_root(components, !creating);
+        resolution = resolution_of(components, !creating);
         bool worth_opening = resolution.path && (creating || resolution.path != tried);
         if (worth_opening) {
             int descriptor = open_below_root(*resolution.path, flags, mode);
@@ -504,28 +504,23 @@ EntryIdentity identify_below_root(const std::string& below_root)
     return identity;
 }
 
-std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must_exist)
+std::optional<std::string> resolve_below_root(std::string_view dos_path, bool must_exist)
 {
     if (dos_path.find('\0') != std::string_view::npos || root_descriptor() < 0)
         return std::nullopt;
-    Resolution resolution = resolved_below_root(normalised_components(dos_path), must_exist);
+    Resolution resolution = resolution_of(normalised_components(dos_path), must_exist);
     if (resolution.outdated) {
         the_drive().listings.clear();
-        resolution = resolved_below_root(normalised_components(dos_path), must_exist);
+        resolution = resolution_of(normalised_components(dos_path), must_exist);
     }
-    if (!resolution.path)
-        return std::nullopt;
-    const std::string& root = drive_root();
-    if (resolution.path->empty())
-        return root;
-    return root == "/" ? "/" + *resolution.path : root + "/" + *resolution.path;
+    return resolution.path;
 }
 
 std::int64_t dos_file_size(std::string_view dos_path)
 {
-    std::optional<std::string> host_path = resolve_dos_path(dos_path, true);
+    std::optional<std::string> below_root = resolve_below_root(dos_path, true);
     struct stat info {};
-    if (!host_path || stat(host_path->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!below_root || fstatat(root_descriptor(), at_name(*below_root), &info, 0) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return static_cast<std::int64_t>(info.st_size);
 }

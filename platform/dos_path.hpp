@@ -69,10 +69,12 @@ struct EntryIdentity {
 };
 EntryIdentity identify_below_root(const std::string& below_root);
 
-// The host path of a DOS path, or nothing when a directory on the way does
-// not exist. When the last component names nothing on disk, the result ends in
-// that component as given, and must_exist decides whether that counts as found.
-std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must_exist);
+// The entry a DOS path names, below the drive's root and spelt as the drive
+// holds it ("DATA/MORSHO.ESM", "" for the root itself), or nothing when a
+// directory on the way does not exist. When the last component names nothing
+// on disk, the result ends in that component as given, and must_exist
+// decides whether that counts as found.
+std::optional<std::string> resolve_below_root(std::string_view dos_path, bool must_exist);
 
 // The size in bytes of the regular file a DOS path names, found without
 // opening it, as a directory search gave it on DOS; -1 when the path names

@@ -621,11 +621,17 @@ TEST_F(DosFileTest, ADriveRootRemovedOrReplacedIsNoticed)
     std::filesystem::rename(drive.path(), moved);
     std::filesystem::create_directory(drive.path());
     drive.write("OTHER.TXT", "other");
+    drive.write("KEPT.TXT", "not the one kept");
     handle = dos_open("kept.txt", DOS_READ_ONLY | DOS_BINARY);
     ASSERT_GE(handle, 0) << dos_last_error_text();
     EXPECT_EQ(read_all(handle, 16), "kept");
     dos_close(handle);
     EXPECT_EQ(dos_open("other.txt", DOS_READ_ONLY), -1);
+    // Sizes and names are looked up in the held root too, never by its path.
+    EXPECT_EQ(dos_file_size("kept.txt"), 4);
+    EXPECT_EQ(dos_file_size("other.txt"), -1);
+    EXPECT_EQ(resolve_below_root("kept.txt", true), "KEPT.TXT");
+    EXPECT_EQ(resolve_below_root("other.txt", true), std::nullopt);
 
     std::filesystem::remove_all(moved);
     EXPECT_EQ(dos_open("kept.txt", DOS_READ_ONLY), -1);
