@@ -319,12 +319,15 @@ TEST_F(DosFileKindTest, ReadingTakesOnlyRegularFilesAndNeverWaits)
 TEST_F(DosFileKindTest, FileSizeIsTakenOnlyOfRegularFilesWithoutOpeningThem)
 {
     drive.write("DATA.BIN", std::string(1234, 'x'));
+    std::filesystem::create_symlink("DATA.BIN", drive.path() / "LINK.BIN");
+    std::filesystem::create_symlink("GONE.BIN", drive.path() / "DANGLING.BIN");
     struct Case {
         const char* path;
         std::int64_t size;
     };
     const Case cases[] = {
         {"DATA.BIN", 1234}, {"\\data.bin", 1234}, {"C:folder/../Data.Bin", 1234},
+        {"link.bin", 1234}, {"dangling.bin", -1},
         {"missing.bin", -1}, {"folder", -1},      {"fifo", -1},
         {"socket", -1},     {"null", -1},
     };
