@@ -301,11 +301,6 @@ std::string likely_below_root(const std::vector<std::string_view>& components)
     return path;
 }
 
-int open_below_root(const std::string& path, int flags, mode_t mode)
-{
-    return retry_interrupted([&] { return ::openat(root_descriptor(), at_name(path), flags, mode); });
-}
-
 HostOpen failed_open(DosError error)
 {
     HostOpen opened;
@@ -410,6 +405,22 @@ HostOpen opened_as(HostOpen opened, const std::string& below_root)
     return opened;
 }
 
+// The entry below the root, opened and its kind checked.
+HostOpen open_below_root(const std::string& path, int flags, mode_t mode, bool writing)
+{
+    int descriptor = retry_interrupted([&] { return ::openat(root_descriptor(), at_name(path), flags, mode); });
+    if (descriptor < 0)
+        return failed_open(host_error(errno));
+    return opened_as(checked_kind(descriptor, writing), path);
+}
+
+// An open that found nothing under the name, or no directory on its way:
+// worth another spelling.
+bool found_nothing(const HostOpen& opened)
+{
+    return opened.error.reason == DosReason::host && missing_on_the_way(opened.error.host_error);
+}
+
 } // namespace
 
 void set_drive_root(std::string host_directory)
@@ -442,15 +453,13 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     // call; a file being created is first opened as if it existed, so that a
     // file of the name in another case is opened rather than made beside it.
     std::optional<std::string> tried;
-    int error = ENOENT;
+    DosError error = host_error(ENOENT);
     if (!exclusive) {
         tried = likely_below_root(components);
-        int descriptor = open_below_root(*tried, flags & ~O_CREAT, mode);
-        if (descriptor >= 0)
-            return opened_as(checked_kind(descriptor, writing), *tried);
-        error = errno;
-        if (!missing_on_the_way(error))
-            return failed_open(host_error(error));
+        HostOpen opened = open_below_root(*tried, flags & ~O_CREAT, mode, writing);
+        if (!found_nothing(opened))
+            return opened;
+        error = opened.error;
     }
     // Then through the listings; once more through new ones when a kept
     // listing named a directory or a file that is no longer there.
@@ -460,12 +469,10 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
         resolution = resolution_of(components, !creating);
         bool worth_opening = resolution.path && (creating || resolution.path != tried);
         if (worth_opening) {
-            int descriptor = open_below_root(*resolution.path, flags, mode);
-            if (descriptor >= 0)
-                return opened_as(checked_kind(descriptor, writing), *resolution.path);
-            error = errno;
-            if (!missing_on_the_way(error))
-                return failed_open(host_error(error));
+            HostOpen opened = open_below_root(*resolution.path, flags, mode, writing);
+            if (!found_nothing(opened))
+                return opened;
+            error = opened.error;
             found = resolution.path;
         }
         if (!resolution.path && !resolution.outdated)
@@ -482,7 +489,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
         return failed_open(stand_in_error(DosReason::drive_root_removed));
     if (resolution.listing_error != 0 && !resolution.outdated)
         return failed_open(stand_in_error(DosReason::unlistable_directory, resolution.listing_error));
-    return failed_open(host_error(error));
+    return failed_open(error);
 }
 
 EntryIdentity identify_below_root(const std::string& below_root)
