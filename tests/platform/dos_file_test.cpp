@@ -467,6 +467,12 @@ TEST_P(DirectoryListingTest, ARenamedEntryIsFoundUnderItsNewNameOnly)
     std::filesystem::remove(drive.path() / "Grown.txt");
     std::filesystem::create_directory(drive.path() / "GROWN.TXT");
     EXPECT_EQ(content_of("grown.txt"), "(refused: not a regular file)");
+    // A directory on the way, as the listing kept spells it, replaced by a
+    // file, with a directory of the name as written beside it.
+    std::filesystem::remove_all(drive.path() / "Sub");
+    drive.write("Sub", "a file now");
+    drive.write("sub/inner.txt", "beside");
+    EXPECT_EQ(content_of("sub/inner.txt"), "beside");
 }
 
 INSTANTIATE_TEST_SUITE_P(RecentOrLongUnchanged, DirectoryListingTest, ::testing::Bool(),
