@@ -35,6 +35,7 @@ void read_in_pieces(std::int16_t handle, Load& load, std::int32_t wanted)
         }
         if (read.count == 0) {
             load.stop = LoadStop::file_ended;
+            load.error = stand_in_error(DosReason::ended_early);
             return;
         }
         load.bytes_read += read.count;
@@ -53,7 +54,7 @@ void note_change_while_loading(std::int16_t handle, Load& load)
         load.error = change.error;
     } else if (change.changed) {
         load.stop = LoadStop::changed;
-        load.error = {};
+        load.error = stand_in_error(DosReason::changed);
     } else if (change.error && load.stop == LoadStop::complete) {
         load.stop = LoadStop::read_failed;
         load.error = change.error;
@@ -77,7 +78,7 @@ std::int16_t open_for_loading(Load& load, const char* drive, const char* directo
     return handle;
 }
 
-Load stopped(LoadStop stop, DosError error = {})
+Load stopped(LoadStop stop, DosError error)
 {
     Load load;
     load.stop = stop;
@@ -162,8 +163,10 @@ Load try_load_file(const char* drive, const char* directory, const char* name, c
         load.error = length.error;
     } else if (load.size == 0) {
         load.stop = LoadStop::nothing_asked;
+        load.error = stand_in_error(DosReason::nothing_to_read);
     } else if ((load.block = mem_alloc(static_cast<std::uint32_t>(load.size))) == nullptr) {
         load.stop = LoadStop::no_memory;
+        load.error = stand_in_error(DosReason::no_memory);
     } else {
         read_in_pieces(handle, load, load.size);
         std::memset(load.block + load.bytes_read, 0, static_cast<std::size_t>(load.size - load.bytes_read));
@@ -183,8 +186,10 @@ Block load_file(const char* drive, const char* directory, const char* name, cons
 
 Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t length)
 {
-    if (length <= 0)
-        return stopped(length == 0 ? LoadStop::nothing_asked : LoadStop::out_of_range);
+    if (length == 0)
+        return stopped(LoadStop::nothing_asked, stand_in_error(DosReason::nothing_to_read));
+    if (length < 0)
+        return stopped(LoadStop::out_of_range, host_error(EINVAL));
     DosResult seek = try_dos_seek(handle, offset);
     if (seek.failed())
         return stopped(LoadStop::read_failed, seek.error);
@@ -192,7 +197,7 @@ Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t lengt
     load.size = -1;
     load.block = mem_alloc(static_cast<std::uint32_t>(length));
     if (load.block == nullptr)
-        return stopped(LoadStop::no_memory);
+        return stopped(LoadStop::no_memory, stand_in_error(DosReason::no_memory));
     read_in_pieces(handle, load, length);
     keep_only_whole(load);
     return load;
@@ -213,10 +218,13 @@ Load try_load_record(const char* drive, const char* directory, const char* name,
         return load;
     if (length == 0) {
         load.stop = LoadStop::nothing_asked;
+        load.error = stand_in_error(DosReason::nothing_to_read);
     } else if (length < 0 || length > LARGEST_SINGLE_READ || offset < 0) {
         load.stop = LoadStop::out_of_range;
+        load.error = host_error(EINVAL);
     } else if ((load.block = mem_alloc(static_cast<std::uint32_t>(length))) == nullptr) {
         load.stop = LoadStop::no_memory;
+        load.error = stand_in_error(DosReason::no_memory);
     } else {
         DosRead read = try_dos_read_at(handle, offset, load.block, static_cast<std::uint16_t>(length));
         load.bytes_read = std::max(read.count, 0);
@@ -225,6 +233,7 @@ Load try_load_record(const char* drive, const char* directory, const char* name,
             load.error = read.error;
         } else if (read.count != length) {
             load.stop = LoadStop::file_ended;
+            load.error = stand_in_error(DosReason::ended_early);
         }
         keep_only_whole(load);
     }

@@ -24,19 +24,20 @@ extern char path_separator[2];
 bool merge_path(char (&path)[MERGED_PATH_SIZE], const char* drive, const char* directory,
                 const char* name, const char* extension);
 
+// Where a load stopped; every stop but complete comes with its error.
 enum class LoadStop {
     complete,       // every byte asked for is in the block
-    cannot_open,    // error says why; also a path too long for its buffer
+    cannot_open,    // the host's reason; ENAMETOOLONG for a path too long for its buffer
     cannot_measure, // the file's length could not be taken
-    nothing_asked,  // an empty file, or a length of 0
-    out_of_range,   // a record length beyond one read, or a negative offset
-    no_memory,      // after on_alloc_failure
-    read_failed,    // error says why; bytes_read counts what came before
-    file_ended,     // the file ended before what was asked: a record beyond
-                    // the end, or a whole file shorter than its length
-    changed,        // a whole file changed while it was read (its size or
-                    // times, or its name now another file's or none's):
-                    // the block holds no one state of it
+    nothing_asked,  // nothing_to_read: an empty file, or a length of 0
+    out_of_range,   // EINVAL: a record length beyond one read, or a negative offset
+    no_memory,      // no_memory, after on_alloc_failure
+    read_failed,    // the host's reason; bytes_read counts what came before
+    file_ended,     // ended_early: the file ended before what was asked (a
+                    // record beyond the end, or a whole file shorter than its length)
+    changed,        // changed: a whole file changed while it was read (its
+                    // size or times, or its name now another file's or
+                    // none's); the block holds no one state of it
 };
 
 struct Load {
@@ -44,8 +45,9 @@ struct Load {
     std::int32_t size = 0;      // the file's length (whole-file loads; -1 when unknown)
     std::int32_t bytes_read = 0;
     LoadStop stop = LoadStop::complete;
-    DosError error;
+    DosError error;             // why it stopped short of complete
     char path[MERGED_PATH_SIZE] = ""; // the merged path that was opened
+    bool failed() const { return static_cast<bool>(error); }
 };
 
 // The whole file, as it was when it was opened. The block is there

@@ -26,7 +26,7 @@ void append_in_pieces(std::int16_t source, std::int16_t destination, Block buffe
         DosResult written = try_dos_write(destination, buffer, static_cast<std::uint16_t>(read.count));
         if (written.value <= 0 || written.value < read.count) {
             copy.stop = CopyStop::disk_full;
-            copy.error = written.error;
+            copy.error = written.failed() ? written.error : stand_in_error(DosReason::short_write);
             copy.copied += std::max(written.value, 0);
             return;
         }
@@ -81,6 +81,7 @@ CopyResult try_copy_file(const char* source, const char* destination)
     Block buffer = mem_alloc(COPY_BUFFER_SIZE);
     if (buffer == nullptr) {
         copy.stop = CopyStop::no_buffer;
+        copy.error = stand_in_error(DosReason::no_memory);
         return copy;
     }
     DosResult opened = try_dos_open(source, DOS_READ_ONLY | DOS_BINARY);

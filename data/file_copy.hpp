@@ -9,15 +9,17 @@
 // The one transfer buffer of a copy; each read asks for at most this much.
 inline constexpr std::int32_t COPY_BUFFER_SIZE = 4096;
 
+// Where a copy stopped; every stop but done comes with its error.
 enum class CopyStop {
     done,
-    no_buffer,            // the transfer buffer could not be had; nothing was opened
+    no_buffer,            // no_memory for the transfer buffer; nothing was opened
     source_unopened,      // error says why; nothing else was opened or created
     source_unmeasured,    // the source's length could not be taken; nothing else was opened
     destination_unopened, // error says why; nothing was written
     same_file,            // the destination is the source itself; nothing was written
     source_ended,         // a read of the source failed, or the source ended before its length
-    disk_full,            // the destination took fewer bytes than it was given
+    disk_full,            // the destination took fewer bytes than it was given (short_write
+                          // when the host gave no reason)
     // Every byte was written, but closing the destination failed: a network
     // file system or a quota may report a write error only then, and the
     // destination may not hold what it took.
@@ -28,7 +30,8 @@ struct CopyResult {
     std::int32_t copied = 0;  // the bytes the destination took
     std::int32_t length = -1; // the source's length when the copy began
     CopyStop stop = CopyStop::done;
-    DosError error;           // the host's reason, where it gave one
+    DosError error;           // why it stopped short of done
+    bool failed() const { return static_cast<bool>(error); }
 };
 
 // Appends the whole source to the destination (created when missing, never

@@ -115,6 +115,32 @@ std::optional<std::string> account_of(std::string_view path, bool must_exist)
     return host;
 }
 
+// The host path of an entry below the drive's root.
+std::optional<std::string> on_the_drive(const std::optional<std::string>& below_root)
+{
+    if (!below_root)
+        return std::nullopt;
+    return below_root->empty() ? drive().string() : drive().string() + "/" + *below_root;
+}
+
+// A path below the root names no component that leads elsewhere: it is
+// relative, and holds no empty component, "." or "..".
+bool stays_below_root(const std::string& below_root)
+{
+    if (below_root.empty())
+        return true;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = below_root.find('/', start);
+        std::string_view component = std::string_view(below_root).substr(start, end - start);
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -124,21 +150,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = input.take_rest();
     set_drive_root(drive().string());
 
-    std::optional<std::string> resolved = resolve_dos_path(path, must_exist);
-    fuzz_require(resolved == account_of(path, must_exist), "the path resolves as the rules say");
-    if (resolved) {
-        const std::string& root = drive().string();
-        fuzz_require(resolved->compare(0, root.size(), root) == 0 &&
-                         (resolved->size() == root.size() || (*resolved)[root.size()] == '/'),
-                     "a resolved path stays on the drive");
-    }
+    std::optional<std::string> resolved = resolve_below_root(path, must_exist);
+    fuzz_require(on_the_drive(resolved) == account_of(path, must_exist), "the path resolves as the rules say");
+    if (resolved)
+        fuzz_require(stays_below_root(*resolved), "a resolved path stays on the drive");
 
     // A rooted path naming a host device ("/dev/null") opens that device
     // when the drive holds nothing of the name; a fuzzer must not open
     // devices at random, so such paths are only resolved.
     bool names_host_devices = path.rfind("/dev", 0) == 0;
     if (path.find('\0') == std::string::npos && !names_host_devices) {
-        std::optional<std::string> existing = resolve_dos_path(path, true);
+        std::optional<std::string> existing = on_the_drive(resolve_below_root(path, true));
         std::error_code error;
         bool regular = existing && std::filesystem::is_regular_file(*existing, error);
         std::int16_t handle = dos_open(path.c_str(), DOS_READ_ONLY | DOS_BINARY);

@@ -65,7 +65,7 @@ struct OpenFile {
     bool at_control_z = false; // a text read met Ctrl-Z; no data until the next seek
 };
 
-// The reason of the last plain call that failed, for dos_error_text().
+// The reason of the last plain call that failed, for dos_last_error_text().
 std::string last_failure_text = "no error";
 
 std::vector<OpenFile>& open_files()
@@ -246,7 +246,7 @@ DosRead read_from(std::int16_t handle, OpenFile& file, void* buffer, std::uint16
     return read;
 }
 
-// The plain calls keep the reason of their failure for dos_error_text().
+// The plain calls keep the reason of their failure for dos_last_error_text().
 template <typename Result>
 Result noted(Result result)
 {
@@ -278,7 +278,7 @@ DosResult try_dos_open(const char* path, std::uint16_t access, std::uint16_t per
         return failure(INJECTED_FAULT);
     mode_t mode = (permission & DOS_PERMIT_WRITE) ? 0666 : 0444;
     HostOpen opened = open_dos_path(path, host_flags(access), mode);
-    if (opened.descriptor < 0)
+    if (opened.failed())
         return failure(opened.error);
     struct stat info {};
     if (fstat(opened.descriptor, &info) != 0) {
@@ -468,4 +468,4 @@ std::int16_t dos_close(std::int16_t handle)
     return static_cast<std::int16_t>(noted(try_dos_close(handle)).value);
 }
 
-const char* dos_error_text() { return last_failure_text.c_str(); }
+const char* dos_last_error_text() { return last_failure_text.c_str(); }

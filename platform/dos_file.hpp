@@ -5,7 +5,7 @@
 // text handle: reads drop carriage returns and stop at a Ctrl-Z byte, as the
 // DOS C runtime did. The try_ routines return what happened and why; the
 // plain ones are the DOS calls, -1 on every failure, with the reason of the
-// last failure in dos_error_text().
+// last failure in dos_last_error_text().
 
 #include "platform/dos_error.hpp"
 
@@ -28,11 +28,12 @@ inline constexpr std::uint16_t DOS_BINARY = 0x8000;
 inline constexpr std::uint16_t DOS_PERMIT_READ = 0x0100;
 inline constexpr std::uint16_t DOS_PERMIT_WRITE = 0x0080;
 
-// A handle, a count, a position or a length; -1 with the reason on failure.
+// A handle, a count, a position or a length; on failure the error says why
+// (and value is -1, what the plain call returns).
 struct DosResult {
     std::int32_t value = -1;
     DosError error;
-    bool failed() const { return value < 0; }
+    bool failed() const { return static_cast<bool>(error); }
 };
 
 // A read: the bytes delivered (-1 on failure) and how many of the file's
@@ -45,7 +46,7 @@ struct DosRead {
     std::int32_t file_bytes = 0;
     bool at_control_z = false;
     DosError error;
-    bool failed() const { return count < 0; }
+    bool failed() const { return static_cast<bool>(error); }
 };
 
 // The text-mode rule over bytes as a file stores them: carriage returns
@@ -97,7 +98,7 @@ std::int32_t dos_file_length(std::int16_t handle);
 std::int16_t dos_close(std::int16_t handle);
 // Why the last plain call above that gave -1 failed ("No such file or
 // directory", "not a regular file").
-const char* dos_error_text();
+const char* dos_last_error_text();
 
 // Fault seam for tests: consulted before each operation, and for a read
 // before each host call it makes. For reads and writes it gets the count

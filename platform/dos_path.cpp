@@ -44,7 +44,7 @@ struct DirectoryListing {
 struct Drive {
     std::string root;
     int descriptor = -1;
-    int root_error = 0; // why the root could not be held open
+    DosError root_error; // why the root could not be held open
     std::unordered_map<std::string, DirectoryListing> listings;
     std::uint64_t listings_made = 0;
 };
@@ -72,9 +72,9 @@ int root_descriptor()
 {
     Drive& drive = the_drive();
     if (drive.descriptor < 0) {
-        drive.descriptor = move_above_standard(retry_interrupted(
-            [&] { return ::open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
-        drive.root_error = drive.descriptor < 0 ? errno : 0;
+        HostDescriptor root = open_above_standard(drive.root.c_str(), O_PATH | O_DIRECTORY);
+        drive.descriptor = root.descriptor;
+        drive.root_error = root.error;
     }
     return drive.descriptor;
 }
@@ -270,7 +270,7 @@ std::vector<std::string_view> normalised_components(std::string_view path)
 
 // The path below the root, each directory matched through its listing; the
 // last component as given when it names nothing and must_exist is false.
-Resolution resolved_below_root(const std::vector<std::string_view>& components, bool must_exist)
+Resolution resolution_of(const std::vector<std::string_view>& components, bool must_exist)
 {
     Resolution resolution;
     std::string path;
@@ -299,11 +299,6 @@ std::string likely_below_root(const std::vector<std::string_view>& components)
         path = joined(path, entry != nullptr ? std::string_view(*entry) : component);
     }
     return path;
-}
-
-int open_below_root(const std::string& path, int flags, mode_t mode)
-{
-    return retry_interrupted([&] { return ::openat(root_descriptor(), at_name(path), flags, mode); });
 }
 
 HostOpen failed_open(DosError error)
@@ -343,13 +338,13 @@ HostOpen checked_kind(int descriptor, bool device_allowed)
     } else {
         opened.error = stand_in_error(DosReason::not_a_regular_file);
     }
-    if (opened.descriptor < 0) {
+    if (opened.failed()) {
         ::close(descriptor);
         return opened;
     }
-    opened.descriptor = move_above_standard(descriptor);
-    if (opened.descriptor < 0)
-        opened.error = host_error(errno);
+    HostDescriptor moved = move_above_standard(descriptor);
+    opened.descriptor = moved.descriptor;
+    opened.error = moved.error;
     return opened;
 }
 
@@ -405,9 +400,25 @@ std::optional<std::string> dangling_link_target(const std::string& path)
 
 HostOpen opened_as(HostOpen opened, const std::string& below_root)
 {
-    if (opened.descriptor >= 0)
+    if (!opened.failed())
         opened.below_root = below_root;
     return opened;
+}
+
+// The entry below the root, opened and its kind checked.
+HostOpen open_below_root(const std::string& path, int flags, mode_t mode, bool writing)
+{
+    int descriptor = retry_interrupted([&] { return ::openat(root_descriptor(), at_name(path), flags, mode); });
+    if (descriptor < 0)
+        return failed_open(host_error(errno));
+    return opened_as(checked_kind(descriptor, writing), path);
+}
+
+// An open that found nothing under the name, or no directory on its way:
+// worth another spelling.
+bool found_nothing(const HostOpen& opened)
+{
+    return opened.error.reason == DosReason::host && missing_on_the_way(opened.error.host_error);
 }
 
 } // namespace
@@ -431,7 +442,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     if (dos_path.find('\0') != std::string_view::npos)
         return failed_open(host_error(ENOENT));
     if (root_descriptor() < 0)
-        return failed_open(host_error(the_drive().root_error));
+        return failed_open(the_drive().root_error);
     flags |= O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
     bool creating = (flags & O_CREAT) != 0;
@@ -442,30 +453,26 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     // call; a file being created is first opened as if it existed, so that a
     // file of the name in another case is opened rather than made beside it.
     std::optional<std::string> tried;
-    int error = ENOENT;
+    DosError error = host_error(ENOENT);
     if (!exclusive) {
         tried = likely_below_root(components);
-        int descriptor = open_below_root(*tried, flags & ~O_CREAT, mode);
-        if (descriptor >= 0)
-            return opened_as(checked_kind(descriptor, writing), *tried);
-        error = errno;
-        if (!missing_on_the_way(error))
-            return failed_open(host_error(error));
+        HostOpen opened = open_below_root(*tried, flags & ~O_CREAT, mode, writing);
+        if (!found_nothing(opened))
+            return opened;
+        error = opened.error;
     }
     // Then through the listings; once more through new ones when a kept
     // listing named a directory or a file that is no longer there.
     Resolution resolution;
     std::optional<std::string> found = tried; // the last name on the drive that did not open
     for (int pass = 0; pass < 2; ++pass) {
-        resolution = resolved_below_root(components, !creating);
+        resolution = resolution_of(components, !creating);
         bool worth_opening = resolution.path && (creating || resolution.path != tried);
         if (worth_opening) {
-            int descriptor = open_below_root(*resolution.path, flags, mode);
-            if (descriptor >= 0)
-                return opened_as(checked_kind(descriptor, writing), *resolution.path);
-            error = errno;
-            if (!missing_on_the_way(error))
-                return failed_open(host_error(error));
+            HostOpen opened = open_below_root(*resolution.path, flags, mode, writing);
+            if (!found_nothing(opened))
+                return opened;
+            error = opened.error;
             found = resolution.path;
         }
         if (!resolution.path && !resolution.outdated)
@@ -482,14 +489,14 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
         return failed_open(stand_in_error(DosReason::drive_root_removed));
     if (resolution.listing_error != 0 && !resolution.outdated)
         return failed_open(stand_in_error(DosReason::unlistable_directory, resolution.listing_error));
-    return failed_open(host_error(error));
+    return failed_open(error);
 }
 
 EntryIdentity identify_below_root(const std::string& below_root)
 {
     EntryIdentity identity;
     if (root_descriptor() < 0) {
-        identity.error = host_error(the_drive().root_error);
+        identity.error = the_drive().root_error;
     } else if (drive_root_removed()) {
         identity.error = stand_in_error(DosReason::drive_root_removed);
     } else {
@@ -504,28 +511,23 @@ EntryIdentity identify_below_root(const std::string& below_root)
     return identity;
 }
 
-std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must_exist)
+std::optional<std::string> resolve_below_root(std::string_view dos_path, bool must_exist)
 {
     if (dos_path.find('\0') != std::string_view::npos || root_descriptor() < 0)
         return std::nullopt;
-    Resolution resolution = resolved_below_root(normalised_components(dos_path), must_exist);
+    Resolution resolution = resolution_of(normalised_components(dos_path), must_exist);
     if (resolution.outdated) {
         the_drive().listings.clear();
-        resolution = resolved_below_root(normalised_components(dos_path), must_exist);
+        resolution = resolution_of(normalised_components(dos_path), must_exist);
     }
-    if (!resolution.path)
-        return std::nullopt;
-    const std::string& root = drive_root();
-    if (resolution.path->empty())
-        return root;
-    return root == "/" ? "/" + *resolution.path : root + "/" + *resolution.path;
+    return resolution.path;
 }
 
 std::int64_t dos_file_size(std::string_view dos_path)
 {
-    std::optional<std::string> host_path = resolve_dos_path(dos_path, true);
+    std::optional<std::string> below_root = resolve_below_root(dos_path, true);
     struct stat info {};
-    if (!host_path || stat(host_path->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!below_root || fstatat(root_descriptor(), at_name(*below_root), &info, 0) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return static_cast<std::int64_t>(info.st_size);
 }

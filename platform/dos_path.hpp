@@ -38,12 +38,13 @@ const std::string& drive_root();
 enum class HostFileKind { regular, character_device };
 
 struct HostOpen {
-    int descriptor = -1; // above the standard streams, closed on exec
+    int descriptor = -1; // above the standard streams, closed on exec; -1 on failure
     HostFileKind kind = HostFileKind::regular;
-    DosError error;      // why descriptor is -1
+    DosError error;      // why the open failed
     // The entry opened, spelt as the drive holds it, below its root
     // ("DATA/MORSHO.ESM"); empty for a device named by its host path.
     std::string below_root;
+    bool failed() const { return static_cast<bool>(error); }
 };
 
 // Opens the file a DOS path names, with the host's open flags (O_CREAT makes
@@ -68,10 +69,12 @@ struct EntryIdentity {
 };
 EntryIdentity identify_below_root(const std::string& below_root);
 
-// The host path of a DOS path, or nothing when a directory on the way does
-// not exist. When the last component names nothing on disk, the result ends in
-// that component as given, and must_exist decides whether that counts as found.
-std::optional<std::string> resolve_dos_path(std::string_view dos_path, bool must_exist);
+// The entry a DOS path names, below the drive's root and spelt as the drive
+// holds it ("DATA/MORSHO.ESM", "" for the root itself), or nothing when a
+// directory on the way does not exist. When the last component names nothing
+// on disk, the result ends in that component as given, and must_exist
+// decides whether that counts as found.
+std::optional<std::string> resolve_below_root(std::string_view dos_path, bool must_exist);
 
 // The size in bytes of the regular file a DOS path names, found without
 // opening it, as a directory search gave it on DOS; -1 when the path names

@@ -1,5 +1,7 @@
 #include "platform/host_descriptors.hpp"
 
+#include "platform/interrupted_call.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,20 +13,29 @@ constexpr int FIRST_FREE_DESCRIPTOR = 3;
 
 } // namespace
 
-int duplicate_above_standard(int descriptor) { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, FIRST_FREE_DESCRIPTOR); }
-
-int move_above_standard(int descriptor)
+HostDescriptor duplicate_above_standard(int descriptor)
 {
-    if (descriptor < 0 || descriptor >= FIRST_FREE_DESCRIPTOR)
-        return descriptor;
-    int moved = duplicate_above_standard(descriptor);
-    int reason = errno;
+    int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, FIRST_FREE_DESCRIPTOR);
+    if (copy < 0)
+        return {-1, host_error(errno)};
+    return {copy, {}};
+}
+
+HostDescriptor move_above_standard(int descriptor)
+{
+    if (descriptor < 0)
+        return {-1, host_error(EBADF)};
+    if (descriptor >= FIRST_FREE_DESCRIPTOR)
+        return {descriptor, {}};
+    HostDescriptor moved = duplicate_above_standard(descriptor);
     ::close(descriptor);
-    errno = reason;
     return moved;
 }
 
-int open_above_standard(const char* path, int flags, mode_t mode)
+HostDescriptor open_above_standard(const char* path, int flags, mode_t mode)
 {
-    return move_above_standard(::open(path, flags | O_CLOEXEC, mode));
+    int descriptor = retry_interrupted([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+    if (descriptor < 0)
+        return {-1, host_error(errno)};
+    return move_above_standard(descriptor);
 }

@@ -3,13 +3,22 @@
 // program started with one of them closed is handed that number by the next
 // open, and its own results or messages would then go into that file.
 
+#include "platform/dos_error.hpp"
+
 #include <sys/types.h>
 
-// A second descriptor above 2 for the same open file, closed on exec; -1
-// when none can be had.
-int duplicate_above_standard(int descriptor);
-// The descriptor itself when it is above 2 (or -1); otherwise its file on a
-// new descriptor above 2, the low one closed.
-int move_above_standard(int descriptor);
-// open(2), closed on exec, the result moved above 2.
-int open_above_standard(const char* path, int flags, mode_t mode = 0);
+// A descriptor above 2, closed on exec; -1 with the reason when none could
+// be had.
+struct HostDescriptor {
+    int descriptor = -1;
+    DosError error;
+    bool failed() const { return static_cast<bool>(error); }
+};
+
+// A second descriptor for the same open file.
+HostDescriptor duplicate_above_standard(int descriptor);
+// The descriptor itself when it is above 2; otherwise its file on a new
+// descriptor, the low one closed whether or not that could be had.
+HostDescriptor move_above_standard(int descriptor);
+// open(2), made again when a signal interrupts it.
+HostDescriptor open_above_standard(const char* path, int flags, mode_t mode = 0);

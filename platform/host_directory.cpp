@@ -7,31 +7,30 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-DirectoryCheck check_host_directory(const std::string& path)
+DosError check_host_directory(const std::string& path)
 {
     struct stat status {};
     if (path.empty() || ::stat(path.c_str(), &status) != 0) {
         int error = path.empty() ? ENOENT : errno;
         if (error == ENOENT)
-            return {DirectoryUse::missing, "it does not exist"};
-        return {DirectoryUse::unreachable, std::strerror(error)};
+            return stand_in_error(DosReason::no_such_directory);
+        return host_error(error);
     }
     if (!S_ISDIR(status.st_mode))
-        return {DirectoryUse::not_a_directory, "it is not a directory"};
+        return stand_in_error(DosReason::not_a_directory);
     // The effective identity is the one every later open is made with.
     if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0)
-        return {DirectoryUse::not_searchable, std::string("it cannot be searched (") + std::strerror(errno) + ")"};
+        return stand_in_error(DosReason::unsearchable_directory, errno);
     return {};
 }
 
-DirectoryCheck use_as_drive_root(const std::string& path)
+DosError use_as_drive_root(const std::string& path)
 {
-    DirectoryCheck check = check_host_directory(path);
-    if (check.use != DirectoryUse::usable)
+    DosError check = check_host_directory(path);
+    if (check)
         return check;
     // A working directory that cannot be named leaves the path as given:
     // it still names the directory checked.

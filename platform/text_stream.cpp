@@ -21,7 +21,7 @@ struct StreamState {
     bool failed = false;
     std::vector<char> pending;
     LineEnd line_end = LineEnd::cr_lf;
-    int error_number = 0;
+    DosError error{};
 };
 
 void flush_all_at_exit();
@@ -48,7 +48,7 @@ bool write_pending(StreamState& state)
         if (result <= 0) {
             state.failed = true;
             // A write that takes nothing is a full device.
-            state.error_number = result < 0 ? errno : ENOSPC;
+            state.error = host_error(result < 0 ? errno : ENOSPC);
         } else {
             done += static_cast<std::size_t>(result);
         }
@@ -125,14 +125,14 @@ void stream_printf(TextStream stream, const char* format, ...)
 
 bool stream_flush(TextStream stream) { return write_pending(state_of(stream)); }
 
-int stream_error_number(TextStream stream) { return state_of(stream).error_number; }
+DosError stream_error(TextStream stream) { return state_of(stream).error; }
 
 bool deliver_standard_output(const char* program)
 {
     if (stream_flush(TextStream::standard_output))
         return true;
     stream_printf(TextStream::standard_error, "%s: cannot write to standard output: %s\n", program,
-                  std::strerror(stream_error_number(TextStream::standard_output)));
+                  dos_error_text(stream_error(TextStream::standard_output)).c_str());
     return false;
 }
 
@@ -144,5 +144,5 @@ void set_stream_descriptor(TextStream stream, int descriptor)
     write_pending(state);
     state.descriptor = descriptor;
     state.failed = false;
-    state.error_number = 0;
+    state.error = {};
 }

@@ -4,6 +4,8 @@
 // buffered and written in large pieces; standard error is flushed after each
 // call so that a bell or a message is seen when it is sent.
 
+#include "platform/dos_error.hpp"
+
 #include <cstddef>
 
 enum class TextStream { standard_output, standard_error };
@@ -20,9 +22,9 @@ void stream_printf(TextStream stream, const char* format, ...) __attribute__((fo
 // Writes out what is buffered. False when any write of the stream has failed
 // since the program started (the failure is remembered).
 bool stream_flush(TextStream stream);
-// The host's error number of the first write of the stream that failed, 0
-// when none has.
-int stream_error_number(TextStream stream);
+// Why the first write of the stream that failed did (a write that took
+// nothing is a full device, ENOSPC); none when no write has failed.
+DosError stream_error(TextStream stream);
 // A program's last check: writes out standard output and, when any of it
 // could not be written, says "PROGRAM: cannot write to standard output:
 // REASON" on standard error and returns false, so that a full disk or a

@@ -151,10 +151,9 @@ int answer_command_line(const ReportArguments& arguments)
     // -C: the drive's root, where geocode.alp and the data set are both
     // found; judged before the routing type.
     if (!arguments.directory.empty()) {
-        DirectoryCheck check = use_as_drive_root(arguments.directory);
-        if (check.use != DirectoryUse::usable)
-            return say_wrong_command_line(
-                PROGRAM, "cannot change to the directory " + arguments.directory + ": " + check.reason);
+        if (DosError problem = use_as_drive_root(arguments.directory))
+            return say_wrong_command_line(PROGRAM, "cannot change to the directory " + arguments.directory + ": " +
+                                                       dos_error_text(problem));
     }
     if (arguments.action == ReportAction::usage) {
         print(USAGE_TEXT);

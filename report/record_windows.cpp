@@ -57,7 +57,7 @@ RecordFailure failure_of(const DosRead& read, std::int32_t asked)
     if (read.failed())
         return {RecordStop::read_failed, read.error};
     if (read.count != asked)
-        return {RecordStop::ended_early, {}};
+        return {RecordStop::ended_early, stand_in_error(DosReason::ended_early)};
     return {};
 }
 
@@ -167,7 +167,7 @@ void read_wanted_records(RecordWindows& records, std::int16_t handle)
     std::uint32_t bytes = static_cast<std::uint32_t>(records.stored) * static_cast<std::uint32_t>(records.record_size);
     records.store = mem_alloc(bytes);
     if (records.store == nullptr) {
-        records.whole.stop = RecordStop::no_memory;
+        records.whole = {RecordStop::no_memory, stand_in_error(DosReason::no_memory)};
         return;
     }
     WindowReader reader(records, handle);

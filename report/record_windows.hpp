@@ -13,9 +13,9 @@
 
 enum class RecordStop { complete, read_failed, ended_early, no_memory };
 
-// Why a wanted record could not be read: its read failed (error says why)
-// or ended before the file's length at the start, or there was no memory for
-// the batch's records of the file.
+// Why a wanted record could not be read: its read failed or ended before
+// the file's length at the start, or there was no memory for the batch's
+// records of the file; error says why in each case.
 struct RecordFailure {
     RecordStop stop = RecordStop::complete;
     DosError error;

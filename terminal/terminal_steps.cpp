@@ -1,5 +1,6 @@
 #include "terminal/terminal_steps.hpp"
 
+#include "platform/dos_error.hpp"
 #include "platform/host_descriptors.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminal_type.hpp"
@@ -14,24 +15,31 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
+struct TerminalStream {
+    std::FILE* stream = nullptr;
+    DosError error; // why there is none
+};
+
 // A stream of its own on a copy of the terminal's descriptor, so that closing
 // it leaves the descriptor alone.
-std::FILE* stream_on_copy(int descriptor, const char* mode)
+TerminalStream stream_on_copy(int descriptor, const char* mode)
 {
-    int copy = duplicate_above_standard(descriptor);
-    if (copy < 0)
-        return nullptr;
-    std::FILE* stream = fdopen(copy, mode);
-    if (stream == nullptr)
-        ::close(copy);
-    return stream;
+    HostDescriptor copy = duplicate_above_standard(descriptor);
+    if (copy.failed())
+        return {nullptr, copy.error};
+    std::FILE* stream = fdopen(copy.descriptor, mode);
+    if (stream == nullptr) {
+        DosError error = host_error(errno);
+        ::close(copy.descriptor);
+        return {nullptr, error};
+    }
+    return {stream, {}};
 }
 
-std::string with_reason(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string with_reason(const std::string& what, const DosError& error) { return what + ": " + dos_error_text(error); }
 
 // The terminal, taken in steps. Each step that was taken is undone, last
 // first, on release or when a later step fails, so that a take that fails
@@ -110,7 +118,7 @@ void TerminalSteps::release()
 
 std::string TerminalSteps::open_terminal()
 {
-    descriptor = open_above_standard("/dev/tty", O_RDWR | O_NOCTTY);
+    descriptor = open_above_standard("/dev/tty", O_RDWR | O_NOCTTY).descriptor;
     if (descriptor < 0 || !isatty(descriptor)) {
         close_terminal();
         // The screen goes to the terminal that controls the program, which
@@ -133,7 +141,7 @@ void TerminalSteps::close_terminal()
 std::string TerminalSteps::save_modes()
 {
     if (::tcgetattr(descriptor, &found_modes) != 0)
-        return with_reason("the terminal's modes cannot be read");
+        return with_reason("the terminal's modes cannot be read", host_error(errno));
     return {};
 }
 
@@ -166,12 +174,13 @@ void TerminalSteps::release_signals() { release_terminal_signals(); }
 
 std::string TerminalSteps::open_streams()
 {
-    output = stream_on_copy(descriptor, "w");
-    input = stream_on_copy(descriptor, "r");
+    TerminalStream writing = stream_on_copy(descriptor, "w");
+    TerminalStream reading = writing.stream != nullptr ? stream_on_copy(descriptor, "r") : TerminalStream{};
+    output = writing.stream;
+    input = reading.stream;
     if (output == nullptr || input == nullptr) {
-        std::string problem = with_reason("the terminal cannot be opened");
         close_streams();
-        return problem;
+        return with_reason("the terminal cannot be opened", writing.error ? writing.error : reading.error);
     }
     return {};
 }

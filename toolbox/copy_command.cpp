@@ -43,7 +43,7 @@ std::string drive_hint(const std::string& path, const DosError& error, bool must
 {
     bool rooted = !path.empty() && (path.front() == '/' || path.front() == '\\');
     bool missing = error == host_error(ENOENT) || error == host_error(ENOTDIR);
-    if (!rooted || !missing || resolve_dos_path(path, must_exist))
+    if (!rooted || !missing || resolve_below_root(path, must_exist))
         return "";
     return " (paths are DOS paths on the drive, whose root is " + drive_root() + ")";
 }

@@ -55,9 +55,8 @@ std::vector<KeyOrPointer> key_list(std::string_view list)
 
 void use_drive(const std::string& directory)
 {
-    DirectoryCheck check = use_as_drive_root(directory);
-    if (check.use != DirectoryUse::usable)
-        fail("cannot use " + directory + " as the drive: " + check.reason);
+    if (DosError problem = use_as_drive_root(directory))
+        fail("cannot use " + directory + " as the drive: " + dos_error_text(problem));
 }
 
 [[noreturn]] void print_help(const ToolCommand* command)

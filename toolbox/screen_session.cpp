@@ -1,13 +1,11 @@
 #include "toolbox/screen_session.hpp"
 
+#include "platform/screen_dump.hpp"
 #include "platform/speaker.hpp"
-#include "terminal/screen_dump.hpp"
 #include "terminal/screen_text.hpp"
 #include "terminal/terminal.hpp"
 #include "toolbox/tool_arguments.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <deque>
 
 namespace {
@@ -29,9 +27,9 @@ ScreenSession session;
     fail(message);
 }
 
-[[noreturn]] void stop_on_dump_error(const std::string& reason)
+[[noreturn]] void stop_on_dump_error(const DosError& error)
 {
-    stop("cannot write the screen dump " + session.dump_path + ": " + reason);
+    stop("cannot write the screen dump " + session.dump_path + ": " + dos_error_text(error));
 }
 
 // Written straight to the file each time, so that a script sees every
@@ -41,8 +39,8 @@ void write_dump(const std::string& heading)
     if (session.dump < 0)
         return;
     std::string text = heading + "\n" + screen_text(pc_video_memory(pc_displayed_segment()));
-    if (!write_screen_dump(session.dump, text))
-        stop_on_dump_error(std::strerror(errno));
+    if (DosError error = write_screen_dump(session.dump, text))
+        stop_on_dump_error(error);
 }
 
 void show_on_terminal()
@@ -119,9 +117,9 @@ void start_screen_session(const ScreenSettings& settings)
         session.input.assign(settings.scripted_input->begin(), settings.scripted_input->end());
     session.dump_path = settings.dump_path;
     if (!session.dump_path.empty()) {
-        OpenedDump opened = open_screen_dump(session.dump_path.c_str());
-        if (opened.descriptor < 0)
-            stop_on_dump_error(opened.reason);
+        HostDescriptor opened = open_screen_dump(session.dump_path.c_str());
+        if (opened.failed())
+            stop_on_dump_error(opened.error);
         session.dump = opened.descriptor;
     }
     set_key_wait_observer(before_key_wait);
@@ -138,7 +136,7 @@ void end_screen_session()
     write_dump("--- end ---");
     int dump = session.dump;
     session.dump = -1;
-    if (dump >= 0 && !close_screen_dump(dump))
-        stop_on_dump_error(std::strerror(errno));
+    if (DosError error = dump >= 0 ? close_screen_dump(dump) : DosError{})
+        stop_on_dump_error(error);
     release_terminal();
 }

@@ -193,6 +193,94 @@ TEST_F(FileAccessTest, LoadFileSaysAFileThatChangedWhileItWasRead)
     }
 }
 
+// Each way a load falls short gives where it stopped and, whatever the
+// place, the reason as a DosError, which alone tells a failure.
+TEST_F(FileAccessTest, EveryLoadThatFallsShortSaysWhy)
+{
+    drive.write("big.dat", pattern(6000));
+    drive.write("empty.dat", "");
+    const std::string long_name(70, 'n');
+    auto failing = [](DosOperation operation, int call, std::int32_t outcome) {
+        return [=, calls = 0](const DosCall& fault) mutable {
+            return fault.operation == operation && ++calls == call ? outcome : fault.requested;
+        };
+    };
+    auto whole = [] { return try_load_file("", "", "big", ".dat"); };
+    auto record = [](std::int32_t offset, std::int32_t length) {
+        return [=] { return try_load_record("", "", "big", ".dat", offset, length); };
+    };
+    auto range = [](std::int32_t offset, std::int32_t length) {
+        return [=] {
+            std::int16_t handle = dos_open("big.dat", DOS_READ_ONLY | DOS_BINARY);
+            Load load = try_load_range(handle, offset, length);
+            dos_close(handle);
+            return load;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<Load()> load;
+        DosFaultHook fault;
+        std::uint32_t memory; // what the far heap may still give; 0 for no limit
+        LoadStop stop;
+        DosError error;
+    };
+    const Case cases[] = {
+        {"a whole file", whole, nullptr, 0, LoadStop::complete, {}},
+        {"a missing file", [] { return try_load_file("", "", "missing", ".dat"); }, nullptr, 0,
+         LoadStop::cannot_open, host_error(ENOENT)},
+        {"a path too long", [&] { return try_load_file("", "", long_name.c_str(), ".dat"); }, nullptr, 0,
+         LoadStop::cannot_open, host_error(ENAMETOOLONG)},
+        {"an open that fails", whole, failing(DosOperation::open, 1, -1), 0, LoadStop::cannot_open,
+         host_error(EIO)},
+        {"a length that cannot be taken", whole, failing(DosOperation::length, 1, -1), 0,
+         LoadStop::cannot_measure, host_error(EIO)},
+        {"an empty file", [] { return try_load_file("", "", "empty", ".dat"); }, nullptr, 0,
+         LoadStop::nothing_asked, stand_in_error(DosReason::nothing_to_read)},
+        {"a file too large for memory", whole, nullptr, 5999, LoadStop::no_memory,
+         stand_in_error(DosReason::no_memory)},
+        {"a read that fails", whole, failing(DosOperation::read, 2, -1), 0, LoadStop::read_failed,
+         host_error(EIO)},
+        {"a file that ends early", whole, failing(DosOperation::read, 2, 0), 0, LoadStop::file_ended,
+         stand_in_error(DosReason::ended_early)},
+        {"a whole record", record(64, 64), nullptr, 0, LoadStop::complete, {}},
+        {"a record one byte short", record(5937, 64), nullptr, 0, LoadStop::file_ended,
+         stand_in_error(DosReason::ended_early)},
+        {"a record of no length", record(0, 0), nullptr, 0, LoadStop::nothing_asked,
+         stand_in_error(DosReason::nothing_to_read)},
+        {"a record before the start", record(-64, 64), nullptr, 0, LoadStop::out_of_range, host_error(EINVAL)},
+        {"a record longer than one read", record(0, 65535), nullptr, 0, LoadStop::out_of_range,
+         host_error(EINVAL)},
+        {"a record without memory", record(0, 64), nullptr, 63, LoadStop::no_memory,
+         stand_in_error(DosReason::no_memory)},
+        {"a record whose read fails", record(0, 64), failing(DosOperation::read, 1, -1), 0,
+         LoadStop::read_failed, host_error(EIO)},
+        {"a whole range", range(100, 5900), nullptr, 0, LoadStop::complete, {}},
+        {"a range past the end", range(100, 5901), nullptr, 0, LoadStop::file_ended,
+         stand_in_error(DosReason::ended_early)},
+        {"a range of no length", range(0, 0), nullptr, 0, LoadStop::nothing_asked,
+         stand_in_error(DosReason::nothing_to_read)},
+        {"a range of a negative length", range(0, -1), nullptr, 0, LoadStop::out_of_range, host_error(EINVAL)},
+        {"a range whose seek fails", range(0, 10), failing(DosOperation::seek, 1, -1), 0,
+         LoadStop::read_failed, host_error(EIO)},
+        {"a range without memory", range(0, 6000), nullptr, 5999, LoadStop::no_memory,
+         stand_in_error(DosReason::no_memory)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_dos_fault_hook(c.fault);
+        if (c.memory != 0)
+            set_far_heap_capacity(far_heap_capacity() - far_free_bytes() + c.memory);
+        Load load = c.load();
+        set_dos_fault_hook(nullptr);
+        set_far_heap_capacity(saved_capacity);
+        EXPECT_EQ(load.stop, c.stop);
+        EXPECT_EQ(load.error, c.error) << dos_error_text(load.error);
+        EXPECT_EQ(load.failed(), c.stop != LoadStop::complete);
+        mem_free(load.block);
+    }
+}
+
 TEST_F(FileAccessTest, LoadRecordGivesOnlyWholeRecords)
 {
     drive.write("notes.ert", pattern(64 * 3 - 1));

@@ -239,6 +239,9 @@ TEST_F(FileCopyTest, WithoutItsBufferCopyOpensNothing)
     EXPECT_EQ(copy_file("source.bin", "copy.bin"), 0);
     EXPECT_EQ(traffic.failed_allocations, (std::vector<std::uint32_t>{4096}));
     EXPECT_EQ(traffic.opens, 0);
+    CopyResult copy = try_copy_file("source.bin", "copy.bin");
+    EXPECT_EQ(copy.stop, CopyStop::no_buffer);
+    EXPECT_EQ(copy.error, stand_in_error(DosReason::no_memory));
     EXPECT_TRUE(traffic.opened_destinations.empty());
     EXPECT_FALSE(drive.exists("copy.bin"));
 
@@ -335,6 +338,7 @@ TEST_F(FileCopyTest, ASourceThatEndsEarlyOrFailsIsNoFullDisk)
         });
         CopyResult copy = try_copy_file("source.bin", "copy.bin");
         EXPECT_EQ(copy.stop, CopyStop::source_ended);
+        EXPECT_EQ(copy.error, fault.outcome < 0 ? host_error(EIO) : stand_in_error(DosReason::ended_early));
         EXPECT_EQ(copy.copied, static_cast<std::int32_t>(fault.kept));
         calls = 0;
         drive.write("copy.bin", "old");
@@ -352,6 +356,7 @@ TEST_F(FileCopyTest, ASourceThatEndsEarlyOrFailsIsNoFullDisk)
     CopyResult shrunk = try_copy_file("source.bin", "copy.bin");
     set_dos_fault_hook(nullptr);
     EXPECT_EQ(shrunk.stop, CopyStop::source_ended);
+    EXPECT_EQ(shrunk.error, stand_in_error(DosReason::ended_early));
     EXPECT_EQ(shrunk.copied, 5000);
     EXPECT_EQ(shrunk.length, 10000);
 }
@@ -381,6 +386,7 @@ TEST_F(FileCopyTest, ADestinationThatFailsToCloseIsNoSuccess)
     set_dos_fault_hook(failing_close_of("source.bin"));
     CopyResult source_unclosed = try_copy_file("source.bin", "copy.bin");
     EXPECT_EQ(source_unclosed.stop, CopyStop::done);
+    EXPECT_FALSE(source_unclosed.failed());
     EXPECT_EQ(source_unclosed.copied, 5000);
 
     // A copy already stopped keeps the reason that stopped it.
@@ -392,6 +398,7 @@ TEST_F(FileCopyTest, ADestinationThatFailsToCloseIsNoSuccess)
     });
     CopyResult full = try_copy_file("source.bin", "copy.bin");
     EXPECT_EQ(full.stop, CopyStop::disk_full);
+    EXPECT_EQ(full.error, stand_in_error(DosReason::short_write)) << "the host gave no reason";
     EXPECT_EQ(full.copied, 4096);
 
     drive.write("copy.bin", "old");

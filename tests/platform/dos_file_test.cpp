@@ -312,19 +312,22 @@ TEST_F(DosFileKindTest, ReadingTakesOnlyRegularFilesAndNeverWaits)
     };
     for (const auto& [name, reason] : cases) {
         EXPECT_EQ(dos_open(name, DOS_READ_ONLY), -1) << name;
-        EXPECT_STREQ(dos_error_text(), reason) << name;
+        EXPECT_STREQ(dos_last_error_text(), reason) << name;
     }
 }
 
 TEST_F(DosFileKindTest, FileSizeIsTakenOnlyOfRegularFilesWithoutOpeningThem)
 {
     drive.write("DATA.BIN", std::string(1234, 'x'));
+    std::filesystem::create_symlink("DATA.BIN", drive.path() / "LINK.BIN");
+    std::filesystem::create_symlink("GONE.BIN", drive.path() / "DANGLING.BIN");
     struct Case {
         const char* path;
         std::int64_t size;
     };
     const Case cases[] = {
         {"DATA.BIN", 1234}, {"\\data.bin", 1234}, {"C:folder/../Data.Bin", 1234},
+        {"link.bin", 1234}, {"dangling.bin", -1},
         {"missing.bin", -1}, {"folder", -1},      {"fifo", -1},
         {"socket", -1},     {"null", -1},
     };
@@ -343,19 +346,19 @@ TEST_F(DosFileKindTest, WritingTakesRegularFilesAndCharacterDevices)
     ASSERT_GE(full_device, 0);
     EXPECT_EQ(dos_seek(full_device, 10), 10);
     EXPECT_EQ(dos_write(full_device, "abc", 3), -1);
-    EXPECT_STREQ(dos_error_text(), "No space left on device");
+    EXPECT_STREQ(dos_last_error_text(), "No space left on device");
     EXPECT_EQ(dos_close(full_device), 0);
 
     // A FIFO that a reader holds open would take the data; it is still refused.
     int reader = ::open((drive.path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     EXPECT_EQ(dos_open("fifo", DOS_WRITE_ONLY), -1);
-    EXPECT_STREQ(dos_error_text(), "not a regular file");
+    EXPECT_STREQ(dos_last_error_text(), "not a regular file");
     ::close(reader);
     EXPECT_EQ(dos_open("fifo", DOS_WRITE_ONLY), -1) << "with no reader";
     EXPECT_EQ(dos_open("socket", DOS_READ_WRITE), -1);
     EXPECT_EQ(dos_open("folder", DOS_READ_WRITE), -1);
-    EXPECT_STREQ(dos_error_text(), "Is a directory");
+    EXPECT_STREQ(dos_last_error_text(), "Is a directory");
 }
 
 TEST_F(DosFileTest, ErrorTextIsTheReasonOfTheLastFailureWhateverErrnoSaysSince)
@@ -372,18 +375,18 @@ TEST_F(DosFileTest, ErrorTextIsTheReasonOfTheLastFailureWhateverErrnoSaysSince)
     char byte = 0;
     EXPECT_EQ(dos_read(handle, &byte, 1), 1);
     dos_close(handle);
-    EXPECT_STREQ(dos_error_text(), "No such file or directory") << "successes leave the reason alone";
+    EXPECT_STREQ(dos_last_error_text(), "No such file or directory") << "successes leave the reason alone";
 
     EXPECT_EQ(dos_open("dir", DOS_WRITE_ONLY), -1);
-    EXPECT_STREQ(dos_error_text(), "Is a directory");
+    EXPECT_STREQ(dos_last_error_text(), "Is a directory");
     EXPECT_EQ(dos_open("dir", DOS_READ_ONLY), -1);
-    EXPECT_STREQ(dos_error_text(), "not a regular file");
+    EXPECT_STREQ(dos_last_error_text(), "not a regular file");
     EXPECT_EQ(dos_open("present.txt/inner", DOS_READ_ONLY), -1);
-    EXPECT_STREQ(dos_error_text(), "Not a directory");
+    EXPECT_STREQ(dos_last_error_text(), "Not a directory");
     if (std::optional<UnprivilegedUser> user = unprivileged_user_for(drive.path()))
         as_user(*user, [] {
             EXPECT_EQ(dos_open("locked.txt", DOS_READ_ONLY), -1);
-            EXPECT_STREQ(dos_error_text(), "Permission denied");
+            EXPECT_STREQ(dos_last_error_text(), "Permission denied");
         });
 }
 
@@ -419,7 +422,7 @@ protected:
     {
         std::int16_t handle = dos_open(path, DOS_READ_ONLY | DOS_BINARY);
         if (handle < 0)
-            return std::string("(refused: ") + dos_error_text() + ")";
+            return std::string("(refused: ") + dos_last_error_text() + ")";
         std::string content = read_all(handle, 64);
         dos_close(handle);
         return content;
@@ -464,6 +467,12 @@ TEST_P(DirectoryListingTest, ARenamedEntryIsFoundUnderItsNewNameOnly)
     std::filesystem::remove(drive.path() / "Grown.txt");
     std::filesystem::create_directory(drive.path() / "GROWN.TXT");
     EXPECT_EQ(content_of("grown.txt"), "(refused: not a regular file)");
+    // A directory on the way, as the listing kept spells it, replaced by a
+    // file, with a directory of the name as written beside it.
+    std::filesystem::remove_all(drive.path() / "Sub");
+    drive.write("Sub", "a file now");
+    drive.write("sub/inner.txt", "beside");
+    EXPECT_EQ(content_of("sub/inner.txt"), "beside");
 }
 
 INSTANTIATE_TEST_SUITE_P(RecentOrLongUnchanged, DirectoryListingTest, ::testing::Bool(),
@@ -621,15 +630,21 @@ TEST_F(DosFileTest, ADriveRootRemovedOrReplacedIsNoticed)
     std::filesystem::rename(drive.path(), moved);
     std::filesystem::create_directory(drive.path());
     drive.write("OTHER.TXT", "other");
+    drive.write("KEPT.TXT", "not the one kept");
     handle = dos_open("kept.txt", DOS_READ_ONLY | DOS_BINARY);
-    ASSERT_GE(handle, 0) << dos_error_text();
+    ASSERT_GE(handle, 0) << dos_last_error_text();
     EXPECT_EQ(read_all(handle, 16), "kept");
     dos_close(handle);
     EXPECT_EQ(dos_open("other.txt", DOS_READ_ONLY), -1);
+    // Sizes and names are looked up in the held root too, never by its path.
+    EXPECT_EQ(dos_file_size("kept.txt"), 4);
+    EXPECT_EQ(dos_file_size("other.txt"), -1);
+    EXPECT_EQ(resolve_below_root("kept.txt", true), "KEPT.TXT");
+    EXPECT_EQ(resolve_below_root("other.txt", true), std::nullopt);
 
     std::filesystem::remove_all(moved);
     EXPECT_EQ(dos_open("kept.txt", DOS_READ_ONLY), -1);
-    EXPECT_STREQ(dos_error_text(), "the drive's root directory was removed");
+    EXPECT_STREQ(dos_last_error_text(), "the drive's root directory was removed");
     set_drive_root(drive.path().string());
 }
 
@@ -645,7 +660,7 @@ TEST_F(DosFileTest, ANameInADirectoryThatCannotBeListedSaysWhy)
             EXPECT_GE(handle, 0);
             dos_close(handle);
             EXPECT_EQ(dos_open("SUB/inner.txt", DOS_READ_ONLY), -1);
-            EXPECT_STREQ(dos_error_text(), "not found as written, and its directory cannot be listed to find it in "
+            EXPECT_STREQ(dos_last_error_text(), "not found as written, and its directory cannot be listed to find it in "
                                            "another case (Permission denied)");
         });
     std::filesystem::permissions(drive.path() / "SUB", std::filesystem::perms::owner_all);
@@ -705,7 +720,7 @@ TEST_F(DosFileTest, ALinkToNothingIsToldFromAMissingFile)
         EXPECT_EQ(opened.error, c.error) << c.path << ": " << dos_error_text(opened.error);
     }
     EXPECT_EQ(dos_open("data.bin", DOS_READ_ONLY), -1);
-    EXPECT_EQ(dos_error_text(), "a symbolic link to " + missing + ", which does not exist");
+    EXPECT_EQ(dos_last_error_text(), "a symbolic link to " + missing + ", which does not exist");
     // Once the folder is there, the link is followed as anywhere on Unix: a
     // file made through it is made at its target.
     std::filesystem::create_directory(elsewhere.path() / "share");

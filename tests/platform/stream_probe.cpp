@@ -29,7 +29,7 @@ int copy(const char* source, const char* destination)
     std::int16_t from = dos_open(source, DOS_READ_ONLY | DOS_BINARY);
     std::int16_t to = dos_open(destination, DOS_WRITE_ONLY | DOS_BINARY | DOS_CREATE | DOS_APPEND);
     if (from < 0 || to < 0) {
-        stream_printf(TextStream::standard_error, "stream-probe: %s\n", dos_error_text());
+        stream_printf(TextStream::standard_error, "stream-probe: %s\n", dos_last_error_text());
         return 1;
     }
     char buffer[512];

@@ -1,0 +1,20 @@
+#pragma once
+// The file a script reads the screens from (kartovia-tools --dump): opened
+// above the standard descriptors, written straight through, and never a
+// cause of SIGPIPE. Each routine says why it failed.
+
+#include "platform/dos_error.hpp"
+#include "platform/host_descriptors.hpp"
+
+#include <string_view>
+
+// A FIFO is waited on this long for a program to open it for reading, so that
+// a script may start its reader beside the tool; then the dump fails.
+inline constexpr int SCREEN_DUMP_READER_WAIT_SECONDS = 5;
+
+// Creates or truncates the file. A FIFO without a reader fails with
+// fifo_without_reader once reader_wait_seconds have passed.
+HostDescriptor open_screen_dump(const char* path, int reader_wait_seconds = SCREEN_DUMP_READER_WAIT_SECONDS);
+// Writes all of text; a write that takes nothing is a full device (ENOSPC).
+DosError write_screen_dump(int descriptor, std::string_view text);
+DosError close_screen_dump(int descriptor);
