@@ -11,6 +11,7 @@
 // not make.
 
 #include "test_support/run_process.hpp"
+#include "test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -147,12 +148,69 @@ inline void as_user(const UnprivilegedUser& user, const std::function<void()>& c
     EXPECT_TRUE(passed) << "the checks made as user " << user.uid << " failed (their failures are above)";
 }
 
-// run_process, the program started as the user.
+// A copy of a program that the user can start. The superuser's build may lie
+// where no other user may go (a clone in root's own home, which only root
+// may enter), so the program is copied into a folder that anyone may enter;
+// for a cross build, whose program is a script that hands the target's
+// program to the emulator, the target's program is copied and the script
+// written anew to start the copy.
+class ReachableProgram {
+public:
+    explicit ReachableProgram(const std::string& program)
+    {
+        std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::group_exec |
+                                                         std::filesystem::perms::others_read |
+                                                         std::filesystem::perms::others_exec);
+        std::string text = read_whole_file(program);
+        path_ = folder_.path() / std::filesystem::path(program).filename();
+        // The emulator's script ends in: 'EMULATOR' 'TARGET' "$@"
+        const std::string script_end = "' \"$@\"";
+        std::size_t end = text.rfind(script_end);
+        std::size_t start = end == std::string::npos ? std::string::npos : text.rfind('\'', end - 1);
+        if (text.rfind("#!", 0) == 0 && start != std::string::npos) {
+            std::string target = text.substr(start + 1, end - start - 1);
+            std::filesystem::path target_copy = folder_.path() / "target";
+            copy_executable(target, target_copy);
+            text.replace(start + 1, end - start - 1, target_copy.string());
+            folder_.write(path_.filename().string(), text);
+            make_executable(path_);
+        } else {
+            copy_executable(program, path_);
+        }
+    }
+
+    std::string path() const { return path_.string(); }
+
+private:
+    static void make_executable(const std::filesystem::path& path)
+    {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+    }
+    static void copy_executable(const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+        make_executable(to);
+    }
+
+    TempDirectory folder_;
+    std::filesystem::path path_;
+};
+
+// run_process, the program started as the user (a copy of it that the user
+// can reach, when the tests run as another).
 inline ProcessResult run_process_as(const UnprivilegedUser& user, const std::string& program,
                                     const std::vector<std::string>& arguments,
                                     const std::filesystem::path& working_directory)
 {
-    return run_process(program, arguments, working_directory, nullptr, [&] {
+    if (is_current_user(user))
+        return run_process(program, arguments, working_directory);
+    ReachableProgram reachable(program);
+    return run_process(reachable.path(), arguments, working_directory, nullptr, [&] {
         if (become(user))
             return true;
         std::fprintf(stderr, "cannot take on the identity of user %u: %s\n", static_cast<unsigned>(user.uid),
