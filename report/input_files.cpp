@@ -59,6 +59,8 @@ struct Warned {
 Warned warned;
 int warnings_failed = 0;
 
+JurisdictionCodes codes_of_jurisdictions = {};
+
 // The name of a data set file as the messages give it ("MORSHO.esm").
 std::string data_set_file(const char* extension) { return std::string(data_set_name) + extension; }
 
@@ -246,6 +248,41 @@ bool code_is_whole(std::int32_t j)
     return static_cast<std::int64_t>(JURISDICTION_CODE_SIZE) * (j + 1) <= lengths.jurisdictions;
 }
 
+// The codes of all jurisdictions, once per run: the bytes of the table that
+// exist, each up to a NUL.
+void copy_jurisdiction_codes()
+{
+    std::memset(codes_of_jurisdictions, 0, sizeof codes_of_jurisdictions);
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        std::int32_t start = JURISDICTION_CODE_SIZE * j;
+        for (std::int32_t i = 0; i < JURISDICTION_CODE_SIZE && start + i < lengths.jurisdictions; ++i) {
+            char byte = static_cast<char>(jurisdiction_table[start + i]);
+            if (byte == '\0')
+                break;
+            codes_of_jurisdictions[j][i] = byte;
+        }
+    }
+}
+
+// The first jurisdiction with mileage on the route whose code the table
+// does not hold whole, or -1.
+std::int32_t first_cut_code(const StateMileage& mileage)
+{
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j)
+        if (mileage.mileage[j] > 0 && !code_is_whole(j))
+            return j;
+    return -1;
+}
+
+std::int64_t total_of(const StateMileage& mileage)
+{
+    std::int64_t total = 0;
+    for (std::int32_t mileage_j : mileage.mileage)
+        if (mileage_j > 0)
+            total += mileage_j;
+    return total;
+}
+
 } // namespace
 
 void set_edit_note(const std::uint8_t* note_record)
@@ -299,10 +336,11 @@ InputStop load_jurisdiction_table()
     jurisdiction_table = load_whole("geocode", ".sta", lengths.jurisdictions, stop);
     if (jurisdiction_table == nullptr)
         lengths.jurisdictions = 0;
+    copy_jurisdiction_codes();
     return stop;
 }
 
-std::int32_t jurisdiction_table_length() { return lengths.jurisdictions; }
+const JurisdictionCodes& jurisdiction_codes() { return codes_of_jurisdictions; }
 
 InputStop load_override_list()
 {
@@ -357,41 +395,41 @@ InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideE
     return held_files_stop();
 }
 
-InputStop take_route(const OverrideEntry& entry, RouteData& route)
+InputStop take_route(const OverrideEntry& entry, ReportedRoute& route)
 {
     if (InputStop stop = route_stop(entry); stop.stopped())
         return stop;
+    route.entry = entry;
     const std::uint8_t* mileage = whole_record(mileage_records, entry.record_number, STATE_MILEAGE_SIZE);
-    route.has_mileage = mileage != nullptr;
-    route.mileage = route.has_mileage ? decode_state_mileage(mileage) : StateMileage{};
+    route.mileage_record = mileage != nullptr ? decode_state_mileage(mileage) : StateMileage{};
+    route.mileage = mileage != nullptr ? &route.mileage_record : nullptr;
+    route.total = total_of(route.mileage_record);
+    route.cut_code = first_cut_code(route.mileage_record);
     place_name(entry.origin, route.origin_name, route.origin_whole);
     place_name(entry.destination, route.destination_name, route.destination_whole);
     // Record 0 has no note; the route is a manual edit.
     set_edit_note(whole_record(note_records, entry.record_number, EDIT_NOTE_SIZE));
+    route.note = edit_note;
+    route.codes = &codes_of_jurisdictions;
     return {};
 }
 
-void warn_about_route(const OverrideEntry& entry, const RouteData& route)
+void warn_about_route(const ReportedRoute& route)
 {
     if (!warned.place_names && !(route.origin_whole && route.destination_whole)) {
         warned.place_names = true;
         complain("warning: %s in %s holds no whole name for place %d: its name and any like it are shown "
                  "as far as the file goes",
                  PLACE_INDEX_NAME, drive_directory(),
-                 static_cast<int>(route.origin_whole ? entry.destination : entry.origin));
+                 static_cast<int>(route.origin_whole ? route.entry.destination : route.entry.origin));
         warnings_failed = 1;
     }
-    if (warned.jurisdiction_codes || !route.has_mileage)
-        return;
-    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
-        if (route.mileage.mileage[j] > 0 && !code_is_whole(j)) {
-            warned.jurisdiction_codes = true;
-            complain("warning: geocode.sta in %s holds no whole code for jurisdiction %d: its code and any "
-                     "like it are shown as far as the file goes",
-                     drive_directory(), static_cast<int>(j));
-            warnings_failed = 1;
-            return;
-        }
+    if (!warned.jurisdiction_codes && route.cut_code >= 0) {
+        warned.jurisdiction_codes = true;
+        complain("warning: geocode.sta in %s holds no whole code for jurisdiction %d: its code and any "
+                 "like it are shown as far as the file goes",
+                 drive_directory(), static_cast<int>(route.cut_code));
+        warnings_failed = 1;
     }
 }
 

@@ -13,7 +13,7 @@
 // status 1; a missing or empty mileage or note file, and a record number
 // past the end of either, give the routes' documented lines and status 0.
 
-#include "report/data_set_records.hpp"
+#include "report/report_route.hpp"
 
 #include <cstdint>
 #include <string>
@@ -27,25 +27,15 @@ struct InputStop {
     bool stopped() const { return !message.empty(); }
 };
 
-// A route's data, read whole before any of it is written.
-struct RouteData {
-    StateMileage mileage{};
-    bool has_mileage = false;
-    char origin_name[PLACE_NAME_SIZE + 1] = "";
-    char destination_name[PLACE_NAME_SIZE + 1] = "";
-    // Whether the place index held all 22 bytes of each name.
-    bool origin_whole = true;
-    bool destination_whole = true;
-    // The note is read into edit_note.
-};
-
 // Opens geocode.alp (read as stored; each name is then given as a text
 // handle gives it) and takes its length: the stop when either fails or the
 // file is empty.
 InputStop open_place_index();
-// geocode.sta into jurisdiction_table: the stop unless it loaded whole.
+// geocode.sta into jurisdiction_table, and the codes of the jurisdictions
+// from it: the stop unless it loaded whole.
 InputStop load_jurisdiction_table();
-std::int32_t jurisdiction_table_length();
+// Each jurisdiction's code as far as the table holds it, each up to a NUL.
+const JurisdictionCodes& jurisdiction_codes();
 // The data set's .evl into override_table and override_count: the stop
 // unless it loaded whole. A tail that makes no whole entry is ignored, with
 // a warning.
@@ -65,13 +55,14 @@ InputStop probe_note_file();
 // of the batch. A record whose own bytes cannot be read is lost, and stops
 // the report only at the first route that needs it (take_route).
 InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideEntry>& routes);
-// The data of a route of the batch read last, into route and edit_note; the
-// stop, as the route's own reads would have met it (mileage record,
-// origin's name, destination's name, note), when one of them was lost.
-InputStop take_route(const OverrideEntry& entry, RouteData& route);
+// A route of the batch read last, all that its lines need, into route (its
+// note into edit_note); the stop, as the route's own reads would have met
+// it (mileage record, origin's name, destination's name, note), when one of
+// them was lost.
+InputStop take_route(const OverrideEntry& entry, ReportedRoute& route);
 // After a route is written: the warnings its names and codes call for, once
 // per file.
-void warn_about_route(const OverrideEntry& entry, const RouteData& route);
+void warn_about_route(const ReportedRoute& route);
 
 // 1 when a warning so far means the run is not a success, else 0.
 int warnings_status();

@@ -29,7 +29,6 @@ constexpr const char* USAGE_TEXT = "KARTOVIA - OVER-RIDE Print Feature:\n"
 constexpr const char* PROGRAM = REPORT_PROGRAM;
 constexpr int STATUS_BAD_INPUT = 1;
 
-JurisdictionCodes codes_of_jurisdictions = {};
 ReportFormat report_format = ReportFormat::dos;
 
 const char* data_set_for(const char* argument)
@@ -43,47 +42,14 @@ const char* data_set_for(const char* argument)
 
 void print(const char* text) { stream_puts(TextStream::standard_output, text); }
 
-// The codes of all jurisdictions, once per run: the bytes of the table that
-// exist, each up to a NUL.
-void copy_jurisdiction_codes()
-{
-    std::memset(codes_of_jurisdictions, 0, sizeof codes_of_jurisdictions);
-    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
-        std::int32_t start = JURISDICTION_CODE_SIZE * j;
-        for (std::int32_t i = 0; i < JURISDICTION_CODE_SIZE && start + i < jurisdiction_table_length(); ++i) {
-            char byte = static_cast<char>(jurisdiction_table[start + i]);
-            if (byte == '\0')
-                break;
-            codes_of_jurisdictions[j][i] = byte;
-        }
-    }
-}
-
-std::int64_t total_of(const RouteData& data)
-{
-    std::int64_t total = 0;
-    for (std::int32_t mileage_j : data.mileage.mileage)
-        if (mileage_j > 0)
-            total += mileage_j;
-    return total;
-}
-
 // A route is written only once all of it has been read: a run stopped by a
 // failure never shows part of a route.
-InputStop report_route(const OverrideEntry& entry)
+InputStop report_route(const OverrideEntry& entry, ReportedRoute& route)
 {
-    RouteData data;
-    if (InputStop stop = take_route(entry, data); stop.stopped())
+    if (InputStop stop = take_route(entry, route); stop.stopped())
         return stop;
-    ReportedRoute route{entry,
-                        data.origin_name,
-                        data.destination_name,
-                        data.has_mileage ? &data.mileage : nullptr,
-                        total_of(data),
-                        edit_note,
-                        &codes_of_jurisdictions};
     write_route(report_format, route);
-    warn_about_route(entry, data);
+    warn_about_route(route);
     return {};
 }
 
@@ -94,12 +60,13 @@ InputStop report_routes()
 {
     std::int32_t batch_entries = std::max(route_batch_entries, std::int32_t{1});
     std::vector<OverrideEntry> routes;
+    ReportedRoute route;
     for (std::int32_t first = 0, end = 0; first < override_count; first = end) {
         end = first + std::min(batch_entries, override_count - first);
         if (InputStop stop = read_batch(first, end, routes); stop.stopped())
             return stop;
         for (const OverrideEntry& entry : routes)
-            if (InputStop stop = report_route(entry); stop.stopped())
+            if (InputStop stop = report_route(entry, route); stop.stopped())
                 return stop;
     }
     return {};
@@ -217,10 +184,9 @@ int run_override_report(int argument_count, const char* const argument_vector[])
         return finish_run(true);
     }
 
-    copy_jurisdiction_codes();
     if (report_format == ReportFormat::text)
         print_file_is();
-    write_report_head(report_format, codes_of_jurisdictions, data_set_name);
+    write_report_head(report_format, jurisdiction_codes(), data_set_name);
     say_stop(report_routes(), stop);
     // Only a report that went through to its last route is ended (an sql
     // script's COMMIT), whatever its warnings; one stopped by a failure says
