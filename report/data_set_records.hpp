@@ -14,6 +14,10 @@ inline constexpr std::int32_t STATE_MILEAGE_SIZE = JURISDICTION_COUNT * 4; // .e
 inline constexpr std::int32_t EDIT_NOTE_SIZE = 64;        // .ert
 inline constexpr std::int32_t LAST_PLACE_NUMBER = 159998;
 
+// The place index, in the drive's root; the other four files are found by
+// their bare names.
+inline constexpr const char* PLACE_INDEX_NAME = "geocode.alp";
+
 // The four routing types: the letter that chooses one, its data set's files'
 // base name, and its name in words (as the sql rows carry it).
 struct RoutingType {

@@ -2,8 +2,7 @@
 
 #include "data/file_access.hpp"
 #include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "report/report_messages.hpp"
+#include "report/input_messages.hpp"
 #include "report/record_windows.hpp"
 #include "report/report_state.hpp"
 
@@ -24,7 +23,6 @@ std::int32_t route_batch_entries = ROUTE_BATCH_ENTRIES;
 namespace {
 
 constexpr const char* MISSING_NOTE = "Manual Edit";
-constexpr const char* PLACE_INDEX_NAME = "geocode.alp";
 
 // A file's length when the run began: a record or name that lies past it is
 // one the file never held, one within it that cannot be read whole means the
@@ -52,47 +50,10 @@ RecordWindows mileage_records;
 RecordWindows note_records;
 RecordWindows place_names;
 
-struct Warned {
-    bool place_names = false;
-    bool jurisdiction_codes = false;
-};
-Warned warned;
-int warnings_failed = 0;
-
 JurisdictionCodes codes_of_jurisdictions = {};
 
 // The name of a data set file as the messages give it ("MORSHO.esm").
 std::string data_set_file(const char* extension) { return std::string(data_set_name) + extension; }
-
-const char* drive_directory() { return drive_root().c_str(); }
-
-std::string in_directory(const std::string& name) { return name + " in " + drive_root(); }
-
-InputStop cannot(const char* verb, const std::string& name, DosError error)
-{
-    return {"cannot " + std::string(verb) + " " + in_directory(name) + ": " + dos_error_text(error)};
-}
-
-InputStop too_large(const std::string& name) { return {in_directory(name) + " does not fit in memory"}; }
-
-InputStop empty(const std::string& name) { return {in_directory(name) + " is empty"}; }
-
-// Why a load did not give its file whole.
-InputStop load_stop(const std::string& name, const Load& load)
-{
-    switch (load.stop) {
-    case LoadStop::complete: return {};
-    case LoadStop::cannot_open: return cannot("open", name, load.error);
-    case LoadStop::cannot_measure:
-    case LoadStop::read_failed: return cannot("read", name, load.error);
-    case LoadStop::file_ended:
-    case LoadStop::out_of_range: return cannot("read", name, stand_in_error(DosReason::ended_early));
-    case LoadStop::nothing_asked: return empty(name);
-    case LoadStop::no_memory: return too_large(name);
-    case LoadStop::changed: return {in_directory(name) + " changed while the report read it"};
-    }
-    return {};
-}
 
 // The whole of a file loaded at the start, or nothing and the stop.
 Block load_whole(const char* name, const char* extension, std::int32_t& size, InputStop& stop)
@@ -153,29 +114,13 @@ InputStop held_files_stop()
             continue;
         DosFileChange change = dos_file_change(file->handle);
         if (change.error.reason == DosReason::drive_root_removed)
-            return cannot("read", file->name, change.error);
+            return cannot_read(file->name, change.error);
         if (change.changed && !changed.stopped())
-            changed = {in_directory(file->name) + " changed while the report read it"};
+            changed = file_changed(file->name);
         else if (change.error && !unknown.stopped())
-            unknown = cannot("read", file->name, change.error);
+            unknown = cannot_read(file->name, change.error);
     }
     return changed.stopped() ? changed : unknown;
-}
-
-// Why record index (from 0) of a held file, if the batch wanted it, was not
-// read, as its own read would have said; nothing for one that was read.
-InputStop record_stop(const HeldFile& file, const RecordWindows& records, std::int32_t index)
-{
-    const RecordFailure* failure = record_failure(records, index);
-    if (failure == nullptr)
-        return {};
-    switch (failure->stop) {
-    case RecordStop::complete: return {};
-    case RecordStop::read_failed: return cannot("read", file.name, failure->error);
-    case RecordStop::ended_early: return cannot("read", file.name, stand_in_error(DosReason::ended_early));
-    case RecordStop::no_memory: return too_large(file.name);
-    }
-    return {};
 }
 
 // Why a piece of a route's data that the batch read did not come whole,
@@ -184,10 +129,10 @@ InputStop record_stop(const HeldFile& file, const RecordWindows& records, std::i
 InputStop route_stop(const OverrideEntry& entry)
 {
     std::int32_t record = entry.record_number > 0 ? entry.record_number - 1 : -1;
-    for (InputStop stop : {record_stop(mileage_file, mileage_records, record),
-                           record_stop(place_file, place_names, entry.origin - 1),
-                           record_stop(place_file, place_names, entry.destination - 1),
-                           record_stop(note_file, note_records, record)})
+    for (InputStop stop : {record_stop(mileage_file.name, record_failure(mileage_records, record)),
+                           record_stop(place_file.name, record_failure(place_names, entry.origin - 1)),
+                           record_stop(place_file.name, record_failure(place_names, entry.destination - 1)),
+                           record_stop(note_file.name, record_failure(note_records, record))})
         if (stop.stopped())
             return stop;
     return {};
@@ -212,34 +157,31 @@ const std::uint8_t* whole_record(const RecordWindows& records, std::int32_t reco
 
 // Whether a record file is there, asked once: a missing or empty one is a
 // warning; one that is there is held open for the run, its length kept.
-InputStop probe(const char* extension, const char* consequence, std::int32_t& length, HeldFile& held)
+InputOutcome probe(RecordFile kind, const char* extension, std::int32_t& length, HeldFile& held)
 {
     length = -1;
     std::string name = data_set_file(extension);
     held.name = name;
     char path[MERGED_PATH_SIZE];
     if (!merge_path(path, "", data_dir, data_set_name, extension))
-        return cannot("open", name, host_error(ENAMETOOLONG));
+        return {cannot_open(name, host_error(ENAMETOOLONG)), {}};
     DosResult opened = try_dos_open(path, DOS_READ_ONLY | DOS_BINARY);
     if (opened.failed()) {
         if (opened.error != host_error(ENOENT))
-            return cannot("open", name, opened.error);
-        complain("warning: %s cannot be opened (%s): %s", in_directory(name).c_str(),
-                 dos_error_text(opened.error).c_str(), consequence);
-        return {};
+            return {cannot_open(name, opened.error), {}};
+        return {{}, record_file_cannot_open(kind, name, opened.error)};
     }
     held.handle = static_cast<std::int16_t>(opened.value);
     DosResult measured = try_dos_length(held.handle);
     if (measured.failed()) {
         close_held(held);
-        return cannot("read", name, measured.error);
+        return {cannot_read(name, measured.error), {}};
     }
     if (measured.value == 0) {
-        complain("warning: %s is empty: %s", in_directory(name).c_str(), consequence);
         close_held(held);
-    } else {
-        length = measured.value;
+        return {{}, record_file_is_empty(kind, name)};
     }
+    length = measured.value;
     return {};
 }
 
@@ -309,21 +251,19 @@ std::int16_t load_edit_note(std::int32_t record_number)
 InputStop open_place_index()
 {
     lengths = InputLengths{};
-    warned = Warned{};
-    warnings_failed = 0;
     // Read as stored: a name's carriage returns and Ctrl-Z are dealt with as
     // a text handle would, name by name, so that one read serves many names.
     DosResult opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY | DOS_BINARY);
     place_file.name = PLACE_INDEX_NAME;
     if (opened.failed())
-        return cannot("open", PLACE_INDEX_NAME, opened.error);
+        return cannot_open(PLACE_INDEX_NAME, opened.error);
     place_index = static_cast<std::int16_t>(opened.value);
     place_file.handle = place_index;
     DosResult measured = try_dos_length(place_index);
     if (measured.failed())
-        return cannot("read", PLACE_INDEX_NAME, measured.error);
+        return cannot_read(PLACE_INDEX_NAME, measured.error);
     if (measured.value == 0)
-        return empty(PLACE_INDEX_NAME);
+        return file_is_empty(PLACE_INDEX_NAME);
     std::int32_t places = static_cast<std::int32_t>(
         std::min<std::int64_t>((std::int64_t{measured.value} + PLACE_NAME_SIZE - 1) / PLACE_NAME_SIZE, LAST_PLACE_NUMBER));
     prepare_records(place_names, PLACE_NAME_SIZE, places, measured.value);
@@ -342,33 +282,32 @@ InputStop load_jurisdiction_table()
 
 const JurisdictionCodes& jurisdiction_codes() { return codes_of_jurisdictions; }
 
-InputStop load_override_list()
+InputOutcome load_override_list()
 {
     std::int32_t size = 0;
     InputStop stop;
     override_table = load_whole(data_set_name, ".evl", size, stop);
     if (override_table == nullptr)
-        return stop;
+        return {stop, {}};
     override_count = size / OVERRIDE_ENTRY_SIZE;
     if (std::int32_t tail = size % OVERRIDE_ENTRY_SIZE; tail != 0)
-        complain("warning: %s ends in %d %s that make%s no whole entry: ignored", in_directory(data_set_file(".evl")).c_str(),
-                 static_cast<int>(tail), tail == 1 ? "byte" : "bytes", tail == 1 ? "s" : "");
+        return {{}, override_list_tail(data_set_file(".evl"), tail)};
     return {};
 }
 
-InputStop probe_mileage_file()
+InputOutcome probe_mileage_file()
 {
-    InputStop stop = probe(".esm", "every route lacks its mileage", lengths.mileages, mileage_file);
+    InputOutcome outcome = probe(RecordFile::mileages, ".esm", lengths.mileages, mileage_file);
     prepare_records(mileage_records, STATE_MILEAGE_SIZE, std::max(lengths.mileages, 0) / STATE_MILEAGE_SIZE,
                     lengths.mileages);
-    return stop;
+    return outcome;
 }
 
-InputStop probe_note_file()
+InputOutcome probe_note_file()
 {
-    InputStop stop = probe(".ert", "every note reads \"Manual Edit\"", lengths.notes, note_file);
+    InputOutcome outcome = probe(RecordFile::notes, ".ert", lengths.notes, note_file);
     prepare_records(note_records, EDIT_NOTE_SIZE, std::max(lengths.notes, 0) / EDIT_NOTE_SIZE, lengths.notes);
-    return stop;
+    return outcome;
 }
 
 InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideEntry>& routes)
@@ -413,27 +352,6 @@ InputStop take_route(const OverrideEntry& entry, ReportedRoute& route)
     route.codes = &codes_of_jurisdictions;
     return {};
 }
-
-void warn_about_route(const ReportedRoute& route)
-{
-    if (!warned.place_names && !(route.origin_whole && route.destination_whole)) {
-        warned.place_names = true;
-        complain("warning: %s in %s holds no whole name for place %d: its name and any like it are shown "
-                 "as far as the file goes",
-                 PLACE_INDEX_NAME, drive_directory(),
-                 static_cast<int>(route.origin_whole ? route.entry.destination : route.entry.origin));
-        warnings_failed = 1;
-    }
-    if (!warned.jurisdiction_codes && route.cut_code >= 0) {
-        warned.jurisdiction_codes = true;
-        complain("warning: geocode.sta in %s holds no whole code for jurisdiction %d: its code and any "
-                 "like it are shown as far as the file goes",
-                 drive_directory(), static_cast<int>(route.cut_code));
-        warnings_failed = 1;
-    }
-}
-
-int warnings_status() { return warnings_failed; }
 
 std::int16_t close_input_files()
 {

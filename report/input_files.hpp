@@ -3,9 +3,8 @@
 // then the place index, the mileage file and the note file held open for the
 // run and read a batch of routes at a time.
 //
-// A routine that can stop the report returns what stopped it, with the
-// message that says so, for the report to say once; the warnings, which
-// never stop it, are said here as they are met. The rules a script can rely
+// A routine that can stop the report, or warn, returns what it came to with
+// the message that says so, for the report to say. The rules a script can rely
 // on: an input file that cannot be opened, read or measured, that is empty
 // (the mileage and note files excepted) or that changes under the report
 // stops it, status 1; a place name or a jurisdiction code that the file does
@@ -13,19 +12,11 @@
 // status 1; a missing or empty mileage or note file, and a record number
 // past the end of either, give the routes' documented lines and status 0.
 
+#include "report/input_messages.hpp"
 #include "report/report_route.hpp"
 
 #include <cstdint>
-#include <string>
 #include <vector>
-
-// What stopped the report, said in words (without the program's name):
-// "cannot read MORSHO.esm in /data: Input/output error". Empty when nothing
-// did.
-struct InputStop {
-    std::string message;
-    bool stopped() const { return !message.empty(); }
-};
 
 // Opens geocode.alp (read as stored; each name is then given as a text
 // handle gives it) and takes its length: the stop when either fails or the
@@ -39,13 +30,13 @@ const JurisdictionCodes& jurisdiction_codes();
 // The data set's .evl into override_table and override_count: the stop
 // unless it loaded whole. A tail that makes no whole entry is ignored, with
 // a warning.
-InputStop load_override_list();
+InputOutcome load_override_list();
 // Asks once whether the .esm (the .ert) is there, and holds it open for the
 // run when it is. A missing or empty one is a warning (its routes then read
 // nothing from it); one that is there but cannot be opened or measured
 // stops the report.
-InputStop probe_mileage_file();
-InputStop probe_note_file();
+InputOutcome probe_mileage_file();
+InputOutcome probe_note_file();
 
 // Reads what the routes of entries first to end - 1 of the override list
 // need, from the three files held open; routes gets the entries that are
@@ -60,12 +51,6 @@ InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideE
 // it (mileage record, origin's name, destination's name, note), when one of
 // them was lost.
 InputStop take_route(const OverrideEntry& entry, ReportedRoute& route);
-// After a route is written: the warnings its names and codes call for, once
-// per file.
-void warn_about_route(const ReportedRoute& route);
-
-// 1 when a warning so far means the run is not a success, else 0.
-int warnings_status();
 // Closes the place index and the held record files, gives back both
 // tables; the place index's close's result.
 std::int16_t close_input_files();

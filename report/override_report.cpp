@@ -42,53 +42,69 @@ const char* data_set_for(const char* argument)
 
 void print(const char* text) { stream_puts(TextStream::standard_output, text); }
 
-// A route is written only once all of it has been read: a run stopped by a
-// failure never shows part of a route.
-InputStop report_route(const OverrideEntry& entry, ReportedRoute& route)
+// What the run has come to so far: the first stop said, and whether a
+// warning said makes the run no success.
+struct RunOutcome {
+    InputStop stop;
+    bool failed_by_warning = false;
+    bool stopped() const { return stop.stopped(); }
+};
+
+// Every message about the input files is said here, as the run meets it.
+void say(const InputStop& stop, RunOutcome& run)
 {
-    if (InputStop stop = take_route(entry, route); stop.stopped())
-        return stop;
-    write_route(report_format, route);
-    warn_about_route(route);
-    return {};
+    if (!stop.stopped())
+        return;
+    complain("%s", stop.message.c_str());
+    if (!run.stopped())
+        run.stop = stop;
+}
+
+void say(const InputWarning& warning, RunOutcome& run)
+{
+    if (!warning.given())
+        return;
+    complain("%s", warning.message.c_str());
+    run.failed_by_warning = run.failed_by_warning || warning.fails_run;
+}
+
+void say(const InputOutcome& outcome, RunOutcome& run)
+{
+    say(outcome.warning, run);
+    say(outcome.stop, run);
 }
 
 // The routes, a batch of route_batch_entries entries of the override list
 // at a time: each batch's records are read before any of its routes is
-// written. What stopped them, or nothing.
-InputStop report_routes()
+// written, and a route is written only once all of it has been read, so a
+// run stopped by a failure never shows part of a route.
+void report_routes(RunOutcome& run)
 {
     std::int32_t batch_entries = std::max(route_batch_entries, std::int32_t{1});
     std::vector<OverrideEntry> routes;
     ReportedRoute route;
+    WarnedFiles warned;
     for (std::int32_t first = 0, end = 0; first < override_count; first = end) {
         end = first + std::min(batch_entries, override_count - first);
         if (InputStop stop = read_batch(first, end, routes); stop.stopped())
-            return stop;
-        for (const OverrideEntry& entry : routes)
-            if (InputStop stop = report_route(entry, route); stop.stopped())
-                return stop;
+            return say(stop, run);
+        for (const OverrideEntry& entry : routes) {
+            if (InputStop stop = take_route(entry, route); stop.stopped())
+                return say(stop, run);
+            write_route(report_format, route);
+            for (const InputWarning& warning : route_warnings(route, warned))
+                say(warning, run);
+        }
     }
-    return {};
 }
 
 // Every run that opened its files ends here: the blocks go back and the
 // place index is closed. A run that stopped, or whose warnings make it no
 // success, is 1; otherwise the close's result.
-int finish_run(bool stopped)
+int finish_run(const RunOutcome& run)
 {
     std::int16_t closed = close_input_files();
-    return stopped || warnings_status() != 0 ? STATUS_BAD_INPUT : closed;
-}
-
-// Says what stopped the report; the first stop is the one kept.
-void say_stop(const InputStop& stop, InputStop& first)
-{
-    if (!stop.stopped())
-        return;
-    complain("%s", stop.message.c_str());
-    if (!first.stopped())
-        first = stop;
+    return run.stopped() || run.failed_by_warning ? STATUS_BAD_INPUT : closed;
 }
 
 void print_file_is() { stream_printf(TextStream::standard_output, "File is %s%s\n", data_set_name, ".evl"); }
@@ -166,35 +182,35 @@ int run_override_report(int argument_count, const char* const argument_vector[])
 
     bool dos = report_format == ReportFormat::dos;
     // Every input file is tried, so that each one at fault is named.
-    InputStop stop;
-    say_stop(open_place_index(), stop);
-    say_stop(load_jurisdiction_table(), stop);
+    RunOutcome run;
+    say(open_place_index(), run);
+    say(load_jurisdiction_table(), run);
     std::strcpy(data_set_name, data_set_for(arguments.routing_type.c_str()));
     if (dos)
         print_file_is();
-    say_stop(load_override_list(), stop);
-    if (!stop.stopped()) {
-        say_stop(probe_mileage_file(), stop);
-        say_stop(probe_note_file(), stop);
+    say(load_override_list(), run);
+    if (!run.stopped()) {
+        say(probe_mileage_file(), run);
+        say(probe_note_file(), run);
     }
-    if (stop.stopped()) {
+    if (run.stopped()) {
         if (dos)
             print("Unable to open input files\n");
-        write_report_failure(report_format, stop.message.c_str());
-        return finish_run(true);
+        write_report_failure(report_format, run.stop.message.c_str());
+        return finish_run(run);
     }
 
     if (report_format == ReportFormat::text)
         print_file_is();
     write_report_head(report_format, jurisdiction_codes(), data_set_name);
-    say_stop(report_routes(), stop);
+    report_routes(run);
     // Only a report that went through to its last route is ended (an sql
     // script's COMMIT), whatever its warnings; one stopped by a failure says
     // so in its own terms (an sql script's failing statement), and loads
     // nothing.
-    if (stop.stopped())
-        write_report_failure(report_format, stop.message.c_str());
+    if (run.stopped())
+        write_report_failure(report_format, run.stop.message.c_str());
     else
         write_report_end(report_format);
-    return finish_run(stop.stopped());
+    return finish_run(run);
 }
