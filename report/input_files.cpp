@@ -24,31 +24,25 @@ namespace {
 
 constexpr const char* MISSING_NOTE = "Manual Edit";
 
-// A file's length when the run began: a record or name that lies past it is
-// one the file never held, one within it that cannot be read whole means the
-// file changed. -1 for a file that is not there (or is empty).
-struct InputLengths {
-    std::int32_t jurisdictions = 0;
-    std::int32_t mileages = -1;
-    std::int32_t notes = -1;
-};
-InputLengths lengths;
+// geocode.sta's length when it was loaded: the codes past it are the ones
+// it does not hold.
+std::int32_t jurisdiction_table_length = 0;
 
-// A record file or the place index, open for the whole run. No other file
-// is ever read in its place: the report's output comes from the files as
-// they were when it opened them, or it says that it does not.
+// A file held open for the whole run, and the records that the batch read
+// last holds of it. No other file is ever read in its place: the report's
+// output comes from the files as they were when it opened them, or it says
+// that it does not.
 struct HeldFile {
-    std::int16_t handle = -1;
-    std::string name; // as messages give it
+    std::int16_t& handle; // where its handle is kept; -1 when it is not open
+    std::string name;     // as messages give it
+    RecordWindows records;
 };
-HeldFile mileage_file;
-HeldFile note_file;
-HeldFile place_file;
-
-// The records that the batch read last holds.
-RecordWindows mileage_records;
-RecordWindows note_records;
-RecordWindows place_names;
+// The record files' handles; the place index's is place_index.
+std::int16_t mileage_handle = -1;
+std::int16_t note_handle = -1;
+HeldFile mileage_file{mileage_handle, "", {}};
+HeldFile note_file{note_handle, "", {}};
+HeldFile place_file{place_index, PLACE_INDEX_NAME, {}};
 
 JurisdictionCodes codes_of_jurisdictions = {};
 
@@ -129,10 +123,10 @@ InputStop held_files_stop()
 InputStop route_stop(const OverrideEntry& entry)
 {
     std::int32_t record = entry.record_number > 0 ? entry.record_number - 1 : -1;
-    for (InputStop stop : {record_stop(mileage_file.name, record_failure(mileage_records, record)),
-                           record_stop(place_file.name, record_failure(place_names, entry.origin - 1)),
-                           record_stop(place_file.name, record_failure(place_names, entry.destination - 1)),
-                           record_stop(note_file.name, record_failure(note_records, record))})
+    for (InputStop stop : {record_stop(mileage_file.name, record_failure(mileage_file.records, record)),
+                           record_stop(place_file.name, record_failure(place_file.records, entry.origin - 1)),
+                           record_stop(place_file.name, record_failure(place_file.records, entry.destination - 1)),
+                           record_stop(note_file.name, record_failure(note_file.records, record))})
         if (stop.stopped())
             return stop;
     return {};
@@ -141,7 +135,7 @@ InputStop route_stop(const OverrideEntry& entry)
 void place_name(std::int32_t place_number, char (&name)[PLACE_NAME_SIZE + 1], bool& whole)
 {
     std::int32_t count = 0;
-    const std::uint8_t* bytes = record_read(place_names, place_number - 1, count);
+    const std::uint8_t* bytes = record_read(place_file.records, place_number - 1, count);
     name_from(bytes, bytes != nullptr ? count : 0, name, whole);
 }
 
@@ -156,12 +150,13 @@ const std::uint8_t* whole_record(const RecordWindows& records, std::int32_t reco
 }
 
 // Whether a record file is there, asked once: a missing or empty one is a
-// warning; one that is there is held open for the run, its length kept.
-InputOutcome probe(RecordFile kind, const char* extension, std::int32_t& length, HeldFile& held)
+// warning, and its routes read nothing of it; one that is there is held
+// open for the run, its records counted by its length now.
+InputOutcome probe(RecordFile kind, const char* extension, std::int32_t record_size, HeldFile& held)
 {
-    length = -1;
     std::string name = data_set_file(extension);
     held.name = name;
+    prepare_records(held.records, record_size, 0, 0);
     char path[MERGED_PATH_SIZE];
     if (!merge_path(path, "", data_dir, data_set_name, extension))
         return {cannot_open(name, host_error(ENAMETOOLONG)), {}};
@@ -181,13 +176,13 @@ InputOutcome probe(RecordFile kind, const char* extension, std::int32_t& length,
         close_held(held);
         return {{}, record_file_is_empty(kind, name)};
     }
-    length = measured.value;
+    prepare_records(held.records, record_size, measured.value / record_size, measured.value);
     return {};
 }
 
 bool code_is_whole(std::int32_t j)
 {
-    return static_cast<std::int64_t>(JURISDICTION_CODE_SIZE) * (j + 1) <= lengths.jurisdictions;
+    return static_cast<std::int64_t>(JURISDICTION_CODE_SIZE) * (j + 1) <= jurisdiction_table_length;
 }
 
 // The codes of all jurisdictions, once per run: the bytes of the table that
@@ -197,7 +192,7 @@ void copy_jurisdiction_codes()
     std::memset(codes_of_jurisdictions, 0, sizeof codes_of_jurisdictions);
     for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
         std::int32_t start = JURISDICTION_CODE_SIZE * j;
-        for (std::int32_t i = 0; i < JURISDICTION_CODE_SIZE && start + i < lengths.jurisdictions; ++i) {
+        for (std::int32_t i = 0; i < JURISDICTION_CODE_SIZE && start + i < jurisdiction_table_length; ++i) {
             char byte = static_cast<char>(jurisdiction_table[start + i]);
             if (byte == '\0')
                 break;
@@ -250,15 +245,13 @@ std::int16_t load_edit_note(std::int32_t record_number)
 
 InputStop open_place_index()
 {
-    lengths = InputLengths{};
+    jurisdiction_table_length = 0;
     // Read as stored: a name's carriage returns and Ctrl-Z are dealt with as
     // a text handle would, name by name, so that one read serves many names.
     DosResult opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY | DOS_BINARY);
-    place_file.name = PLACE_INDEX_NAME;
     if (opened.failed())
         return cannot_open(PLACE_INDEX_NAME, opened.error);
     place_index = static_cast<std::int16_t>(opened.value);
-    place_file.handle = place_index;
     DosResult measured = try_dos_length(place_index);
     if (measured.failed())
         return cannot_read(PLACE_INDEX_NAME, measured.error);
@@ -266,16 +259,16 @@ InputStop open_place_index()
         return file_is_empty(PLACE_INDEX_NAME);
     std::int32_t places = static_cast<std::int32_t>(
         std::min<std::int64_t>((std::int64_t{measured.value} + PLACE_NAME_SIZE - 1) / PLACE_NAME_SIZE, LAST_PLACE_NUMBER));
-    prepare_records(place_names, PLACE_NAME_SIZE, places, measured.value);
+    prepare_records(place_file.records, PLACE_NAME_SIZE, places, measured.value);
     return {};
 }
 
 InputStop load_jurisdiction_table()
 {
     InputStop stop;
-    jurisdiction_table = load_whole("geocode", ".sta", lengths.jurisdictions, stop);
+    jurisdiction_table = load_whole("geocode", ".sta", jurisdiction_table_length, stop);
     if (jurisdiction_table == nullptr)
-        lengths.jurisdictions = 0;
+        jurisdiction_table_length = 0;
     copy_jurisdiction_codes();
     return stop;
 }
@@ -295,42 +288,29 @@ InputOutcome load_override_list()
     return {};
 }
 
-InputOutcome probe_mileage_file()
-{
-    InputOutcome outcome = probe(RecordFile::mileages, ".esm", lengths.mileages, mileage_file);
-    prepare_records(mileage_records, STATE_MILEAGE_SIZE, std::max(lengths.mileages, 0) / STATE_MILEAGE_SIZE,
-                    lengths.mileages);
-    return outcome;
-}
+InputOutcome probe_mileage_file() { return probe(RecordFile::mileages, ".esm", STATE_MILEAGE_SIZE, mileage_file); }
 
-InputOutcome probe_note_file()
-{
-    InputOutcome outcome = probe(RecordFile::notes, ".ert", lengths.notes, note_file);
-    prepare_records(note_records, EDIT_NOTE_SIZE, std::max(lengths.notes, 0) / EDIT_NOTE_SIZE, lengths.notes);
-    return outcome;
-}
+InputOutcome probe_note_file() { return probe(RecordFile::notes, ".ert", EDIT_NOTE_SIZE, note_file); }
 
 InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideEntry>& routes)
 {
     routes.clear();
-    release_records(mileage_records);
-    release_records(note_records);
-    release_records(place_names);
+    for (HeldFile* file : {&mileage_file, &place_file, &note_file})
+        release_records(file->records);
     for (std::int32_t i = first; i < end; ++i) {
         OverrideEntry entry = override_entry_at(override_table, i);
         if (!override_entry_is_reported(entry))
             continue;
         routes.push_back(entry);
         if (entry.record_number > 0) {
-            want_record(mileage_records, entry.record_number - 1);
-            want_record(note_records, entry.record_number - 1);
+            want_record(mileage_file.records, entry.record_number - 1);
+            want_record(note_file.records, entry.record_number - 1);
         }
-        want_record(place_names, entry.origin - 1);
-        want_record(place_names, entry.destination - 1);
+        want_record(place_file.records, entry.origin - 1);
+        want_record(place_file.records, entry.destination - 1);
     }
-    read_wanted_records(mileage_records, mileage_file.handle);
-    read_wanted_records(place_names, place_file.handle);
-    read_wanted_records(note_records, note_file.handle);
+    for (HeldFile* file : {&mileage_file, &place_file, &note_file})
+        read_wanted_records(file->records, file->handle);
     return held_files_stop();
 }
 
@@ -339,7 +319,7 @@ InputStop take_route(const OverrideEntry& entry, ReportedRoute& route)
     if (InputStop stop = route_stop(entry); stop.stopped())
         return stop;
     route.entry = entry;
-    const std::uint8_t* mileage = whole_record(mileage_records, entry.record_number, STATE_MILEAGE_SIZE);
+    const std::uint8_t* mileage = whole_record(mileage_file.records, entry.record_number, STATE_MILEAGE_SIZE);
     route.mileage_record = mileage != nullptr ? decode_state_mileage(mileage) : StateMileage{};
     route.mileage = mileage != nullptr ? &route.mileage_record : nullptr;
     route.total = total_of(route.mileage_record);
@@ -347,7 +327,7 @@ InputStop take_route(const OverrideEntry& entry, ReportedRoute& route)
     place_name(entry.origin, route.origin_name, route.origin_whole);
     place_name(entry.destination, route.destination_name, route.destination_whole);
     // Record 0 has no note; the route is a manual edit.
-    set_edit_note(whole_record(note_records, entry.record_number, EDIT_NOTE_SIZE));
+    set_edit_note(whole_record(note_file.records, entry.record_number, EDIT_NOTE_SIZE));
     route.note = edit_note;
     route.codes = &codes_of_jurisdictions;
     return {};
@@ -360,14 +340,12 @@ std::int16_t close_input_files()
     mem_free(jurisdiction_table);
     jurisdiction_table = nullptr;
     override_count = 0;
-    release_records(mileage_records);
-    release_records(note_records);
-    release_records(place_names);
+    for (HeldFile* file : {&mileage_file, &place_file, &note_file})
+        release_records(file->records);
     // What a record file's close says changes nothing the report has read.
     close_held(mileage_file);
     close_held(note_file);
     std::int16_t closed = place_index < 0 ? 0 : static_cast<std::int16_t>(try_dos_close(place_index).value);
     place_index = -1;
-    place_file.handle = -1;
     return closed;
 }
