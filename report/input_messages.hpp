@@ -4,6 +4,14 @@
 // error"), after which the run writes no further route and ends with status
 // 1, or a warning, after which it goes on. Files are named as the report
 // opens them ("geocode.alp", "MORSHO.esm"), in the drive's root.
+//
+// The rules a script can rely on: an input file that cannot be opened, read
+// or measured, that is empty (the mileage and note files excepted) or that
+// changes under the report stops it, status 1; a place name or a
+// jurisdiction code that the file does not hold whole is printed as far as
+// it goes, with one warning per file, status 1; a missing or empty mileage
+// or note file, and a record number past the end of either, give the
+// routes' documented lines and status 0.
 
 #include "data/file_access.hpp"
 #include "platform/dos_error.hpp"

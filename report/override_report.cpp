@@ -10,6 +10,7 @@
 #include "report/report_arguments.hpp"
 #include "report/report_messages.hpp"
 #include "report/report_state.hpp"
+#include "report/route_batch.hpp"
 #include "report/route_output.hpp"
 
 #include <algorithm>
