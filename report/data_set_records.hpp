@@ -47,7 +47,6 @@ struct StateMileage {
 // LAST_PLACE_NUMBER. The record number is not looked at.
 bool override_entry_is_reported(const OverrideEntry& entry);
 
-std::int32_t read_little_endian_32(const std::uint8_t* bytes);
 // The entry at index (from 0) of an override list held in memory.
 OverrideEntry override_entry_at(const std::uint8_t* override_list, std::int32_t index);
 StateMileage decode_state_mileage(const std::uint8_t* record);
