@@ -429,6 +429,15 @@ TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureEndsInAFailingStatement)
     EXPECT_EQ(unopened.output, "-- kartovia-overrides: cannot open MORSHO.ert in " + directory() +
                                    ": Input/output error\nSELECT * FROM kartovia_report_failed;\n");
     EXPECT_EQ(unopened.status, 1);
+    // Of several files at fault, each is named, and the script's comment
+    // gives the first.
+    PlantedFaults two_files{{}, {}, {}, {{DosOperation::open, "geocode.alp"}, {DosOperation::open, "MORSHO.evl"}}};
+    RealRun two_unopened = run_report({"--format", "sql", "s"}, two_files);
+    const std::string first = "cannot open geocode.alp in " + directory() + ": Input/output error";
+    const std::string second = "cannot open MORSHO.evl in " + directory() + ": Input/output error";
+    EXPECT_EQ(two_unopened.messages, "kartovia-overrides: " + first + "\nkartovia-overrides: " + second + "\n");
+    EXPECT_EQ(two_unopened.output, "-- kartovia-overrides: " + first + "\nSELECT * FROM kartovia_report_failed;\n");
+    EXPECT_EQ(two_unopened.status, 1);
 }
 
 // The files loaded whole are read from one state of them: geocode.sta or
