@@ -108,7 +108,11 @@ std::string synopsis()
 
 std::string report_options_help()
 {
-    return "\n" + synopsis() + ROUTING_TYPE_HELP +
+    // Begun in two steps: GCC 12 at -O3 takes "\n" + std::string for an
+    // overlapping copy and warns of it.
+    std::string help = "\n";
+    help += synopsis();
+    return help + ROUTING_TYPE_HELP +
            "\nOptions, anywhere before a \"--\", after which every word is plain:\n" + option_rows(REPORT_OPTIONS) +
            OPTION_RULES + FORMATS_AND_STATUSES;
 }
