@@ -111,11 +111,12 @@ std::string body(FuzzInput& input, Allowed allowed)
 std::string control_sequence(FuzzInput& input, std::uint8_t tag)
 {
     bool single_shift = (tag & SINGLE_SHIFT) != 0;
-    std::string sequence;
+    // Made from its introducer at once: GCC 12 at -O3 takes an assignment
+    // to an empty string for a read of bytes it never had, and warns of it.
+    const char* introducer = single_shift ? "\x1bO" : "\x1b[";
     if ((tag & EIGHT_BIT) != 0)
-        sequence = single_shift ? "\x8f" : "\x9b";
-    else
-        sequence = single_shift ? "\x1bO" : "\x1b[";
+        introducer = single_shift ? "\x8f" : "\x9b";
+    std::string sequence = introducer;
     std::string parameters = body(input, [](unsigned char byte) { return static_cast<char>(0x20 + byte % 0x20); });
     char final = static_cast<char>(0x40 + input.take_u8() % 0x3F);
     // The two beginnings of a mouse report, which the mouse pieces make.
