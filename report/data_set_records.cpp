@@ -1,11 +1,15 @@
 #include "report/data_set_records.hpp"
 
+namespace {
+
 std::int32_t read_little_endian_32(const std::uint8_t* bytes)
 {
     std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
                           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
     return static_cast<std::int32_t>(value);
 }
+
+} // namespace
 
 OverrideEntry override_entry_at(const std::uint8_t* override_list, std::int32_t index)
 {

@@ -14,6 +14,10 @@ inline constexpr std::int32_t STATE_MILEAGE_SIZE = JURISDICTION_COUNT * 4; // .e
 inline constexpr std::int32_t EDIT_NOTE_SIZE = 64;        // .ert
 inline constexpr std::int32_t LAST_PLACE_NUMBER = 159998;
 
+// The place index, in the drive's root; the other four files are found by
+// their bare names.
+inline constexpr const char* PLACE_INDEX_NAME = "geocode.alp";
+
 // The four routing types: the letter that chooses one, its data set's files'
 // base name, and its name in words (as the sql rows carry it).
 struct RoutingType {
@@ -43,7 +47,6 @@ struct StateMileage {
 // LAST_PLACE_NUMBER. The record number is not looked at.
 bool override_entry_is_reported(const OverrideEntry& entry);
 
-std::int32_t read_little_endian_32(const std::uint8_t* bytes);
 // The entry at index (from 0) of an override list held in memory.
 OverrideEntry override_entry_at(const std::uint8_t* override_list, std::int32_t index);
 StateMileage decode_state_mileage(const std::uint8_t* record);

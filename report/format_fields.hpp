@@ -1,19 +1,33 @@
 #pragma once
 // The pieces of text that the data formats (text, csv, json, sql) write
-// alike: numbers from the data's integers, and stored fields without their
-// padding.
+// alike, each appended to the text being built: numbers from the data's
+// integers, text from the data files in UTF-8 with what a format must
+// escape, and stored fields without their padding.
 
-#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-// Room for every 64-bit integer with its sign, or its tenths with the point.
-inline constexpr std::size_t NUMBER_TEXT_SIZE = 24;
+// What a format escapes in stored text, so that no byte of it ends or
+// breaks the field it stands in.
+enum class Quoting {
+    none,        // nothing: the text format, a csv field without quotes
+    csv_field,   // a quoted csv field: '"' doubled
+    json_string, // a json string: '"' and '\' after a backslash
+    sql_literal, // an sql string literal: '\'' doubled; a backslash is
+                 // literal in SQLite and in PostgreSQL's standard strings
+};
 
-std::string_view integer_text(char (&text)[NUMBER_TEXT_SIZE], std::int64_t value);
+// Code page 437 text as UTF-8: printable ASCII as it is, every other byte
+// as its glyph, so that no raw control byte (a line feed in a damaged name,
+// say) reaches the output; the bytes that quoting names, escaped. The
+// quotes around the field are the caller's.
+void add_utf8_text(std::string& out, std::string_view stored, Quoting quoting);
+
+void add_integer(std::string& out, std::int64_t value);
 // Tenths as a decimal with one digit after the point ("-0.5", "1102.5"),
 // made from the integer, so no rounding of a floating point comes in.
-std::string_view tenths_text(char (&text)[NUMBER_TEXT_SIZE], std::int64_t tenths);
+void add_tenths(std::string& out, std::int64_t tenths);
 
 // Names and codes lose their trailing blanks in the data formats; leading
 // ones may mean something and stay.

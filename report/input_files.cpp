@@ -2,95 +2,23 @@
 
 #include "data/file_access.hpp"
 #include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "report/report_messages.hpp"
-#include "report/record_windows.hpp"
+#include "report/held_files.hpp"
 #include "report/report_state.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <string>
-
-char data_set_name[DATA_SET_NAME_SIZE] = "";
-std::int16_t place_index = -1;
-Block jurisdiction_table = nullptr;
-Block override_table = nullptr;
-std::int32_t override_count = 0;
-char edit_note[EDIT_NOTE_BUFFER_SIZE] = "";
-std::int32_t route_batch_entries = ROUTE_BATCH_ENTRIES;
 
 namespace {
 
-constexpr const char* MISSING_NOTE = "Manual Edit";
-constexpr const char* PLACE_INDEX_NAME = "geocode.alp";
-
-// A file's length when the run began: a record or name that lies past it is
-// one the file never held, one within it that cannot be read whole means the
-// file changed. -1 for a file that is not there (or is empty).
-struct InputLengths {
-    std::int32_t jurisdictions = 0;
-    std::int32_t mileages = -1;
-    std::int32_t notes = -1;
-};
-InputLengths lengths;
-
-// A record file or the place index, open for the whole run. No other file
-// is ever read in its place: the report's output comes from the files as
-// they were when it opened them, or it says that it does not.
-struct HeldFile {
-    std::int16_t handle = -1;
-    std::string name; // as messages give it
-};
-HeldFile mileage_file;
-HeldFile note_file;
-HeldFile place_file;
-
-// The records that the batch read last holds.
-RecordWindows mileage_records;
-RecordWindows note_records;
-RecordWindows place_names;
-
-struct Warned {
-    bool place_names = false;
-    bool jurisdiction_codes = false;
-};
-Warned warned;
-int warnings_failed = 0;
+// geocode.sta's length as it was loaded: the codes past it are the ones it
+// does not hold.
+std::int32_t jurisdiction_table_length = 0;
+JurisdictionCodes codes_of_jurisdictions = {};
 
 // The name of a data set file as the messages give it ("MORSHO.esm").
 std::string data_set_file(const char* extension) { return std::string(data_set_name) + extension; }
-
-const char* drive_directory() { return drive_root().c_str(); }
-
-std::string in_directory(const std::string& name) { return name + " in " + drive_root(); }
-
-InputStop cannot(const char* verb, const std::string& name, DosError error)
-{
-    return {"cannot " + std::string(verb) + " " + in_directory(name) + ": " + dos_error_text(error)};
-}
-
-InputStop too_large(const std::string& name) { return {in_directory(name) + " does not fit in memory"}; }
-
-InputStop empty(const std::string& name) { return {in_directory(name) + " is empty"}; }
-
-// Why a load did not give its file whole.
-InputStop load_stop(const std::string& name, const Load& load)
-{
-    switch (load.stop) {
-    case LoadStop::complete: return {};
-    case LoadStop::cannot_open: return cannot("open", name, load.error);
-    case LoadStop::cannot_measure:
-    case LoadStop::read_failed: return cannot("read", name, load.error);
-    case LoadStop::file_ended:
-    case LoadStop::out_of_range: return cannot("read", name, stand_in_error(DosReason::ended_early));
-    case LoadStop::nothing_asked: return empty(name);
-    case LoadStop::no_memory: return too_large(name);
-    case LoadStop::changed: return {in_directory(name) + " changed while the report read it"};
-    }
-    return {};
-}
 
 // The whole of a file loaded at the start, or nothing and the stop.
 Block load_whole(const char* name, const char* extension, std::int32_t& size, InputStop& stop)
@@ -104,298 +32,111 @@ Block load_whole(const char* name, const char* extension, std::int32_t& size, In
     return nullptr;
 }
 
-// The byte offset of record r (from 1) of size bytes, or -1 when it lies
-// before the file or beyond what a 32-bit offset reaches.
-std::int32_t record_offset(std::int32_t record_number, std::int32_t record_size)
+// The codes of all jurisdictions, once per run: the bytes of the table that
+// exist, each up to a NUL.
+void copy_jurisdiction_codes()
 {
-    std::int64_t offset = (static_cast<std::int64_t>(record_number) - 1) * record_size;
-    if (offset < 0 || offset > std::numeric_limits<std::int32_t>::max())
-        return -1;
-    return static_cast<std::int32_t>(offset);
-}
-
-// The place name in the bytes of its record that the file holds, read as a
-// text handle reads them: carriage returns dropped, a Ctrl-Z ending it.
-// whole tells whether the file held all 22 bytes (or a Ctrl-Z ended it).
-void name_from(const std::uint8_t* bytes, std::int32_t count, char (&name)[PLACE_NAME_SIZE + 1], bool& whole)
-{
-    std::uint8_t text[PLACE_NAME_SIZE] = {};
-    count = std::clamp(count, 0, PLACE_NAME_SIZE);
-    if (count > 0)
-        std::memcpy(text, bytes, static_cast<std::size_t>(count));
-    DosText kept = as_dos_text(text, count);
-    whole = kept.at_control_z || count == PLACE_NAME_SIZE;
-    std::memset(name, 0, sizeof name);
-    std::memcpy(name, text, static_cast<std::size_t>(kept.kept));
-}
-
-void close_held(HeldFile& file)
-{
-    if (file.handle >= 0)
-        try_dos_close(file.handle);
-    file.handle = -1;
-}
-
-// Whether the held files are still as they were opened, so that what a
-// batch read of them is of one state of them; asked after each batch's
-// reads and before any of its routes is written. Where several things
-// went wrong at once the first of these is said: the drive's root removed,
-// a file changed, a change that cannot be told; a record's own read error
-// comes after all of them, with the route that needs it.
-InputStop held_files_stop()
-{
-    InputStop changed;
-    InputStop unknown;
-    for (const HeldFile* file : {&mileage_file, &place_file, &note_file}) {
-        if (file->handle < 0)
-            continue;
-        DosFileChange change = dos_file_change(file->handle);
-        if (change.error.reason == DosReason::drive_root_removed)
-            return cannot("read", file->name, change.error);
-        if (change.changed && !changed.stopped())
-            changed = {in_directory(file->name) + " changed while the report read it"};
-        else if (change.error && !unknown.stopped())
-            unknown = cannot("read", file->name, change.error);
+    std::memset(codes_of_jurisdictions, 0, sizeof codes_of_jurisdictions);
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        std::int32_t start = JURISDICTION_CODE_SIZE * j;
+        for (std::int32_t i = 0; i < JURISDICTION_CODE_SIZE && start + i < jurisdiction_table_length; ++i) {
+            char byte = static_cast<char>(jurisdiction_table[start + i]);
+            if (byte == '\0')
+                break;
+            codes_of_jurisdictions[j][i] = byte;
+        }
     }
-    return changed.stopped() ? changed : unknown;
-}
-
-// Why record index (from 0) of a held file, if the batch wanted it, was not
-// read, as its own read would have said; nothing for one that was read.
-InputStop record_stop(const HeldFile& file, const RecordWindows& records, std::int32_t index)
-{
-    const RecordFailure* failure = record_failure(records, index);
-    if (failure == nullptr)
-        return {};
-    switch (failure->stop) {
-    case RecordStop::complete: return {};
-    case RecordStop::read_failed: return cannot("read", file.name, failure->error);
-    case RecordStop::ended_early: return cannot("read", file.name, stand_in_error(DosReason::ended_early));
-    case RecordStop::no_memory: return too_large(file.name);
-    }
-    return {};
-}
-
-// Why a piece of a route's data that the batch read did not come whole,
-// taken as a route reads them: the mileage record, the origin's name, the
-// destination's name, the note. The first that did not is the stop.
-InputStop route_stop(const OverrideEntry& entry)
-{
-    std::int32_t record = entry.record_number > 0 ? entry.record_number - 1 : -1;
-    for (InputStop stop : {record_stop(mileage_file, mileage_records, record),
-                           record_stop(place_file, place_names, entry.origin - 1),
-                           record_stop(place_file, place_names, entry.destination - 1),
-                           record_stop(note_file, note_records, record)})
-        if (stop.stopped())
-            return stop;
-    return {};
-}
-
-void place_name(std::int32_t place_number, char (&name)[PLACE_NAME_SIZE + 1], bool& whole)
-{
-    std::int32_t count = 0;
-    const std::uint8_t* bytes = record_read(place_names, place_number - 1, count);
-    name_from(bytes, bytes != nullptr ? count : 0, name, whole);
-}
-
-// A whole record of a record file, or nullptr: the file was not there at
-// the start, the record number names no record, or the record lies past
-// the file's length at the start.
-const std::uint8_t* whole_record(const RecordWindows& records, std::int32_t record_number, std::int32_t size)
-{
-    std::int32_t count = 0;
-    const std::uint8_t* bytes = record_number > 0 ? record_read(records, record_number - 1, count) : nullptr;
-    return count == size ? bytes : nullptr;
 }
 
 // Whether a record file is there, asked once: a missing or empty one is a
-// warning; one that is there is held open for the run, its length kept.
-InputStop probe(const char* extension, const char* consequence, std::int32_t& length, HeldFile& held)
+// warning, and its routes read nothing of it; one that is there is held
+// open for the run, its records counted by its length now.
+InputOutcome probe(RecordFile kind, const char* extension, std::int32_t record_size, HeldFile& held)
 {
-    length = -1;
     std::string name = data_set_file(extension);
     held.name = name;
+    prepare_records(held.records, record_size, 0, 0);
     char path[MERGED_PATH_SIZE];
     if (!merge_path(path, "", data_dir, data_set_name, extension))
-        return cannot("open", name, host_error(ENAMETOOLONG));
+        return {cannot_open(name, host_error(ENAMETOOLONG)), {}};
     DosResult opened = try_dos_open(path, DOS_READ_ONLY | DOS_BINARY);
     if (opened.failed()) {
         if (opened.error != host_error(ENOENT))
-            return cannot("open", name, opened.error);
-        complain("warning: %s cannot be opened (%s): %s", in_directory(name).c_str(),
-                 dos_error_text(opened.error).c_str(), consequence);
-        return {};
+            return {cannot_open(name, opened.error), {}};
+        return {{}, record_file_cannot_open(kind, name, opened.error)};
     }
     held.handle = static_cast<std::int16_t>(opened.value);
     DosResult measured = try_dos_length(held.handle);
     if (measured.failed()) {
         close_held(held);
-        return cannot("read", name, measured.error);
+        return {cannot_read(name, measured.error), {}};
     }
     if (measured.value == 0) {
-        complain("warning: %s is empty: %s", in_directory(name).c_str(), consequence);
         close_held(held);
-    } else {
-        length = measured.value;
+        return {{}, record_file_is_empty(kind, name)};
     }
+    prepare_records(held.records, record_size, measured.value / record_size, measured.value);
     return {};
-}
-
-bool code_is_whole(std::int32_t j)
-{
-    return static_cast<std::int64_t>(JURISDICTION_CODE_SIZE) * (j + 1) <= lengths.jurisdictions;
 }
 
 } // namespace
 
-void set_edit_note(const std::uint8_t* note_record)
-{
-    std::memset(edit_note, 0, sizeof edit_note);
-    if (note_record != nullptr)
-        std::memcpy(edit_note, note_record, strnlen(reinterpret_cast<const char*>(note_record), EDIT_NOTE_SIZE));
-    else
-        std::strcpy(edit_note, MISSING_NOTE);
-    edit_note[EDIT_NOTE_SIZE] = '\0';
-}
-
-std::int16_t load_edit_note(std::int32_t record_number)
-{
-    if (record_number == 0)
-        return -1;
-    std::int32_t offset = record_offset(record_number, EDIT_NOTE_SIZE);
-    Block note = offset < 0 ? nullptr : load_record("", data_dir, data_set_name, ".ert", offset, EDIT_NOTE_SIZE);
-    set_edit_note(note);
-    mem_free(note);
-    return 1;
-}
-
 InputStop open_place_index()
 {
-    lengths = InputLengths{};
-    warned = Warned{};
-    warnings_failed = 0;
     // Read as stored: a name's carriage returns and Ctrl-Z are dealt with as
     // a text handle would, name by name, so that one read serves many names.
     DosResult opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY | DOS_BINARY);
-    place_file.name = PLACE_INDEX_NAME;
     if (opened.failed())
-        return cannot("open", PLACE_INDEX_NAME, opened.error);
+        return cannot_open(PLACE_INDEX_NAME, opened.error);
     place_index = static_cast<std::int16_t>(opened.value);
-    place_file.handle = place_index;
     DosResult measured = try_dos_length(place_index);
     if (measured.failed())
-        return cannot("read", PLACE_INDEX_NAME, measured.error);
+        return cannot_read(PLACE_INDEX_NAME, measured.error);
     if (measured.value == 0)
-        return empty(PLACE_INDEX_NAME);
+        return file_is_empty(PLACE_INDEX_NAME);
+    // A last name cut short by the file's end is still read, as far as it goes.
     std::int32_t places = static_cast<std::int32_t>(
         std::min<std::int64_t>((std::int64_t{measured.value} + PLACE_NAME_SIZE - 1) / PLACE_NAME_SIZE, LAST_PLACE_NUMBER));
-    prepare_records(place_names, PLACE_NAME_SIZE, places, measured.value);
+    prepare_records(held_place_index.records, PLACE_NAME_SIZE, places, measured.value);
     return {};
 }
 
 InputStop load_jurisdiction_table()
 {
     InputStop stop;
-    jurisdiction_table = load_whole("geocode", ".sta", lengths.jurisdictions, stop);
+    jurisdiction_table = load_whole("geocode", ".sta", jurisdiction_table_length, stop);
     if (jurisdiction_table == nullptr)
-        lengths.jurisdictions = 0;
+        jurisdiction_table_length = 0;
+    copy_jurisdiction_codes();
     return stop;
 }
 
-std::int32_t jurisdiction_table_length() { return lengths.jurisdictions; }
+const JurisdictionCodes& jurisdiction_codes() { return codes_of_jurisdictions; }
 
-InputStop load_override_list()
+std::int32_t whole_jurisdiction_codes()
+{
+    return std::min(jurisdiction_table_length / JURISDICTION_CODE_SIZE, JURISDICTION_COUNT);
+}
+
+InputOutcome load_override_list()
 {
     std::int32_t size = 0;
     InputStop stop;
     override_table = load_whole(data_set_name, ".evl", size, stop);
     if (override_table == nullptr)
-        return stop;
+        return {stop, {}};
     override_count = size / OVERRIDE_ENTRY_SIZE;
     if (std::int32_t tail = size % OVERRIDE_ENTRY_SIZE; tail != 0)
-        complain("warning: %s ends in %d %s that make%s no whole entry: ignored", in_directory(data_set_file(".evl")).c_str(),
-                 static_cast<int>(tail), tail == 1 ? "byte" : "bytes", tail == 1 ? "s" : "");
+        return {{}, override_list_tail(data_set_file(".evl"), tail)};
     return {};
 }
 
-InputStop probe_mileage_file()
+InputOutcome probe_mileage_file()
 {
-    InputStop stop = probe(".esm", "every route lacks its mileage", lengths.mileages, mileage_file);
-    prepare_records(mileage_records, STATE_MILEAGE_SIZE, std::max(lengths.mileages, 0) / STATE_MILEAGE_SIZE,
-                    lengths.mileages);
-    return stop;
+    return probe(RecordFile::mileages, ".esm", STATE_MILEAGE_SIZE, held_mileage_file);
 }
 
-InputStop probe_note_file()
-{
-    InputStop stop = probe(".ert", "every note reads \"Manual Edit\"", lengths.notes, note_file);
-    prepare_records(note_records, EDIT_NOTE_SIZE, std::max(lengths.notes, 0) / EDIT_NOTE_SIZE, lengths.notes);
-    return stop;
-}
-
-InputStop read_batch(std::int32_t first, std::int32_t end, std::vector<OverrideEntry>& routes)
-{
-    routes.clear();
-    release_records(mileage_records);
-    release_records(note_records);
-    release_records(place_names);
-    for (std::int32_t i = first; i < end; ++i) {
-        OverrideEntry entry = override_entry_at(override_table, i);
-        if (!override_entry_is_reported(entry))
-            continue;
-        routes.push_back(entry);
-        if (entry.record_number > 0) {
-            want_record(mileage_records, entry.record_number - 1);
-            want_record(note_records, entry.record_number - 1);
-        }
-        want_record(place_names, entry.origin - 1);
-        want_record(place_names, entry.destination - 1);
-    }
-    read_wanted_records(mileage_records, mileage_file.handle);
-    read_wanted_records(place_names, place_file.handle);
-    read_wanted_records(note_records, note_file.handle);
-    return held_files_stop();
-}
-
-InputStop take_route(const OverrideEntry& entry, RouteData& route)
-{
-    if (InputStop stop = route_stop(entry); stop.stopped())
-        return stop;
-    const std::uint8_t* mileage = whole_record(mileage_records, entry.record_number, STATE_MILEAGE_SIZE);
-    route.has_mileage = mileage != nullptr;
-    route.mileage = route.has_mileage ? decode_state_mileage(mileage) : StateMileage{};
-    place_name(entry.origin, route.origin_name, route.origin_whole);
-    place_name(entry.destination, route.destination_name, route.destination_whole);
-    // Record 0 has no note; the route is a manual edit.
-    set_edit_note(whole_record(note_records, entry.record_number, EDIT_NOTE_SIZE));
-    return {};
-}
-
-void warn_about_route(const OverrideEntry& entry, const RouteData& route)
-{
-    if (!warned.place_names && !(route.origin_whole && route.destination_whole)) {
-        warned.place_names = true;
-        complain("warning: %s in %s holds no whole name for place %d: its name and any like it are shown "
-                 "as far as the file goes",
-                 PLACE_INDEX_NAME, drive_directory(),
-                 static_cast<int>(route.origin_whole ? entry.destination : entry.origin));
-        warnings_failed = 1;
-    }
-    if (warned.jurisdiction_codes || !route.has_mileage)
-        return;
-    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
-        if (route.mileage.mileage[j] > 0 && !code_is_whole(j)) {
-            warned.jurisdiction_codes = true;
-            complain("warning: geocode.sta in %s holds no whole code for jurisdiction %d: its code and any "
-                     "like it are shown as far as the file goes",
-                     drive_directory(), static_cast<int>(j));
-            warnings_failed = 1;
-            return;
-        }
-    }
-}
-
-int warnings_status() { return warnings_failed; }
+InputOutcome probe_note_file() { return probe(RecordFile::notes, ".ert", EDIT_NOTE_SIZE, held_note_file); }
 
 std::int16_t close_input_files()
 {
@@ -404,14 +145,11 @@ std::int16_t close_input_files()
     mem_free(jurisdiction_table);
     jurisdiction_table = nullptr;
     override_count = 0;
-    release_records(mileage_records);
-    release_records(note_records);
-    release_records(place_names);
-    // What a record file's close says changes nothing the report has read.
-    close_held(mileage_file);
-    close_held(note_file);
+    for (HeldFile* file : HELD_FILES)
+        release_records(file->records);
+    close_held(held_mileage_file);
+    close_held(held_note_file);
     std::int16_t closed = place_index < 0 ? 0 : static_cast<std::int16_t>(try_dos_close(place_index).value);
     place_index = -1;
-    place_file.handle = -1;
     return closed;
 }

@@ -10,6 +10,7 @@
 #include "report/report_arguments.hpp"
 #include "report/report_messages.hpp"
 #include "report/report_state.hpp"
+#include "report/route_batch.hpp"
 #include "report/route_output.hpp"
 
 #include <algorithm>
@@ -29,7 +30,6 @@ constexpr const char* USAGE_TEXT = "KARTOVIA - OVER-RIDE Print Feature:\n"
 constexpr const char* PROGRAM = REPORT_PROGRAM;
 constexpr int STATUS_BAD_INPUT = 1;
 
-JurisdictionCodes codes_of_jurisdictions = {};
 ReportFormat report_format = ReportFormat::dos;
 
 const char* data_set_for(const char* argument)
@@ -43,85 +43,69 @@ const char* data_set_for(const char* argument)
 
 void print(const char* text) { stream_puts(TextStream::standard_output, text); }
 
-// The codes of all jurisdictions, once per run: the bytes of the table that
-// exist, each up to a NUL.
-void copy_jurisdiction_codes()
+// What the run has come to so far: the first stop said, and whether a
+// warning said makes the run no success.
+struct RunOutcome {
+    InputStop stop;
+    bool failed_by_warning = false;
+    bool stopped() const { return stop.stopped(); }
+};
+
+// Every message about the input files is said here, as the run meets it.
+void say(const InputStop& stop, RunOutcome& run)
 {
-    std::memset(codes_of_jurisdictions, 0, sizeof codes_of_jurisdictions);
-    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
-        std::int32_t start = JURISDICTION_CODE_SIZE * j;
-        for (std::int32_t i = 0; i < JURISDICTION_CODE_SIZE && start + i < jurisdiction_table_length(); ++i) {
-            char byte = static_cast<char>(jurisdiction_table[start + i]);
-            if (byte == '\0')
-                break;
-            codes_of_jurisdictions[j][i] = byte;
-        }
-    }
+    if (!stop.stopped())
+        return;
+    complain("%s", stop.message.c_str());
+    if (!run.stopped())
+        run.stop = stop;
 }
 
-std::int64_t total_of(const RouteData& data)
+void say(const InputWarning& warning, RunOutcome& run)
 {
-    std::int64_t total = 0;
-    for (std::int32_t mileage_j : data.mileage.mileage)
-        if (mileage_j > 0)
-            total += mileage_j;
-    return total;
+    if (!warning.given())
+        return;
+    complain("%s", warning.message.c_str());
+    run.failed_by_warning = run.failed_by_warning || warning.fails_run;
 }
 
-// A route is written only once all of it has been read: a run stopped by a
-// failure never shows part of a route.
-InputStop report_route(const OverrideEntry& entry)
+void say(const InputOutcome& outcome, RunOutcome& run)
 {
-    RouteData data;
-    if (InputStop stop = take_route(entry, data); stop.stopped())
-        return stop;
-    ReportedRoute route{entry,
-                        data.origin_name,
-                        data.destination_name,
-                        data.has_mileage ? &data.mileage : nullptr,
-                        total_of(data),
-                        edit_note,
-                        &codes_of_jurisdictions};
-    write_route(report_format, route);
-    warn_about_route(entry, data);
-    return {};
+    say(outcome.warning, run);
+    say(outcome.stop, run);
 }
 
 // The routes, a batch of route_batch_entries entries of the override list
 // at a time: each batch's records are read before any of its routes is
-// written. What stopped them, or nothing.
-InputStop report_routes()
+// written, and a route is written only once all of it has been read, so a
+// run stopped by a failure never shows part of a route.
+void report_routes(RunOutcome& run)
 {
     std::int32_t batch_entries = std::max(route_batch_entries, std::int32_t{1});
     std::vector<OverrideEntry> routes;
+    ReportedRoute route;
+    WarnedFiles warned;
     for (std::int32_t first = 0, end = 0; first < override_count; first = end) {
         end = first + std::min(batch_entries, override_count - first);
         if (InputStop stop = read_batch(first, end, routes); stop.stopped())
-            return stop;
-        for (const OverrideEntry& entry : routes)
-            if (InputStop stop = report_route(entry); stop.stopped())
-                return stop;
+            return say(stop, run);
+        for (const OverrideEntry& entry : routes) {
+            if (InputStop stop = take_route(entry, route); stop.stopped())
+                return say(stop, run);
+            write_route(report_format, route);
+            for (const InputWarning& warning : route_warnings(route, warned))
+                say(warning, run);
+        }
     }
-    return {};
 }
 
 // Every run that opened its files ends here: the blocks go back and the
 // place index is closed. A run that stopped, or whose warnings make it no
 // success, is 1; otherwise the close's result.
-int finish_run(bool stopped)
+int finish_run(const RunOutcome& run)
 {
     std::int16_t closed = close_input_files();
-    return stopped || warnings_status() != 0 ? STATUS_BAD_INPUT : closed;
-}
-
-// Says what stopped the report; the first stop is the one kept.
-void say_stop(const InputStop& stop, InputStop& first)
-{
-    if (!stop.stopped())
-        return;
-    complain("%s", stop.message.c_str());
-    if (!first.stopped())
-        first = stop;
+    return run.stopped() || run.failed_by_warning ? STATUS_BAD_INPUT : closed;
 }
 
 void print_file_is() { stream_printf(TextStream::standard_output, "File is %s%s\n", data_set_name, ".evl"); }
@@ -198,36 +182,35 @@ int run_override_report(int argument_count, const char* const argument_vector[])
 
     bool dos = report_format == ReportFormat::dos;
     // Every input file is tried, so that each one at fault is named.
-    InputStop stop;
-    say_stop(open_place_index(), stop);
-    say_stop(load_jurisdiction_table(), stop);
+    RunOutcome run;
+    say(open_place_index(), run);
+    say(load_jurisdiction_table(), run);
     std::strcpy(data_set_name, data_set_for(arguments.routing_type.c_str()));
     if (dos)
         print_file_is();
-    say_stop(load_override_list(), stop);
-    if (!stop.stopped()) {
-        say_stop(probe_mileage_file(), stop);
-        say_stop(probe_note_file(), stop);
+    say(load_override_list(), run);
+    if (!run.stopped()) {
+        say(probe_mileage_file(), run);
+        say(probe_note_file(), run);
     }
-    if (stop.stopped()) {
+    if (run.stopped()) {
         if (dos)
             print("Unable to open input files\n");
-        write_report_failure(report_format, stop.message.c_str());
-        return finish_run(true);
+        write_report_failure(report_format, run.stop.message.c_str());
+        return finish_run(run);
     }
 
-    copy_jurisdiction_codes();
     if (report_format == ReportFormat::text)
         print_file_is();
-    write_report_head(report_format, codes_of_jurisdictions, data_set_name);
-    say_stop(report_routes(), stop);
+    write_report_head(report_format, jurisdiction_codes(), data_set_name);
+    report_routes(run);
     // Only a report that went through to its last route is ended (an sql
     // script's COMMIT), whatever its warnings; one stopped by a failure says
     // so in its own terms (an sql script's failing statement), and loads
     // nothing.
-    if (stop.stopped())
-        write_report_failure(report_format, stop.message.c_str());
+    if (run.stopped())
+        write_report_failure(report_format, run.stop.message.c_str());
     else
         write_report_end(report_format);
-    return finish_run(stop.stopped());
+    return finish_run(run);
 }

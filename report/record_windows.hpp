@@ -1,9 +1,9 @@
 #pragma once
-// The records that a batch of routes needs from one of the files the report
-// holds open: marked as wanted, read together, then asked for one by one.
-// Only records that start within the file's length at the start of the run
-// are read. A record whose own bytes cannot be read is lost, and only it:
-// it keeps why, for the route that needs it to say.
+// What a batch of routes reads of one file the report holds open: the
+// records it needs are marked as wanted, read together, then taken one by
+// one. Only records that start within the file's length at the start of
+// the run are read. A record whose own bytes cannot be read is lost, and
+// only it: it keeps why, for the route that needs it to say.
 
 #include "data/memory_blocks.hpp"
 #include "platform/dos_error.hpp"
@@ -26,6 +26,8 @@ struct LostRecord {
     RecordFailure why;
 };
 
+// One file's records for the batch; its fields are kept by the routines
+// below.
 struct RecordWindows {
     std::int32_t record_size = 1;
     std::int32_t record_count = 0;  // records that start within the length

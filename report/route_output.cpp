@@ -1,6 +1,5 @@
 #include "report/route_output.hpp"
 
-#include "platform/code_page_437.hpp"
 #include "platform/line_buffer.hpp"
 #include "platform/text_stream.hpp"
 #include "report/format_fields.hpp"
@@ -10,7 +9,6 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -124,180 +122,119 @@ void write_route_lines(Lines& out, const ReportedRoute& route)
     out.end_line(); // the empty line that closes the route
 }
 
-// How text taken from the data files is made safe for its place.
-enum class Quoting { none, csv, json };
-
 // One route's output, gathered in one piece and handed to the text stream
-// at once; what does not fit goes out early, so nothing is ever cut.
-class RouteText {
-public:
-    void add(std::string_view bytes)
-    {
-        if (bytes.size() > sizeof bytes_ - used_)
-            send();
-        if (bytes.size() > sizeof bytes_) {
-            stream_write(TextStream::standard_output, bytes.data(), bytes.size());
-            return;
-        }
-        std::memcpy(bytes_ + used_, bytes.data(), bytes.size());
-        used_ += bytes.size();
-    }
+// at once. The buffer is kept from route to route, so that a route costs no
+// allocation once the longest has been met.
+std::string route_text;
 
-    // Code page 437 text as UTF-8; every byte that is not printable ASCII
-    // becomes its glyph, so no raw control byte (a line feed in a damaged
-    // name, say) reaches the output.
-    void add_decoded(std::string_view text, Quoting quoting)
-    {
-        std::size_t plain = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            auto byte = static_cast<unsigned char>(text[i]);
-            std::string_view escaped = escape_of(byte, quoting);
-            bool printable = byte >= 0x20 && byte < 0x7F;
-            if (printable && escaped.empty())
-                continue;
-            add(text.substr(plain, i - plain));
-            add(escaped.empty() ? cp437_utf8(byte) : escaped);
-            plain = i + 1;
-        }
-        add(text.substr(plain));
-    }
+void send(std::string& out)
+{
+    stream_write(TextStream::standard_output, out.data(), out.size());
+    out.clear();
+}
 
-    void add_integer(std::int64_t value)
-    {
-        char text[NUMBER_TEXT_SIZE];
-        add(integer_text(text, value));
-    }
+void add_miles_text(std::string& out, long long quotient, long long remainder)
+{
+    char text[MILES_TEXT_SIZE];
+    out += miles_text(text, quotient, remainder);
+}
 
-    void add_tenths(std::int64_t tenths)
-    {
-        char text[NUMBER_TEXT_SIZE];
-        add(tenths_text(text, tenths));
-    }
-
-    void add_miles(long long quotient, long long remainder)
-    {
-        char text[MILES_TEXT_SIZE];
-        add(miles_text(text, quotient, remainder));
-    }
-
-    void send()
-    {
-        stream_write(TextStream::standard_output, bytes_, used_);
-        used_ = 0;
-    }
-
-private:
-    static std::string_view escape_of(unsigned char byte, Quoting quoting)
-    {
-        if (quoting == Quoting::csv && byte == '"')
-            return "\"\"";
-        if (quoting == Quoting::json && byte == '"')
-            return "\\\"";
-        if (quoting == Quoting::json && byte == '\\')
-            return "\\\\";
-        return {};
-    }
-
-    char bytes_[4096];
-    std::size_t used_ = 0;
-};
-
-void add_csv_field(RouteText& out, std::string_view text)
+void add_csv_field(std::string& out, std::string_view text)
 {
     // Line breaks cannot occur: they are written as their glyphs.
     if (text.find_first_of(",\"") == std::string_view::npos) {
-        out.add_decoded(text, Quoting::none);
+        add_utf8_text(out, text, Quoting::none);
         return;
     }
-    out.add("\"");
-    out.add_decoded(text, Quoting::csv);
-    out.add("\"");
+    out += '"';
+    add_utf8_text(out, text, Quoting::csv_field);
+    out += '"';
 }
 
-void add_json_string(RouteText& out, std::string_view text)
+void add_json_string(std::string& out, std::string_view text)
 {
-    out.add("\"");
-    out.add_decoded(text, Quoting::json);
-    out.add("\"");
+    out += '"';
+    add_utf8_text(out, text, Quoting::json_string);
+    out += '"';
 }
 
-// The text format's sink: the same lines in UTF-8, gathered in RouteText.
+// The text format's sink: the same lines in UTF-8, gathered in one text.
 class Utf8Lines {
 public:
-    explicit Utf8Lines(RouteText& out) : out_(out) {}
-    void add(std::string_view text) { out_.add(text); }
-    void add_stored(std::string_view text) { out_.add_decoded(text, Quoting::none); }
-    void add_miles(long long quotient, long long remainder) { out_.add_miles(quotient, remainder); }
-    void end_line() { out_.add("\n"); }
+    explicit Utf8Lines(std::string& out) : out_(out) {}
+    void add(std::string_view text) { out_ += text; }
+    void add_stored(std::string_view text) { add_utf8_text(out_, text, Quoting::none); }
+    void add_miles(long long quotient, long long remainder) { add_miles_text(out_, quotient, remainder); }
+    void end_line() { out_ += '\n'; }
 
 private:
-    RouteText& out_;
+    std::string& out_;
 };
 
-void write_csv_route(RouteText& out, const ReportedRoute& route)
+void write_csv_route(std::string& out, const ReportedRoute& route)
 {
-    out.add_integer(route.entry.origin);
-    out.add(",");
+    add_integer(out, route.entry.origin);
+    out += ",";
     add_csv_field(out, without_trailing_blanks(route.origin_name));
-    out.add(",");
-    out.add_integer(route.entry.destination);
-    out.add(",");
+    out += ",";
+    add_integer(out, route.entry.destination);
+    out += ",";
     add_csv_field(out, without_trailing_blanks(route.destination_name));
-    out.add(",");
-    out.add_integer(route.entry.record_number);
-    out.add(",");
+    out += ",";
+    add_integer(out, route.entry.record_number);
+    out += ",";
     if (route.mileage != nullptr)
-        out.add_tenths(route.total);
-    out.add(",");
+        add_tenths(out, route.total);
+    out += ",";
     add_csv_field(out, route.note);
     for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
-        out.add(",");
+        out += ",";
         if (has_miles_in(route, j))
-            out.add_tenths(route.mileage->mileage[j]);
+            add_tenths(out, route.mileage->mileage[j]);
     }
-    out.add("\n");
+    out += "\n";
 }
 
-void add_json_place(RouteText& out, std::int32_t place, const char* name)
+void add_json_place(std::string& out, std::int32_t place, const char* name)
 {
-    out.add("{\"place\":");
-    out.add_integer(place);
-    out.add(",\"name\":");
+    out += "{\"place\":";
+    add_integer(out, place);
+    out += ",\"name\":";
     add_json_string(out, without_trailing_blanks(name));
-    out.add("}");
+    out += "}";
 }
 
-void write_json_route(RouteText& out, const ReportedRoute& route)
+void write_json_route(std::string& out, const ReportedRoute& route)
 {
-    out.add("{\"origin\":");
+    out += "{\"origin\":";
     add_json_place(out, route.entry.origin, route.origin_name);
-    out.add(",\"destination\":");
+    out += ",\"destination\":";
     add_json_place(out, route.entry.destination, route.destination_name);
-    out.add(",\"record\":");
-    out.add_integer(route.entry.record_number);
-    out.add(",\"miles\":");
+    out += ",\"record\":";
+    add_integer(out, route.entry.record_number);
+    out += ",\"miles\":";
     if (route.mileage != nullptr)
-        out.add_tenths(route.total);
+        add_tenths(out, route.total);
     else
-        out.add("null");
-    out.add(",\"note\":");
+        out += "null";
+    out += ",\"note\":";
     add_json_string(out, route.note);
-    out.add(",\"jurisdictions\":[");
+    out += ",\"jurisdictions\":[";
     const char* separator = "";
     for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
         if (!has_miles_in(route, j))
             continue;
-        out.add(separator);
-        out.add("{\"number\":");
-        out.add_integer(j);
-        out.add(",\"code\":");
+        out += separator;
+        out += "{\"number\":";
+        add_integer(out, j);
+        out += ",\"code\":";
         add_json_string(out, without_trailing_blanks((*route.codes)[j]));
-        out.add(",\"miles\":");
-        out.add_tenths(route.mileage->mileage[j]);
-        out.add("}");
+        out += ",\"miles\":";
+        add_tenths(out, route.mileage->mileage[j]);
+        out += "}";
         separator = ",";
     }
-    out.add("]}\n");
+    out += "]}\n";
 }
 
 using CsvHeaders = std::array<std::string, JURISDICTION_COUNT>;
@@ -348,14 +285,14 @@ void write_report_head(ReportFormat format, const JurisdictionCodes& codes, cons
     if (format != ReportFormat::csv)
         return;
     CsvHeaders headers = csv_headers(codes);
-    RouteText out;
-    out.add(CSV_FIXED_COLUMNS);
+    std::string& out = route_text;
+    out += CSV_FIXED_COLUMNS;
     for (const std::string& header : headers) {
-        out.add(",");
+        out += ",";
         add_csv_field(out, header);
     }
-    out.add("\n");
-    out.send();
+    out += "\n";
+    send(out);
 }
 
 void write_route(ReportFormat format, const ReportedRoute& route)
@@ -369,7 +306,7 @@ void write_route(ReportFormat format, const ReportedRoute& route)
         add_sql_route(route);
         return;
     }
-    RouteText out;
+    std::string& out = route_text;
     switch (format) {
     case ReportFormat::text: {
         Utf8Lines lines(out);
@@ -381,7 +318,7 @@ void write_route(ReportFormat format, const ReportedRoute& route)
     case ReportFormat::dos:
     case ReportFormat::sql: break;
     }
-    out.send();
+    send(out);
 }
 
 void write_report_end(ReportFormat format)

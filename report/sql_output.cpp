@@ -1,7 +1,6 @@
 #include "report/sql_output.hpp"
 
 #include "platform/text_stream.hpp"
-#include "platform/code_page_437.hpp"
 #include "report/format_fields.hpp"
 #include "report/report_messages.hpp"
 
@@ -54,34 +53,13 @@ SqlScript script;
 
 void write(std::string_view text) { stream_write(TextStream::standard_output, text.data(), text.size()); }
 
-void add_integer(std::string& out, std::int64_t value)
-{
-    char text[NUMBER_TEXT_SIZE];
-    out += integer_text(text, value);
-}
-
-void add_tenths(std::string& out, std::int64_t tenths)
-{
-    char text[NUMBER_TEXT_SIZE];
-    out += tenths_text(text, tenths);
-}
-
 // A string literal of code page 437 text: UTF-8, every byte that is not
 // printable ASCII as its glyph (so no control byte reaches the script), and
-// quotes doubled. Backslashes stay as they are: both databases take them
-// literally in a standard string.
+// quotes doubled.
 void add_string(std::string& out, std::string_view text)
 {
     out += '\'';
-    for (char byte : text) {
-        auto code = static_cast<unsigned char>(byte);
-        if (byte == '\'')
-            out += "''";
-        else if (code >= 0x20 && code < 0x7F)
-            out += byte;
-        else
-            out += cp437_utf8(code);
-    }
+    add_utf8_text(out, text, Quoting::sql_literal);
     out += '\'';
 }
 

@@ -13,7 +13,7 @@
 //                          miles, note)
 //   kartovia_route_miles  (routing_type, route, jurisdiction, miles)
 
-#include "report/route_output.hpp"
+#include "report/report_route.hpp"
 
 // Starts the script: the transaction, the tables and the jurisdictions. The
 // rows are marked with the routing type of the data set data_set_name:

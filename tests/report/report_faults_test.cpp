@@ -377,6 +377,26 @@ TEST_F(ReportFaultsTest, FaultsInFilesOfManyRecords)
         check_every_fault(files, {"s"}, batch_entries);
 }
 
+// A last name that the place index holds one byte short of its 22 is cut,
+// and said; one of all 22 is whole.
+TEST_F(ReportFaultsTest, ALastNameIsWholeOnlyWithAllItsBytes)
+{
+    ReportFiles files = small_data_set();
+    files.overrides = override_entry(1, 2, 1);
+    for (std::size_t length : {1, 21, 22}) {
+        SCOPED_TRACE(testing::Message() << "a last name of " << length << " bytes");
+        files.place_index = place_names({"Albany, NY"}) + std::string(length, 'W');
+        write_data_set(files);
+        RealRun run = run_report({"s"});
+        expect_model(run, model_report(files, {"s"}, directory()));
+        std::string warning = "kartovia-overrides: warning: geocode.alp in " + directory() +
+                              " holds no whole name for place 2: its name and any like it are shown as far as the "
+                              "file goes\n";
+        EXPECT_EQ(run.messages, length < 22 ? warning : "");
+        EXPECT_EQ(run.status, length < 22 ? 1 : 0);
+    }
+}
+
 TEST_F(ReportFaultsTest, MissingFilesUnderFaults)
 {
     // Without the mileage and note files every route is reported without
@@ -429,6 +449,15 @@ TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureEndsInAFailingStatement)
     EXPECT_EQ(unopened.output, "-- kartovia-overrides: cannot open MORSHO.ert in " + directory() +
                                    ": Input/output error\nSELECT * FROM kartovia_report_failed;\n");
     EXPECT_EQ(unopened.status, 1);
+    // Of several files at fault, each is named, and the script's comment
+    // gives the first.
+    PlantedFaults two_files{{}, {}, {}, {{DosOperation::open, "geocode.alp"}, {DosOperation::open, "MORSHO.evl"}}};
+    RealRun two_unopened = run_report({"--format", "sql", "s"}, two_files);
+    const std::string first = "cannot open geocode.alp in " + directory() + ": Input/output error";
+    const std::string second = "cannot open MORSHO.evl in " + directory() + ": Input/output error";
+    EXPECT_EQ(two_unopened.messages, "kartovia-overrides: " + first + "\nkartovia-overrides: " + second + "\n");
+    EXPECT_EQ(two_unopened.output, "-- kartovia-overrides: " + first + "\nSELECT * FROM kartovia_report_failed;\n");
+    EXPECT_EQ(two_unopened.status, 1);
 }
 
 // The files loaded whole are read from one state of them: geocode.sta or
