@@ -4,6 +4,7 @@
 #include "platform/line_buffer.hpp"
 #include "platform/text_stream.hpp"
 #include "report/format_fields.hpp"
+#include "report/postgresql_output.hpp"
 #include "report/sql_output.hpp"
 
 #include <algorithm>
@@ -339,10 +340,15 @@ CsvHeaders csv_headers(const JurisdictionCodes& codes)
 
 } // namespace
 
-void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* data_set_name)
+void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* base_name,
+                       std::string_view data_set)
 {
     if (format == ReportFormat::sql) {
-        begin_sql_script(codes, data_set_name);
+        begin_sql_script(codes, base_name, data_set);
+        return;
+    }
+    if (format == ReportFormat::postgresql) {
+        begin_postgresql_script(codes, base_name, data_set);
         return;
     }
     if (format != ReportFormat::csv)
@@ -369,6 +375,10 @@ void write_route(ReportFormat format, const ReportedRoute& route)
         add_sql_route(route);
         return;
     }
+    if (format == ReportFormat::postgresql) {
+        add_postgresql_route(route);
+        return;
+    }
     RouteText out;
     switch (format) {
     case ReportFormat::text: {
@@ -379,7 +389,8 @@ void write_route(ReportFormat format, const ReportedRoute& route)
     case ReportFormat::csv: write_csv_route(out, route); break;
     case ReportFormat::json: write_json_route(out, route); break;
     case ReportFormat::dos:
-    case ReportFormat::sql: break;
+    case ReportFormat::sql:
+    case ReportFormat::postgresql: break;
     }
     out.send();
 }
@@ -388,10 +399,14 @@ void write_report_end(ReportFormat format)
 {
     if (format == ReportFormat::sql)
         end_sql_script();
+    if (format == ReportFormat::postgresql)
+        end_postgresql_script();
 }
 
 void write_report_failure(ReportFormat format, const char* message)
 {
     if (format == ReportFormat::sql)
         fail_sql_script(message);
+    if (format == ReportFormat::postgresql)
+        fail_postgresql_script(message);
 }
