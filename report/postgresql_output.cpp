@@ -142,6 +142,9 @@ void begin_postgresql_script(const JurisdictionCodes& codes, const char* base_na
     std::string out = "SET client_encoding TO 'UTF8';\n";
     out += sql_script_title(data_set, routing_type, "for psql -v ON_ERROR_STOP=1 -f");
     out += "BEGIN;\n";
+    // The tables exist from the second load on, and PostgreSQL says so for
+    // each; for this transaction only, only warnings and errors are told.
+    out += "SET LOCAL client_min_messages TO warning;\n";
     out += SQL_TABLES;
     out += sql_load_check(false);
     out += sql_own_rows_deleted(escape_string(data_set), escape_string(routing_type));

@@ -294,7 +294,8 @@ TEST_F(FormatRulesTest, PostgresqlScriptCopiesTheRowsInCopysTextFormat)
               "SET client_encoding TO 'UTF8';\n"
               "-- KARTOVIA mileage overrides of the data set Joe's?set \\ 2?, shortest routes: one transaction, "
               "for psql -v ON_ERROR_STOP=1 -f.\n"
-              "BEGIN;\n" + TABLES + older_tables_refused() +
+              "BEGIN;\n"
+              "SET LOCAL client_min_messages TO warning;\n" + TABLES + older_tables_refused() +
                   "DROP TABLE kartovia_load_check;\n"
                   "DELETE FROM kartovia_route_miles WHERE data_set = " + literal + " AND routing_type = E'shortest';\n"
                   "DELETE FROM kartovia_route WHERE data_set = " + literal + " AND routing_type = E'shortest';\n"

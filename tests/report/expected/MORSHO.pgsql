@@ -1,6 +1,7 @@
 SET client_encoding TO 'UTF8';
 -- KARTOVIA mileage overrides of the data set data, shortest routes: one transaction, for psql -v ON_ERROR_STOP=1 -f.
 BEGIN;
+SET LOCAL client_min_messages TO warning;
 CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (data_set TEXT NOT NULL, number INTEGER NOT NULL, code TEXT NOT NULL, PRIMARY KEY (data_set, number));
 CREATE TABLE IF NOT EXISTS kartovia_route (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, route INTEGER NOT NULL, origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, destination_place INTEGER NOT NULL, destination_name TEXT NOT NULL, record INTEGER NOT NULL, miles NUMERIC(12,1), note TEXT NOT NULL, PRIMARY KEY (data_set, routing_type, route));
 CREATE TABLE IF NOT EXISTS kartovia_route_miles (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, route INTEGER NOT NULL, jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, PRIMARY KEY (data_set, routing_type, route, jurisdiction), FOREIGN KEY (data_set, routing_type, route) REFERENCES kartovia_route (data_set, routing_type, route));
