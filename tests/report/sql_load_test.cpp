@@ -370,7 +370,8 @@ TEST_P(SqlLoadTest, DataSetsLoadSideBySideAndAgain)
 // Quotes, backslashes (before a quote, at the end, in "\n" and "\t") and
 // control bytes in the texts; duplicate, blank and padded codes, and codes
 // beyond a short table; a total past 32 bits; a route without a mileage
-// record; an entry that is skipped.
+// record; an entry that is skipped. Its practical routes have no mileage
+// record at all.
 inline void write_awkward_fixture(const TempDirectory& directory)
 {
     directory.write("GEOCODE.ALP",
@@ -382,6 +383,9 @@ inline void write_awkward_fixture(const TempDirectory& directory)
     directory.write("MORSHO.ESM", state_mileage_everywhere(INT32_MAX) + state_mileage({{1, 25}, {2, -40}, {4, 7}}));
     directory.write("MORSHO.ERT",
                     text_field("Toll road", 64) + text_field("It's \"odd\" \\ ok\x01 C:\\new\\table\\'s", 64));
+    directory.write("MORPRA.EVL", override_entry(1, 2, 3) + override_entry(2, 3, 4));
+    directory.write("MORPRA.ESM", state_mileage({{0, 10}}));
+    directory.write("MORPRA.ERT", text_field("Ferry", 64));
 }
 
 class SqlFixtureTest : public SqlLoadTest {
@@ -443,6 +447,12 @@ TEST_P(SqlFixtureTest, RowsHoldTheTextsAndFiguresAsStored)
     EXPECT_EQ(query("SELECT data_set, route, jurisdiction, " + database->tenths_of("miles") +
                     " FROM kartovia_route_miles ORDER BY route, jurisdiction"),
               expected_miles);
+
+    // A routing type none of whose routes has its mileage record.
+    ASSERT_NO_FATAL_FAILURE(load(script_of(directory.path(), ROUTING_TYPES[1], {"--data-set", "fixture"})));
+    EXPECT_EQ(query("SELECT route, " + database->tenths_of("miles") + ", note FROM kartovia_route "
+                    "WHERE routing_type = 'practical' ORDER BY route"),
+              (std::vector<std::vector<std::string>>{{"1", "NULL", "Manual Edit"}, {"2", "NULL", "Manual Edit"}}));
 
     // The sum over all routes, as the manual's query makes it.
     EXPECT_EQ(query("SELECT j.code, ROUND(SUM(m.miles), 1) FROM kartovia_route_miles m JOIN kartovia_jurisdiction j "
@@ -690,7 +700,7 @@ TEST_F(PostgresqlFormatTest, FillsTheTablesAsTheSqlFormatDoesWhateverTheSessionS
     const Set sets[] = {
         {sample_data_set(), {}, {"s", "p", "n", "t"}},
         {generated.path(), {"--data-set", "june's \\ set\t2"}, {"s", "p", "n", "t"}},
-        {awkward.path(), {"--data-set", "Montr\xc3\xa9" "al \\'s"}, {"s"}},
+        {awkward.path(), {"--data-set", "Montr\xc3\xa9" "al \\'s"}, {"s", "p"}},
         {large.path(), {}, {"s"}},
     };
     TempDirectory scripts;
