@@ -48,6 +48,7 @@ protected:
         write_data_set(root.path() / "releases");
         write_data_set(root.path() / "\xff\xfe");
         std::filesystem::create_directory_symlink("releases/2024-12", root.path() / "latest");
+        std::filesystem::create_directory_symlink(".", root.path() / "releases" / "2024-12" / "itself");
     }
 
     // The report run in directory (under root) with PWD as given, or unset.
@@ -77,8 +78,8 @@ TEST_F(DataSetNameTest, TheNameIsGivenOrTakenFromTheDirectoryAsTheUserNamedIt)
         {"the working directory", "releases/2024-12", {}, std::nullopt, "2024-12", true},
         {"reached through a link the shell names", "latest", {}, link, "latest", true},
         {"a PWD that names another directory", "latest", {}, root.path().string(), "2024-12", true},
-        {"a PWD with a \"..\" in it", "latest", {}, link + "/../latest", "2024-12", true},
-        {"a relative PWD", "latest", {}, "latest", "2024-12", true},
+        {"a PWD with a \"..\" in it", "releases", {}, link + "/..", "releases", true},
+        {"a relative PWD that names it", "releases/2024-12", {}, "itself", "2024-12", true},
         {"-C through a link", "", {"-C", "latest"}, std::nullopt, "latest", true},
         {"-C with a trailing slash", "", {"-C", "latest/"}, std::nullopt, "latest", true},
         {"-C ending in \".\"", "", {"-C", "releases/2024-12/."}, std::nullopt, "2024-12", true},
