@@ -116,11 +116,15 @@ std::string synopsis()
     std::string text = start;
     std::size_t line_start = 0;
     for (const std::string& piece : pieces) {
+        // Appended piece by piece: GCC 12 at -O3 takes "\n" + std::string
+        // for an overlapping copy and warns of it.
         if (text.size() - line_start + 1 + piece.size() > 79) {
-            text += "\n" + std::string(start.size(), ' ');
-            line_start = text.size() - start.size();
+            text += '\n';
+            line_start = text.size();
+            text.append(start.size(), ' ');
         }
-        text += " " + piece;
+        text += ' ';
+        text += piece;
     }
     return text + "\n";
 }
@@ -129,9 +133,16 @@ std::string synopsis()
 
 std::string report_options_help()
 {
-    return "\n" + synopsis() + ROUTING_TYPE_HELP +
-           "\nOptions, anywhere before a \"--\", after which every word is plain:\n" + option_rows(REPORT_OPTIONS) +
-           OPTION_RULES + FORMATS_AND_STATUSES;
+    // Appended, not "\n" + synopsis(): GCC 12 at -O3 warns of an
+    // overlapping copy in that.
+    std::string help = "\n";
+    help += synopsis();
+    help += ROUTING_TYPE_HELP;
+    help += "\nOptions, anywhere before a \"--\", after which every word is plain:\n";
+    help += option_rows(REPORT_OPTIONS);
+    help += OPTION_RULES;
+    help += FORMATS_AND_STATUSES;
+    return help;
 }
 
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[])
