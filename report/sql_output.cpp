@@ -20,8 +20,8 @@ constexpr const char* INSERT_JURISDICTIONS = "INSERT INTO kartovia_jurisdiction 
 // puts the data set and routing type before: SQLite codes each literal of
 // each row, and these two literals repeated on every row would cost a fifth
 // of its load. Both databases name a VALUES list's columns column1,
-// column2, ...; PostgreSQL before 16 wants the list named. The CAST gives PostgreSQL the column's type even when a
-// list's miles are all NULL.
+// column2, ...; PostgreSQL before 16 wants the list named. The CAST gives
+// PostgreSQL the column's type even when a list's miles are all NULL.
 constexpr const char* INSERT_ROUTES =
     "INSERT INTO kartovia_route (data_set, routing_type, route, origin_place, origin_name, "
     "destination_place, destination_name, record, miles, note)\nSELECT ";
