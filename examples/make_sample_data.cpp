@@ -1,7 +1,9 @@
 // Writes the sample data set of the examples folder: a few dozen real places,
 // the states and provinces they lie in, and the overrides of all four routing
-// types. Run: make-sample-data DIRECTORY (made, with its parents, when it
-// does not exist).
+// types. Run: make-sample-data [--december] DIRECTORY (made, with its
+// parents, when it does not exist). With --december it writes the set's
+// next release (examples/data-december): the same places and codes, a few
+// overrides added, removed and with other miles.
 
 #include <cstdint>
 #include <cstdio>
@@ -165,20 +167,46 @@ std::vector<DataSet> data_sets()
     };
 }
 
+// The December release: the shortest routes with one override added, one
+// removed and one whose miles changed, the practical ones with one added and
+// one changed, a national one removed, the toll ones as they were; and no
+// stray byte after the shortest list. The new shortest route takes record 5,
+// which only an entry never printed had, so that the notes still end before
+// record 6 and its route still reads "Manual Edit".
+std::vector<DataSet> december_data_sets()
+{
+    std::vector<DataSet> sets = data_sets();
+    DataSet& shortest = sets[0];
+    shortest.trailing_byte = false;
+    shortest.routes[0].legs = {{"NY", 1131}, {"MA", 534}};
+    std::erase_if(shortest.routes, [](const Route& route) { return route.origin == 35 || route.origin == 170000; });
+    shortest.routes.push_back({2, 3, 5, {{"MA", 412}, {"NH", 475}, {"ME", 1502}}, "Coastal route via US-1"});
+    DataSet& practical = sets[1];
+    practical.routes[0].legs = {{"WA", 1702}, {"OR", 98}};
+    practical.routes[0].note = "I-5 through Tacoma, HOV lanes";
+    practical.routes.push_back({19, 20, 5, {{"WA", 120}, {"ID", 3310}}, "US-95 south from Coeur d'Alene"});
+    DataSet& national = sets[2];
+    std::erase_if(national.routes, [](const Route& route) { return route.origin == 23; });
+    return sets;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const char* usage = "usage: make-sample-data DIRECTORY\n";
+    const char* usage = "usage: make-sample-data [--december] DIRECTORY\n";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
-    if (argc != 2) {
+    bool december = argc == 3 && std::strcmp(argv[1], "--december") == 0;
+    // A lone option is a directory forgotten, not a directory's name.
+    bool only_option = argc == 2 && argv[1][0] == '-';
+    if ((argc != 2 && !december) || only_option) {
         std::fputs(usage, stderr);
         return 2;
     }
-    std::string directory = argv[1];
+    std::string directory = argv[argc - 1];
     std::error_code not_made;
     std::filesystem::create_directories(directory, not_made);
     if (not_made) {
@@ -191,7 +219,7 @@ int main(int argc, char* argv[])
     for (const char* code : CODES)
         codes += field(code, CODE_SIZE);
     bool written = write_file(directory + "/GEOCODE.ALP", places) && write_file(directory + "/GEOCODE.STA", codes);
-    for (const DataSet& set : data_sets())
+    for (const DataSet& set : december ? december_data_sets() : data_sets())
         written = written && write_data_set(directory, set);
     if (!written) {
         std::fprintf(stderr, "make-sample-data: cannot write into %s\n", directory.c_str());

@@ -19,6 +19,7 @@ std::string_view escape_of(unsigned char byte, Quoting quoting)
             return "\\\"";
         return byte == '\\' ? "\\\\" : std::string_view();
     case Quoting::sql_literal: return byte == '\'' ? "''" : std::string_view();
+    case Quoting::copy_field: return byte == '\\' ? "\\\\" : std::string_view();
     }
     return {};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of text that the data formats (text, csv, json, sql) write
+// The pieces of text that the data formats (text, csv, json, sql, postgresql) write
 // alike, each appended to the text being built: numbers from the data's
 // integers, text from the data files in UTF-8 with what a format must
 // escape, and stored fields without their padding.
@@ -16,6 +16,8 @@ enum class Quoting {
     json_string, // a json string: '"' and '\' after a backslash
     sql_literal, // an sql string literal: '\'' doubled; a backslash is
                  // literal in SQLite and in PostgreSQL's standard strings
+    copy_field,  // a field of COPY's text format: '\' doubled (a tab or a
+                 // line end never stands as itself: it becomes its glyph)
 };
 
 // Code page 437 text as UTF-8: printable ASCII as it is, every other byte

@@ -5,6 +5,7 @@
 #include "platform/command_options.hpp"
 #include "platform/host_directory.hpp"
 #include "platform/text_stream.hpp"
+#include "report/data_set_name.hpp"
 #include "report/data_set_records.hpp"
 #include "report/input_files.hpp"
 #include "report/report_arguments.hpp"
@@ -31,6 +32,15 @@ constexpr const char* PROGRAM = REPORT_PROGRAM;
 constexpr int STATUS_BAD_INPUT = 1;
 
 ReportFormat report_format = ReportFormat::dos;
+// The name the rows of the sql and postgresql formats carry, and whether it
+// was taken from the data directory rather than given.
+std::string data_set_of_rows;
+bool data_set_from_directory = false;
+
+bool carries_data_set(ReportFormat format)
+{
+    return format == ReportFormat::sql || format == ReportFormat::postgresql;
+}
 
 const char* data_set_for(const char* argument)
 {
@@ -139,6 +149,25 @@ int answer_command_line(const ReportArguments& arguments)
             return say_wrong_command_line(PROGRAM, "cannot change to the directory " + arguments.directory + ": " +
                                                        dos_error_text(problem));
     }
+    // The data set's name, for the formats whose rows carry it: the one
+    // given, or the data directory's own. Rows without a name of their own
+    // would be mixed with another data set's, so a directory that gives
+    // none is refused as a wrong command line.
+    data_set_from_directory = false;
+    data_set_of_rows.clear();
+    if (carries_data_set(arguments.format)) {
+        if (arguments.data_set) {
+            data_set_of_rows = *arguments.data_set;
+        } else {
+            DataSetNameChoice choice = data_set_name_of_directory(arguments.directory);
+            if (!choice.problem.empty())
+                return say_wrong_command_line(PROGRAM, "cannot name the data set after the directory " +
+                                                           choice.from + ": " + choice.problem +
+                                                           "; give it a name with --data-set NAME");
+            data_set_of_rows = choice.name;
+            data_set_from_directory = true;
+        }
+    }
     if (arguments.action == ReportAction::usage) {
         print(USAGE_TEXT);
         complain("a routing type is needed (s, p, n or t)");
@@ -179,6 +208,8 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     if (arguments.destination)
         complain("warning: the destination '%s' is ignored: the report goes to standard output",
                  arguments.destination->c_str());
+    if (data_set_from_directory)
+        complain("data set '%s' (the directory's name; --data-set NAME gives another)", data_set_of_rows.c_str());
 
     bool dos = report_format == ReportFormat::dos;
     // Every input file is tried, so that each one at fault is named.
@@ -202,7 +233,7 @@ int run_override_report(int argument_count, const char* const argument_vector[])
 
     if (report_format == ReportFormat::text)
         print_file_is();
-    write_report_head(report_format, jurisdiction_codes(), data_set_name);
+    write_report_head(report_format, jurisdiction_codes(), data_set_name, data_set_of_rows);
     report_routes(run);
     // Only a report that went through to its last route is ended (an sql
     // script's COMMIT), whatever its warnings; one stopped by a failure says

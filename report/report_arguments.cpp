@@ -1,12 +1,13 @@
 #include "report/report_arguments.hpp"
 
 #include "platform/command_options.hpp"
+#include "report/data_set_name.hpp"
 
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
-const char* const REPORT_FORMAT_NAMES = "dos, text, csv, json or sql";
+const char* const REPORT_FORMAT_NAMES = "dos, text, csv, json, sql or postgresql";
 
 namespace {
 
@@ -14,8 +15,10 @@ namespace {
 // the help's list are made.
 const CommandOption REPORT_OPTIONS[] = {
     {"format", '\0', "FORMAT", std::string("a format (") + REPORT_FORMAT_NAMES + ")",
-     "dos (the default), text, csv, json or sql, in\neither case"},
+     "dos (the default), text, csv, json, sql or\npostgresql, in either case"},
     {"directory", 'C', "DIR", "a directory", "run as if started in DIR: geocode.alp and the data\nset are read there"},
+    {"data-set", '\0', "NAME", "a name",
+     "the data set's name in the rows of sql and\npostgresql (by default the data directory's\nlast component)"},
     {"help", 'h', "", "", "print this help and exit"},
     {"version", '\0', "", "", "print the version and exit"},
 };
@@ -32,7 +35,8 @@ constexpr const char* OPTION_RULES =
     "--format csv), a short option's is joined to it or the next word (-CDIR,\n"
     "-C DIR); the next word is taken whatever it is. A long option may be\n"
     "shortened to a beginning that is its alone (--form). A word of \"-\" and a\n"
-    "digit is plain. The last --format counts; each -C goes on from the last.\n";
+    "digit is plain. The last --format and --data-set count; each -C goes on\n"
+    "from the last.\n";
 
 constexpr const char* FORMATS_AND_STATUSES =
     "\n"
@@ -50,16 +54,20 @@ constexpr const char* FORMATS_AND_STATUSES =
     "          {\"origin\":{\"place\":1,\"name\":\"Albany, NY\"},\"destination\":{\"place\":2,...},...}\n"
     "          {\"origin\":{\"place\":4,\"name\":\"Chicago, IL\"},\"destination\":{\"place\":5,...},...}\n"
     "  sql   one SQL script for SQLite 3 and PostgreSQL, in one transaction;\n"
-    "        UTF-8, LF line ends\n"
-    "          BEGIN;\n"
-    "          ('shortest',1,1,'Albany, NY',2,'Boston, MA',1,165.9,...),\n"
+    "        UTF-8, LF line ends; the rows carry the data set's name (--data-set)\n"
+    "          SELECT 'data', 'shortest', column1, column2, ...\n"
+    "          (1,1,'Albany, NY',2,'Boston, MA',1,165.9,...),\n"
+    "  postgresql  the same rows for psql, by COPY in one transaction; UTF-8\n"
+    "        whatever the session's settings\n"
+    "          SET client_encoding TO 'UTF8';\n"
+    "          COPY kartovia_route (data_set, routing_type, route, ...) FROM STDIN;\n"
     "\n"
     "Exit status: 0 done, also after this help; 1 not a routing type, an input\n"
-    "file missing, empty, unreadable or changed while it was read (an sql\n"
-    "script then ends in a statement that fails, so that its loader fails too),\n"
-    "or output that could not be written; 2 a wrong command line (an unknown\n"
-    "option, a value missing or wrong, a DIR that cannot be used); 255 the\n"
-    "place index did not close.\n";
+    "file missing, empty, unreadable or changed while it was read (an sql or\n"
+    "postgresql script then ends in a statement that fails, so that its loader\n"
+    "fails too), or output that could not be written; 2 a wrong command line (an\n"
+    "unknown option, a value missing or wrong, a DIR that cannot be used, a\n"
+    "data set without a name to take); 255 the place index did not close.\n";
 
 struct FormatName {
     std::string_view name;
@@ -72,6 +80,7 @@ constexpr FormatName FORMATS[] = {
     {"csv", ReportFormat::csv},
     {"json", ReportFormat::json},
     {"sql", ReportFormat::sql},
+    {"postgresql", ReportFormat::postgresql},
 };
 
 char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -91,17 +100,33 @@ bool find_format(std::string_view name, ReportFormat& format)
     return false;
 }
 
-// Each option that takes a value, by its shortest name: "[-C DIR]".
+// Each option that takes a value, by its shortest name: "[-C DIR]"; a line
+// that would pass 79 columns goes on under the first option.
 std::string synopsis()
 {
-    std::string text = "Usage: kartovia-overrides";
+    const std::string start = "Usage: kartovia-overrides";
+    std::vector<std::string> pieces;
     for (const CommandOption& option : REPORT_OPTIONS) {
         if (option.value_name.empty())
             continue;
         std::string name = option.letter != '\0' ? std::string("-") + option.letter : "--" + option.name;
-        text += " [" + name + " " + option.value_name + "]";
+        pieces.push_back("[" + name + " " + option.value_name + "]");
     }
-    return text + " " + OPERANDS + "\n";
+    pieces.push_back(OPERANDS);
+    std::string text = start;
+    std::size_t line_start = 0;
+    for (const std::string& piece : pieces) {
+        // Appended piece by piece: GCC 12 at -O3 takes "\n" + std::string
+        // for an overlapping copy and warns of it.
+        if (text.size() - line_start + 1 + piece.size() > 79) {
+            text += '\n';
+            line_start = text.size();
+            text.append(start.size(), ' ');
+        }
+        text += ' ';
+        text += piece;
+    }
+    return text + "\n";
 }
 
 } // namespace
@@ -136,6 +161,14 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
     std::string format_name = last_value(reading, "format");
     if (option_given(reading, "format") && parsed.problem.empty() && !find_format(format_name, parsed.format))
         parsed.problem = "'" + format_name + "' is not a format (" + REPORT_FORMAT_NAMES + ")";
+    // An empty name is no value, which the reading has refused already.
+    if (option_given(reading, "data-set") && parsed.problem.empty()) {
+        std::string name = last_value(reading, "data-set");
+        if (data_set_name_problem(name).empty())
+            parsed.data_set = name;
+        else
+            parsed.problem = "--data-set needs a name in valid UTF-8";
+    }
     if (!reading.operands.empty())
         parsed.routing_type = reading.operands.front();
     if (reading.operands.size() > 1)

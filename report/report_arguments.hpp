@@ -1,16 +1,17 @@
 #pragma once
 // The command line of kartovia-overrides:
-//   kartovia-overrides [--format FORMAT] [-C DIR] ROUTING-TYPE [DESTINATION]
+//   kartovia-overrides [--format FORMAT] [-C DIR] [--data-set NAME]
+//                      ROUTING-TYPE [DESTINATION]
 // plus -h/--help and --version, read with the options' rules that every
 // program of the tree follows (platform/command_options.hpp). Only the first
 // character of the routing type counts; the destination, and any plain
-// argument after it, is ignored. The last --format counts; each -C is taken
-// relative to the one before, as make -C does.
+// argument after it, is ignored. The last --format and --data-set count;
+// each -C is taken relative to the one before, as make -C does.
 
 #include <optional>
 #include <string>
 
-enum class ReportFormat { dos, text, csv, json, sql };
+enum class ReportFormat { dos, text, csv, json, sql, postgresql };
 
 enum class ReportAction {
     usage,            // options, but no routing type
@@ -30,6 +31,9 @@ struct ReportArguments {
     // The directory to run in, as given (joined when -C came more than once);
     // empty for the directory the program was started in.
     std::string directory;
+    // The name that --data-set gives the data set's rows in the sql and
+    // postgresql formats, when it was given: never empty, valid UTF-8.
+    std::optional<std::string> data_set;
     std::string problem;
 };
 
@@ -40,4 +44,4 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
 // What --help prints after the usage text: the synopsis, the options and
 // their rules, the formats and the exit statuses.
 std::string report_options_help();
-extern const char* const REPORT_FORMAT_NAMES; // "dos, text, csv, json or sql"
+extern const char* const REPORT_FORMAT_NAMES; // "dos, text, csv, json, sql or postgresql"

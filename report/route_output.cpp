@@ -3,6 +3,7 @@
 #include "platform/line_buffer.hpp"
 #include "platform/text_stream.hpp"
 #include "report/format_fields.hpp"
+#include "report/postgresql_output.hpp"
 #include "report/sql_output.hpp"
 
 #include <algorithm>
@@ -276,10 +277,15 @@ CsvHeaders csv_headers(const JurisdictionCodes& codes)
 
 } // namespace
 
-void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* data_set_name)
+void write_report_head(ReportFormat format, const JurisdictionCodes& codes, const char* base_name,
+                       std::string_view data_set)
 {
     if (format == ReportFormat::sql) {
-        begin_sql_script(codes, data_set_name);
+        begin_sql_script(codes, base_name, data_set);
+        return;
+    }
+    if (format == ReportFormat::postgresql) {
+        begin_postgresql_script(codes, base_name, data_set);
         return;
     }
     if (format != ReportFormat::csv)
@@ -306,6 +312,10 @@ void write_route(ReportFormat format, const ReportedRoute& route)
         add_sql_route(route);
         return;
     }
+    if (format == ReportFormat::postgresql) {
+        add_postgresql_route(route);
+        return;
+    }
     std::string& out = route_text;
     switch (format) {
     case ReportFormat::text: {
@@ -316,7 +326,8 @@ void write_route(ReportFormat format, const ReportedRoute& route)
     case ReportFormat::csv: write_csv_route(out, route); break;
     case ReportFormat::json: write_json_route(out, route); break;
     case ReportFormat::dos:
-    case ReportFormat::sql: break;
+    case ReportFormat::sql:
+    case ReportFormat::postgresql: break;
     }
     send(out);
 }
@@ -325,10 +336,14 @@ void write_report_end(ReportFormat format)
 {
     if (format == ReportFormat::sql)
         end_sql_script();
+    if (format == ReportFormat::postgresql)
+        end_postgresql_script();
 }
 
 void write_report_failure(ReportFormat format, const char* message)
 {
     if (format == ReportFormat::sql)
         fail_sql_script(message);
+    if (format == ReportFormat::postgresql)
+        fail_postgresql_script(message);
 }

@@ -2,9 +2,8 @@
 
 #include "platform/text_stream.hpp"
 #include "report/format_fields.hpp"
-#include "report/report_messages.hpp"
+#include "report/sql_tables.hpp"
 
-#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,21 +14,22 @@ namespace {
 // enough that no statement grows large (a route row is under 500 bytes).
 constexpr std::int32_t ROWS_PER_INSERT = 500;
 
-constexpr const char* SCRIPT_HEAD =
-    "CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (number INTEGER PRIMARY KEY, code TEXT NOT NULL);\n"
-    "CREATE TABLE IF NOT EXISTS kartovia_route (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
-    "origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, destination_place INTEGER NOT NULL, "
-    "destination_name TEXT NOT NULL, record INTEGER NOT NULL, miles NUMERIC(12,1), note TEXT NOT NULL, "
-    "PRIMARY KEY (routing_type, route));\n"
-    "CREATE TABLE IF NOT EXISTS kartovia_route_miles (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
-    "jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, "
-    "PRIMARY KEY (routing_type, route, jurisdiction), "
-    "FOREIGN KEY (routing_type, route) REFERENCES kartovia_route (routing_type, route));\n";
-constexpr const char* INSERT_JURISDICTIONS = "INSERT INTO kartovia_jurisdiction (number, code) VALUES\n";
-constexpr const char* INSERT_ROUTES = "INSERT INTO kartovia_route (routing_type, route, origin_place, origin_name, "
-                                      "destination_place, destination_name, record, miles, note) VALUES\n";
+constexpr const char* INSERT_JURISDICTIONS = "INSERT INTO kartovia_jurisdiction (data_set, number, code) VALUES\n";
+// The routes and their miles go in as rows of a VALUES list that a SELECT
+// puts the data set and routing type before: SQLite codes each literal of
+// each row, and these two literals repeated on every row would cost a fifth
+// of its load. Both databases name a VALUES list's columns column1,
+// column2, ...; PostgreSQL before 16 wants the list named. The CAST gives
+// PostgreSQL the column's type even when a list's miles are all NULL.
+constexpr const char* INSERT_ROUTES =
+    "INSERT INTO kartovia_route (data_set, routing_type, route, origin_place, origin_name, "
+    "destination_place, destination_name, record, miles, note)\nSELECT ";
+constexpr const char* ROUTE_COLUMNS =
+    ", column1, column2, column3, column4, column5, column6, CAST(column7 AS NUMERIC(12,1)), column8 "
+    "FROM (VALUES\n";
 constexpr const char* INSERT_MILES =
-    "INSERT INTO kartovia_route_miles (routing_type, route, jurisdiction, miles) VALUES\n";
+    "INSERT INTO kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles)\nSELECT ";
+constexpr const char* MILES_COLUMNS = ", column1, column2, column3 FROM (VALUES\n";
 
 // Rows waiting for their INSERT. A route's miles refer to its route row, so
 // the routes held always go out before the miles held.
@@ -38,12 +38,11 @@ struct HeldRows {
     std::int32_t count = 0;
 };
 
-// The statement that fails a script whose report stopped.
-constexpr const char* FAILING_STATEMENT = "SELECT * FROM kartovia_report_failed;\n";
-
 struct SqlScript {
     bool begun = false;       // begun and not yet ended
-    std::string routing_type; // as a literal, quoted
+    // The INSERTs up to their VALUES, the data set and routing type in them.
+    std::string insert_routes;
+    std::string insert_miles;
     std::int32_t routes = 0;  // numbered so far
     HeldRows route_rows;
     HeldRows miles_rows;
@@ -53,22 +52,61 @@ SqlScript script;
 
 void write(std::string_view text) { stream_write(TextStream::standard_output, text.data(), text.size()); }
 
+// A backslash that a literal's escapes could never start with, nor end at.
+constexpr std::string_view MARKED_BACKSLASH = "\\~";
+
+// Ends the string literal begun at out[start]. Where a backslash in it
+// stands before a quote (its own doubled quote, or the one that ends it),
+// the literal is written so that it ends at the same place whether or not
+// backslashes are escapes, as they are with PostgreSQL's
+// standard_conforming_strings off: every backslash followed by "~", which
+// replace() takes away again. The script's load check fails at once under
+// that setting; this keeps a loader that goes on after an error from
+// reading the rest of a name or note as SQL.
+void end_literal(std::string& out, std::size_t start)
+{
+    out += '\'';
+    if (out.find("\\'", start) == std::string::npos)
+        return;
+    std::string body = out.substr(start + 1, out.size() - start - 2);
+    out.resize(start);
+    out += "replace('";
+    for (char c : body) {
+        if (c == '\\')
+            out += MARKED_BACKSLASH;
+        else
+            out += c;
+    }
+    out += "', '";
+    out += MARKED_BACKSLASH;
+    out += "', substr('";
+    out += MARKED_BACKSLASH;
+    out += "', 1, 1))";
+}
+
+// A string literal of UTF-8 text, a data set's name: quotes doubled, the
+// rest as it is (a control character is text in a standard literal).
+void add_utf8_string(std::string& out, std::string_view text)
+{
+    std::size_t start = out.size();
+    out += '\'';
+    for (char byte : text) {
+        out += byte;
+        if (byte == '\'')
+            out += '\'';
+    }
+    end_literal(out, start);
+}
+
 // A string literal of code page 437 text: UTF-8, every byte that is not
 // printable ASCII as its glyph (so no control byte reaches the script), and
 // quotes doubled.
 void add_string(std::string& out, std::string_view text)
 {
+    std::size_t start = out.size();
     out += '\'';
     add_utf8_text(out, text, Quoting::sql_literal);
-    out += '\'';
-}
-
-std::string_view without_blanks_around(std::string_view text)
-{
-    text = without_trailing_blanks(text);
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    return text;
+    end_literal(out, start);
 }
 
 void start_row(HeldRows& rows)
@@ -79,11 +117,11 @@ void start_row(HeldRows& rows)
     ++rows.count;
 }
 
-void send(const char* insert, HeldRows& rows)
+void send(const std::string& insert, HeldRows& rows)
 {
     if (rows.count == 0)
         return;
-    rows.values += ";\n";
+    rows.values += ") AS given;\n";
     write(insert);
     write(rows.values);
     rows.values.clear();
@@ -92,75 +130,44 @@ void send(const char* insert, HeldRows& rows)
 
 void send_held_rows()
 {
-    send(INSERT_ROUTES, script.route_rows);
-    send(INSERT_MILES, script.miles_rows);
+    send(script.insert_routes, script.route_rows);
+    send(script.insert_miles, script.miles_rows);
 }
 
 // Ends what the script is in the middle of, so that what follows stands on
-// its own: the INSERTs of the rows still held. (A COPY block in progress
-// would be ended here too, with its "\." line, before anything else.)
+// its own: the INSERTs of the rows still held.
 void end_statement_in_progress() { send_held_rows(); }
-
-// A comment's text: one line, whatever the message holds (a directory's
-// name may hold a line feed, and PostgreSQL ends a comment at a carriage
-// return too), so that no part of it is read as SQL.
-std::string as_comment(std::string_view text)
-{
-    std::string comment(text);
-    for (char& c : comment)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
-            c = '?';
-    return comment;
-}
-
-std::int32_t jurisdictions_with_miles(const ReportedRoute& route)
-{
-    std::int32_t count = 0;
-    if (route.mileage != nullptr)
-        for (std::int32_t tenths : route.mileage->mileage)
-            count += tenths > 0 ? 1 : 0;
-    return count;
-}
-
-// The name the rows carry; a data set of another name (which the command
-// never chooses) is named as itself.
-const char* routing_type_of(const char* data_set_name)
-{
-    for (const RoutingType& type : ROUTING_TYPES)
-        if (std::strcmp(type.data_set, data_set_name) == 0)
-            return type.name;
-    return data_set_name;
-}
 
 } // namespace
 
-void begin_sql_script(const JurisdictionCodes& codes, const char* data_set_name)
+void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std::string_view data_set)
 {
-    const char* routing_type = routing_type_of(data_set_name);
-    script.routing_type.clear();
-    add_string(script.routing_type, routing_type);
+    const char* routing_type = routing_type_of(base_name);
+    std::string data_set_literal;
+    add_utf8_string(data_set_literal, data_set);
+    std::string routing_type_literal;
+    add_string(routing_type_literal, routing_type);
+    std::string owner = data_set_literal + ", " + routing_type_literal;
+    script.insert_routes = INSERT_ROUTES + owner + ROUTE_COLUMNS;
+    script.insert_miles = INSERT_MILES + owner + MILES_COLUMNS;
     script.begun = true;
     script.routes = 0;
     script.route_rows = HeldRows{};
     script.miles_rows = HeldRows{};
 
-    std::string out = "-- KARTOVIA mileage overrides, ";
-    out += routing_type;
-    out += " routes: one transaction, for SQLite 3 and PostgreSQL.\nBEGIN;\n";
-    out += SCRIPT_HEAD;
-    // The route miles first: they refer to the routes.
-    for (const char* table : {"kartovia_route_miles", "kartovia_route"}) {
-        out += "DELETE FROM ";
-        out += table;
-        out += " WHERE routing_type = " + script.routing_type + ";\n";
-    }
-    out += "DELETE FROM kartovia_jurisdiction;\n";
+    std::string out = sql_script_title(data_set, routing_type, "for SQLite 3 and PostgreSQL");
+    out += "BEGIN;\n";
+    out += SQL_TABLES;
+    out += sql_load_check(true);
+    out += sql_own_rows_deleted(data_set_literal, routing_type_literal);
     out += INSERT_JURISDICTIONS;
     for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
         out += '(';
+        out += data_set_literal;
+        out += ',';
         add_integer(out, j);
         out += ',';
-        add_string(out, without_blanks_around(codes[j]));
+        add_string(out, code_as_tabled(codes[j]));
         out += j + 1 < JURISDICTION_COUNT ? "),\n" : ");\n";
     }
     write(out);
@@ -175,8 +182,6 @@ void add_sql_route(const ReportedRoute& route)
 
     std::string& row = script.route_rows.values;
     start_row(script.route_rows);
-    row += script.routing_type;
-    row += ',';
     add_integer(row, number);
     row += ',';
     add_integer(row, route.entry.origin);
@@ -205,8 +210,6 @@ void add_sql_route(const ReportedRoute& route)
         if (tenths <= 0)
             continue;
         start_row(script.miles_rows);
-        miles += script.routing_type;
-        miles += ',';
         add_integer(miles, number);
         miles += ',';
         add_integer(miles, j);
@@ -228,5 +231,5 @@ void fail_sql_script(const char* message)
     if (script.begun)
         end_statement_in_progress();
     script.begun = false;
-    write("-- " + std::string(REPORT_PROGRAM) + ": " + as_comment(message) + "\n" + FAILING_STATEMENT);
+    write(sql_failure_trailer(message));
 }

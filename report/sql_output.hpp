@@ -1,25 +1,22 @@
 #pragma once
 // The overrides as one SQL script that SQLite 3 and PostgreSQL both run as it
-// stands, inside one transaction: the tables made when missing, the rows of
-// the script's routing type (and the jurisdictions) deleted, then inserted
-// anew, so that loading a script again replaces what it loaded before and
-// the four routing types live side by side. A script cut short before its
-// COMMIT loads nothing; one of a report that stopped ends in a statement
-// that fails, so that the loader fails too.
-//
-//   kartovia_jurisdiction (number, code)
-//   kartovia_route        (routing_type, route, origin_place, origin_name,
-//                          destination_place, destination_name, record,
-//                          miles, note)
-//   kartovia_route_miles  (routing_type, route, jurisdiction, miles)
+// stands, inside one transaction, into the tables of report/sql_tables.hpp:
+// the tables made when missing, the script's own rows deleted (those of its
+// data set and routing type, and its data set's jurisdictions), then
+// inserted anew. A script cut short before its COMMIT loads nothing; one of
+// a report that stopped ends in a statement that fails, so that the loader
+// fails too. Its strings are standard SQL literals, so in PostgreSQL it
+// needs standard_conforming_strings on, the default, and fails at once
+// without it.
 
 #include "report/report_route.hpp"
 
+#include <string_view>
+
 // Starts the script: the transaction, the tables and the jurisdictions. The
-// rows are marked with the routing type of the data set data_set_name:
-// "shortest" (MORSHO), "practical" (MORPRA), "national" (MORNAT) or "toll"
-// (MORTOL).
-void begin_sql_script(const JurisdictionCodes& codes, const char* data_set_name);
+// rows carry data_set (UTF-8) and the routing type of base_name: "shortest"
+// (MORSHO), "practical" (MORPRA), "national" (MORNAT) or "toll" (MORTOL).
+void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std::string_view data_set);
 // The route's rows, numbered from 1 in the order they come; they go out in
 // multi-row INSERTs of a bounded number of rows.
 void add_sql_route(const ReportedRoute& route);

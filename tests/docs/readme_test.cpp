@@ -11,7 +11,7 @@
 //                                 or a terminal, or runs this suite
 // The checked blocks run in README order in one bash session, so a cd or an
 // export carries over. The session starts in a scratch copy of the clone's
-// top: examples/data copied, and build/ holding the programs under test, so
+// top: examples/data and examples/data-december copied, and build/ holding the programs under test, so
 // that the README's paths work and nothing is written into the tree; HOME is
 // a scratch directory too. Standard error is merged into standard output, as
 // a terminal shows them. In the expected text "…" stands for any run of
@@ -274,12 +274,14 @@ bool under_ci()
     return ci != nullptr && std::string(ci) == "true";
 }
 
-// The scratch clone: the sample data set copied, and the programs where the
+// The scratch clone: the sample data set and its second release copied,
+// and the programs where the
 // README names them, as links to the build under test.
 void make_clone(const std::filesystem::path& top)
 {
     std::filesystem::create_directories(top / "examples");
     std::filesystem::copy(SOURCE_DIR / "examples/data", top / "examples/data");
+    std::filesystem::copy(SOURCE_DIR / "examples/data-december", top / "examples/data-december");
     const std::pair<const char*, const char*> programs[] = {
         {"build/report/kartovia-overrides", KARTOVIA_OVERRIDES},
         {"build/toolbox/kartovia-tools", KARTOVIA_TOOLS},

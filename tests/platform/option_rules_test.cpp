@@ -116,7 +116,7 @@ TEST_F(OptionRulesTest, BothProgramsFollowTheSameRules)
     const Outcome report_csv{csv, "", 0};
     const Outcome report_dos{dos, "", 0};
     const Outcome eight_km{"8\n", "", 0};
-    const std::string formats = " (dos, text, csv, json or sql)";
+    const std::string formats = " (dos, text, csv, json, sql or postgresql)";
     const std::string report = "kartovia-overrides";
     const std::string km = "kartovia-tools km";
     const std::string tools = "kartovia-tools";

@@ -46,9 +46,11 @@ TEST(ReportCommandLineTest, HelpPrintsTheUsageTextThenTheOptionsInLf)
         ProcessResult result = run_report_in(empty.path(), arguments);
         SCOPED_TRACE(joined(arguments));
         EXPECT_EQ(result.standard_output.substr(0, usage_in_lf.size()), usage_in_lf);
-        EXPECT_NE(result.standard_output.find("\nUsage: kartovia-overrides [--format FORMAT] [-C DIR] ROUTING-TYPE"),
+        EXPECT_NE(result.standard_output.find("\nUsage: kartovia-overrides [--format FORMAT] [-C DIR] [--data-set NAME]\n"
+                                                         "                          ROUTING-TYPE [DESTINATION]\n"),
                   std::string::npos);
-        for (const char* format : {"  dos  ", "  text  ", "  csv  ", "  json  ", "-C, --directory DIR"})
+        for (const char* format : {"  dos  ", "  text  ", "  csv  ", "  json  ", "  sql  ", "  postgresql  ", "-C, --directory DIR",
+                                   "--data-set NAME"})
             EXPECT_NE(result.standard_output.find(format), std::string::npos) << format;
         EXPECT_EQ(result.standard_output.find('\r'), std::string::npos);
         EXPECT_EQ(result.standard_error, "");
@@ -134,14 +136,14 @@ TEST(ReportCommandLineTest, AWrongOptionIsAUsageErrorThatSaysWhatIsWrong)
 {
     TempDirectory directory;
     write_one_route(directory);
-    const std::string needs_format = "--format needs a format (dos, text, csv, json or sql)";
+    const std::string needs_format = "--format needs a format (dos, text, csv, json, sql or postgresql)";
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
     };
     const Case cases[] = {
-        {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv, json or sql)"},
-        {{"--format=XML", "s"}, "'XML' is not a format (dos, text, csv, json or sql)"},
+        {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv, json, sql or postgresql)"},
+        {{"--format=XML", "s"}, "'XML' is not a format (dos, text, csv, json, sql or postgresql)"},
         // Nothing after "=" is no value, whatever follows.
         {{"--format=", "s"}, needs_format},
         {{"--format=", "csv", "s"}, needs_format},
@@ -357,6 +359,7 @@ TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
         {sample_data_set(), {"--format", "csv", "s"}},
         {sample_data_set(), {"--format", "json", "p"}},
         {sample_data_set(), {"--format", "sql", "n"}},
+        {sample_data_set(), {"--format", "postgresql", "p"}},
     };
     for (const Case& c : cases) {
         ProcessResult result = run_report_in(c.directory, c.arguments, "/dev/full");
@@ -368,9 +371,9 @@ TEST(ReportCommandLineTest, OutputThatCannotBeWrittenFails)
 }
 
 // A data format prints nothing when an input file is missing, but the sql
-// script, whose loader must fail too: it is the message as a comment, then
-// a statement that fails. The comment is one line whatever the directory's
-// name holds.
+// and postgresql scripts, whose loaders must fail too: each is the message
+// as a comment, then a statement that fails. The comment is one line
+// whatever the directory's name holds.
 TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissingButAFailingScript)
 {
     TempDirectory parent;
@@ -386,10 +389,12 @@ TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissingButAF
         std::string comment = message;
         for (char& c : comment)
             c = c == '\n' || c == '\r' ? '?' : c;
-        for (const char* format : {"text", "csv", "json", "sql"}) {
+        for (const char* format : {"text", "csv", "json", "sql", "postgresql"}) {
             SCOPED_TRACE(std::string(format) + " in " + where.string());
-            ProcessResult result = run_report_in(parent.path(), {"--format", format, "-C", where.string(), "s"});
-            EXPECT_EQ(result.standard_output, std::string(format) == "sql"
+            ProcessResult result = run_report_in(parent.path(),
+                                                 {"--format", format, "-C", where.string(), "--data-set", "d", "s"});
+            bool script = std::string(format) == "sql" || std::string(format) == "postgresql";
+            EXPECT_EQ(result.standard_output, script
                                                   ? "-- kartovia-overrides: " + comment +
                                                         "\nSELECT * FROM kartovia_report_failed;\n"
                                                   : "");

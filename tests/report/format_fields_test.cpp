@@ -42,6 +42,10 @@ TEST(FormatFieldsTest, StoredTextIsUtf8WithGlyphsForControlBytesAndEachFormatsEs
         {"Joe's \"Diner\" \\", Quoting::sql_literal, "[Joe''s \"Diner\" \\"},
         {"''\"\"", Quoting::sql_literal, "[''''\"\""},
         {"\"\x0A\"", Quoting::json_string, "[\\\"◙\\\""},
+        // COPY's fields: the backslash doubled; a tab or line end is its glyph,
+        // so it can end no field nor row.
+        {"Joe's \"Diner\" \\", Quoting::copy_field, "[Joe's \"Diner\" \\\\"},
+        {"C:\\new\tone\r\n", Quoting::copy_field, "[C:\\\\new○one♪◙"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf8_text(c.stored, c.quoting), c.expected) << static_cast<int>(c.quoting) << " " << c.stored;

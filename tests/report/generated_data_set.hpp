@@ -24,9 +24,13 @@ struct GeneratedSet {
     std::map<std::string, std::vector<OverrideEntry>> reported;
 };
 
-// A small linear congruential generator: the same data set every run.
+// A small linear congruential generator: the same data set every run, one
+// for each seed.
+inline constexpr std::uint32_t FIRST_SEED = 20240917u;
+
 class Numbers {
 public:
+    explicit Numbers(std::uint32_t seed) : state_(seed) {}
     std::uint32_t next(std::uint32_t below)
     {
         state_ = state_ * 1664525u + 1013904223u;
@@ -34,7 +38,7 @@ public:
     }
 
 private:
-    std::uint32_t state_ = 20240917u;
+    std::uint32_t state_;
 };
 
 // Control bytes but the line feed and carriage return, which would split the
@@ -74,9 +78,10 @@ inline std::string generated_note(Numbers& numbers, int r)
 // The place index and jurisdiction table, then the three files of each data
 // set named (all from one sequence of numbers, so each set differs).
 inline GeneratedSet write_generated_set(const TempDirectory& directory,
-                                        const std::vector<std::string>& data_sets = {"MORSHO"})
+                                        const std::vector<std::string>& data_sets = {"MORSHO"},
+                                        std::uint32_t seed = FIRST_SEED)
 {
-    Numbers numbers;
+    Numbers numbers(seed);
     GeneratedSet set;
     std::vector<std::string> names;
     for (int i = 0; i < PLACES; ++i)

@@ -419,40 +419,57 @@ TEST_F(ReportFaultsTest, NoFileIsTouchedWithoutADataSet)
     }
 }
 
-// A data format stopped by a failure is cut off there; an sql script then
-// has the rows of the routes written, then no COMMIT but the message as a
-// comment and a statement that fails, so that its loader fails too.
-TEST_F(ReportFaultsTest, AnSqlScriptStoppedByAFailureEndsInAFailingStatement)
+// A data format stopped by a failure is cut off there; an sql or postgresql
+// script then has the rows of the routes written (a COPY in progress ended
+// by its "\." line), then no COMMIT but the message as a comment and a
+// statement that fails, so that its loader fails too.
+TEST_F(ReportFaultsTest, ADatabaseScriptStoppedByAFailureEndsInAFailingStatement)
 {
     write_data_set(small_data_set());
-    RealRun clean = run_report({"--format", "sql", "s"});
-    EXPECT_EQ(clean.status, 0);
-    EXPECT_TRUE(clean.output.ends_with("COMMIT;\n"));
-    // Record 2 of the mileage file, which the second route needs.
-    PlantedFaults second_record{{{"MORSHO.esm", 252, 252}}, {}, {}, {}};
-    RealRun stopped = run_report({"--format", "sql", "s"}, second_record);
     const std::string message = "cannot read MORSHO.esm in " + directory() + ": Input/output error";
-    EXPECT_EQ(stopped.status, 1);
-    EXPECT_EQ(stopped.messages, "kartovia-overrides: " + message + "\n");
-    EXPECT_NE(stopped.output.find("BEGIN;"), std::string::npos);
-    EXPECT_EQ(stopped.output.find("COMMIT;"), std::string::npos);
-    EXPECT_TRUE(stopped.output.ends_with("('shortest',1,1,'Albany, NY',2,'Boston, MA',1,165.9,'Bridge closed');\n"
-                                         "INSERT INTO kartovia_route_miles (routing_type, route, jurisdiction, "
-                                         "miles) VALUES\n"
-                                         "('shortest',1,0,112.5),\n"
-                                         "('shortest',1,1,53.4);\n"
-                                         "-- kartovia-overrides: " + message + "\n"
-                                         "SELECT * FROM kartovia_report_failed;\n"))
-        << stopped.output;
-    // So does one that stopped before its first route, alone.
-    RealRun unopened = run_report({"--format", "sql", "s"}, {{}, {}, {}, {{DosOperation::open, "MORSHO.ert"}}});
-    EXPECT_EQ(unopened.output, "-- kartovia-overrides: cannot open MORSHO.ert in " + directory() +
-                                   ": Input/output error\nSELECT * FROM kartovia_report_failed;\n");
-    EXPECT_EQ(unopened.status, 1);
+    const std::string failing = "-- kartovia-overrides: " + message + "\nSELECT * FROM kartovia_report_failed;\n";
+    struct Case {
+        const char* format;
+        std::string last_rows; // what the script holds last before it fails
+    };
+    const Case cases[] = {
+        {"sql", "(1,1,'Albany, NY',2,'Boston, MA',1,165.9,'Bridge closed')) AS given;\n"
+                "INSERT INTO kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles)\n"
+                "SELECT 'd', 'shortest', column1, column2, column3 FROM (VALUES\n"
+                "(1,0,112.5),\n"
+                "(1,1,53.4)) AS given;\n"},
+        {"postgresql", "FROM STDIN;\n"
+                       "d\tshortest\t1\t1\tAlbany, NY\t2\tBoston, MA\t1\t165.9\tBridge closed\n"
+                       "\\.\n"
+                       "COPY kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles) FROM STDIN;\n"
+                       "d\tshortest\t1\t0\t112.5\n"
+                       "d\tshortest\t1\t1\t53.4\n"
+                       "\\.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        RealRun clean = run_report({"--format", c.format, "--data-set", "d", "s"});
+        EXPECT_EQ(clean.status, 0);
+        EXPECT_TRUE(clean.output.ends_with("COMMIT;\n"));
+        // Record 2 of the mileage file, which the second route needs.
+        PlantedFaults second_record{{{"MORSHO.esm", 252, 252}}, {}, {}, {}};
+        RealRun stopped = run_report({"--format", c.format, "--data-set", "d", "s"}, second_record);
+        EXPECT_EQ(stopped.status, 1);
+        EXPECT_EQ(stopped.messages, "kartovia-overrides: " + message + "\n");
+        EXPECT_NE(stopped.output.find("BEGIN;"), std::string::npos);
+        EXPECT_EQ(stopped.output.find("COMMIT;"), std::string::npos);
+        EXPECT_TRUE(stopped.output.ends_with(c.last_rows + failing)) << stopped.output;
+        // So does one that stopped before its first route, alone.
+        RealRun unopened = run_report({"--format", c.format, "--data-set", "d", "s"},
+                                      {{}, {}, {}, {{DosOperation::open, "MORSHO.ert"}}});
+        EXPECT_EQ(unopened.output, "-- kartovia-overrides: cannot open MORSHO.ert in " + directory() +
+                                       ": Input/output error\nSELECT * FROM kartovia_report_failed;\n");
+        EXPECT_EQ(unopened.status, 1);
+    }
     // Of several files at fault, each is named, and the script's comment
     // gives the first.
     PlantedFaults two_files{{}, {}, {}, {{DosOperation::open, "geocode.alp"}, {DosOperation::open, "MORSHO.evl"}}};
-    RealRun two_unopened = run_report({"--format", "sql", "s"}, two_files);
+    RealRun two_unopened = run_report({"--format", "sql", "--data-set", "d", "s"}, two_files);
     const std::string first = "cannot open geocode.alp in " + directory() + ": Input/output error";
     const std::string second = "cannot open MORSHO.evl in " + directory() + ": Input/output error";
     EXPECT_EQ(two_unopened.messages, "kartovia-overrides: " + first + "\nkartovia-overrides: " + second + "\n");

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,8 +23,8 @@ TEST(ReportFormatsTest, SampleDataSetInEveryFormat)
 {
     const std::pair<const char*, const char*> data_sets[] = {
         {"s", "MORSHO"}, {"p", "MORPRA"}, {"n", "MORNAT"}, {"t", "MORTOL"}};
-    const std::pair<const char*, const char*> formats[] = {
-        {"dos", "dos"}, {"text", "txt"}, {"csv", "csv"}, {"json", "jsonl"}, {"sql", "sql"}};
+    const std::pair<const char*, const char*> formats[] = {{"dos", "dos"},   {"text", "txt"}, {"csv", "csv"},
+                                                           {"json", "jsonl"}, {"sql", "sql"}, {"postgresql", "pgsql"}};
     for (const auto& [letter, name] : data_sets) {
         for (const auto& [format, extension] : formats) {
             std::string expected_file = std::string(name) + "." + extension;
@@ -36,6 +37,11 @@ TEST(ReportFormatsTest, SampleDataSetInEveryFormat)
                                       ? "kartovia-overrides: warning: MORSHO.evl in " + sample_data_set().string() +
                                             " ends in 1 byte that makes no whole entry: ignored\n"
                                       : "";
+            // The database formats say which data set name they took.
+            std::string_view kind = format;
+            if (kind == "sql" || kind == "postgresql")
+                warning = "kartovia-overrides: data set 'data' (the directory's name; --data-set NAME gives "
+                          "another)\n" + warning;
             EXPECT_EQ(result.standard_error, warning) << expected_file;
             EXPECT_EQ(result.exit_status, 0) << expected_file;
         }
@@ -69,7 +75,7 @@ TEST(ReportFormatsTest, HelpExamplesAreRealOutput)
         EXPECT_TRUE(found) << format << ": " << example;
         ++examples;
     }
-    EXPECT_EQ(examples, 10);
+    EXPECT_EQ(examples, 12);
 }
 
 // Padding, commas and quotes, bytes above 127 and control bytes in names;
@@ -93,9 +99,10 @@ protected:
                                           FULL_NOTE);
     }
 
-    std::string report(const char* format)
+    std::string report(const char* format, std::vector<std::string> options = {})
     {
-        ProcessResult result = run_report_in(directory.path(), {"--format", format, "s"});
+        options.insert(options.end(), {"--format", format, "s"});
+        ProcessResult result = run_report_in(directory.path(), options);
         EXPECT_EQ(result.standard_error, "") << format;
         EXPECT_EQ(result.exit_status, 0) << format;
         return result.standard_output;
@@ -176,6 +183,36 @@ TEST_F(FormatRulesTest, JsonLinesEscapeQuotesAndBackslashes)
               "\"jurisdictions\":[]}\n");
 }
 
+// The tables as the database formats make them, and the statements before
+// the rows that refuse tables without data_set.
+const std::string TABLES =
+    "CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (data_set TEXT NOT NULL, number INTEGER NOT NULL, "
+    "code TEXT NOT NULL, PRIMARY KEY (data_set, number));\n"
+    "CREATE TABLE IF NOT EXISTS kartovia_route (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, "
+    "route INTEGER NOT NULL, origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, "
+    "destination_place INTEGER NOT NULL, destination_name TEXT NOT NULL, record INTEGER NOT NULL, "
+    "miles NUMERIC(12,1), note TEXT NOT NULL, PRIMARY KEY (data_set, routing_type, route));\n"
+    "CREATE TABLE IF NOT EXISTS kartovia_route_miles (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, "
+    "route INTEGER NOT NULL, jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, "
+    "PRIMARY KEY (data_set, routing_type, route, jurisdiction), "
+    "FOREIGN KEY (data_set, routing_type, route) REFERENCES kartovia_route (data_set, routing_type, route));\n";
+
+std::string older_tables_refused()
+{
+    std::string probes;
+    for (const char* table : {"kartovia_jurisdiction", "kartovia_route", "kartovia_route_miles"})
+        probes += std::string(probes.empty() ? "" : "\nUNION ALL ") +
+                  "SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN " + table +
+                  " ON 1 = 0), NULL FROM (SELECT '" + table + "' AS data_set) AS older";
+    return "-- Tables made by an earlier version, without the data_set column, are refused here;\n"
+           "-- kartovia-overrides(1) and the README tell how to move their rows.\n"
+           "CREATE TEMPORARY TABLE kartovia_load_check (older_table TEXT CONSTRAINT "
+           "\"older kartovia tables, without data_set: move or drop them\" CHECK (older_table IS NULL), "
+           "backslash TEXT CONSTRAINT \"standard_conforming_strings is off: use --format postgresql\" "
+           "CHECK (backslash IS NULL));\n"
+           "INSERT INTO kartovia_load_check (older_table, backslash)\n" + probes + ";\n";
+}
+
 TEST_F(FormatRulesTest, SqlScriptIsOneTransactionOfLiteralsWithQuotesDoubled)
 {
     std::string jurisdictions;
@@ -183,39 +220,100 @@ TEST_F(FormatRulesTest, SqlScriptIsOneTransactionOfLiteralsWithQuotesDoubled)
     for (int j = 0; j < 63; ++j) {
         char code[8];
         std::snprintf(code, sizeof code, "J%02d", j);
-        jurisdictions += "(" + std::to_string(j) + ",'" + (j < 7 ? given[j] : code) + (j < 62 ? "'),\n" : "');\n");
+        jurisdictions += "('Joe''s set'," + std::to_string(j) + ",'" + (j < 7 ? given[j] : code) +
+                         (j < 62 ? "'),\n" : "');\n");
     }
-    EXPECT_EQ(report("sql"),
-              "-- KARTOVIA mileage overrides, shortest routes: one transaction, for SQLite 3 and PostgreSQL.\n"
-              "BEGIN;\n"
-              "CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (number INTEGER PRIMARY KEY, code TEXT NOT NULL);\n"
-              "CREATE TABLE IF NOT EXISTS kartovia_route (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
-              "origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, destination_place INTEGER NOT NULL, "
-              "destination_name TEXT NOT NULL, record INTEGER NOT NULL, miles NUMERIC(12,1), note TEXT NOT NULL, "
-              "PRIMARY KEY (routing_type, route));\n"
-              "CREATE TABLE IF NOT EXISTS kartovia_route_miles (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
-              "jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, "
-              "PRIMARY KEY (routing_type, route, jurisdiction), "
-              "FOREIGN KEY (routing_type, route) REFERENCES kartovia_route (routing_type, route));\n"
-              "DELETE FROM kartovia_route_miles WHERE routing_type = 'shortest';\n"
-              "DELETE FROM kartovia_route WHERE routing_type = 'shortest';\n"
-              "DELETE FROM kartovia_jurisdiction;\n"
-              "INSERT INTO kartovia_jurisdiction (number, code) VALUES\n" +
+    EXPECT_EQ(report("sql", {"--data-set", "Joe's set"}),
+              "-- KARTOVIA mileage overrides of the data set Joe's set, shortest routes: one transaction, "
+              "for SQLite 3 and PostgreSQL.\n"
+              "BEGIN;\n" + TABLES + older_tables_refused() +
+                  "INSERT INTO kartovia_load_check (older_table, backslash) "
+                  "SELECT NULL, CASE WHEN length('\\\\') = 2 THEN NULL ELSE 'off' END;\n"
+                  "DROP TABLE kartovia_load_check;\n"
+                  "DELETE FROM kartovia_route_miles WHERE data_set = 'Joe''s set' AND routing_type = 'shortest';\n"
+                  "DELETE FROM kartovia_route WHERE data_set = 'Joe''s set' AND routing_type = 'shortest';\n"
+                  "DELETE FROM kartovia_jurisdiction WHERE data_set = 'Joe''s set';\n"
+                  "INSERT INTO kartovia_jurisdiction (data_set, number, code) VALUES\n" +
                   jurisdictions +
-                  "INSERT INTO kartovia_route (routing_type, route, origin_place, origin_name, destination_place, "
-                  "destination_name, record, miles, note) VALUES\n"
-                  "('shortest',1,1,'Albany, NY',2,'Five',1,166.6,'Bridge closed'),\n"
-                  "('shortest',2,4,'Joe''s \"Diner\", ON',5,'Montréal, PQ',3,NULL,'" + FULL_NOTE + "'),\n"
-                  "('shortest',3,6,'Bad☺Name⌂',7,'Tab○LF◙End',2,1238.3,'say \"hi\" \\ back'),\n"
-                  "('shortest',4,3,' Lead',8,'WWWWWWWWWWWWWWWWWWWWWW',0,NULL,'Manual Edit');\n"
-                  "INSERT INTO kartovia_route_miles (routing_type, route, jurisdiction, miles) VALUES\n"
-                  "('shortest',1,0,112.5),\n"
-                  "('shortest',1,1,53.4),\n"
-                  "('shortest',1,3,0.7),\n"
-                  "('shortest',3,4,2.5),\n"
-                  "('shortest',3,5,1.0),\n"
-                  "('shortest',3,6,0.3),\n"
-                  "('shortest',3,62,1234.5);\n"
+                  "INSERT INTO kartovia_route (data_set, routing_type, route, origin_place, origin_name, "
+                  "destination_place, destination_name, record, miles, note)\n"
+                  "SELECT 'Joe''s set', 'shortest', column1, column2, column3, column4, column5, column6, "
+                  "CAST(column7 AS NUMERIC(12,1)), column8 FROM (VALUES\n"
+                  "(1,1,'Albany, NY',2,'Five',1,166.6,'Bridge closed'),\n"
+                  "(2,4,'Joe''s \"Diner\", ON',5,'Montréal, PQ',3,NULL,'" + FULL_NOTE + "'),\n"
+                  "(3,6,'Bad☺Name⌂',7,'Tab○LF◙End',2,1238.3,'say \"hi\" \\ back'),\n"
+                  "(4,3,' Lead',8,'WWWWWWWWWWWWWWWWWWWWWW',0,NULL,'Manual Edit')) AS given;\n"
+                  "INSERT INTO kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles)\n"
+                  "SELECT 'Joe''s set', 'shortest', column1, column2, column3 FROM (VALUES\n"
+                  "(1,0,112.5),\n"
+                  "(1,1,53.4),\n"
+                  "(1,3,0.7),\n"
+                  "(3,4,2.5),\n"
+                  "(3,5,1.0),\n"
+                  "(3,6,0.3),\n"
+                  "(3,62,1234.5)) AS given;\n"
+                  "COMMIT;\n");
+}
+
+// A backslash before a quote, its own or the literal's end, would end the
+// literal elsewhere were backslashes escapes (PostgreSQL's
+// standard_conforming_strings off): such a text is written with every
+// backslash marked, and replace() takes the marks away again.
+TEST_F(FormatRulesTest, SqlLiteralsEndWhereTheyEndWhateverBackslashesMean)
+{
+    directory.write("MORSHO.ERT",
+                    text_field("ends in \\", 64) + text_field("it\\'s \\~ odd", 64) + text_field("a \\ b", 64));
+    std::string script = report("sql", {"--data-set", "C:\\"});
+    const auto marked = [](const std::string& body) {
+        return "replace('" + body + "', '\\~', substr('\\~', 1, 1))";
+    };
+    EXPECT_NE(script.find("DELETE FROM kartovia_jurisdiction WHERE data_set = " + marked("C:\\~") + ";\n"),
+              std::string::npos);
+    EXPECT_NE(script.find(",1,166.6," + marked("ends in \\~") + "),\n"), std::string::npos);
+    EXPECT_NE(script.find(",2,1238.3," + marked("it\\~''s \\~~ odd") + "),\n"), std::string::npos);
+    // A backslash before anything else is left as it is.
+    EXPECT_NE(script.find(",3,NULL,'a \\ b'),\n"), std::string::npos);
+}
+
+// The same rows for psql: COPY's text format, with backslashes, tabs and
+// line ends escaped and \N for NULL; the data set's name as an escape
+// string where the statements need it.
+TEST_F(FormatRulesTest, PostgresqlScriptCopiesTheRowsInCopysTextFormat)
+{
+    std::string jurisdictions;
+    const char* const given[] = {"NY", "MA", "PEI", "éT", "", "A,B", "Q"};
+    const std::string field = "Joe's\\tset \\\\ 2\\n";
+    for (int j = 0; j < 63; ++j) {
+        char code[8];
+        std::snprintf(code, sizeof code, "J%02d", j);
+        jurisdictions += field + "\t" + std::to_string(j) + "\t" + (j < 7 ? given[j] : code) + "\n";
+    }
+    const std::string literal = "E'Joe''s\tset \\\\ 2\n'";
+    const std::string owner = field + "\tshortest\t";
+    EXPECT_EQ(report("postgresql", {"--data-set", "Joe's\tset \\ 2\n"}),
+              "SET client_encoding TO 'UTF8';\n"
+              "-- KARTOVIA mileage overrides of the data set Joe's?set \\ 2?, shortest routes: one transaction, "
+              "for psql -v ON_ERROR_STOP=1 -f.\n"
+              "BEGIN;\n"
+              "SET LOCAL client_min_messages TO warning;\n" + TABLES + older_tables_refused() +
+                  "DROP TABLE kartovia_load_check;\n"
+                  "DELETE FROM kartovia_route_miles WHERE data_set = " + literal + " AND routing_type = E'shortest';\n"
+                  "DELETE FROM kartovia_route WHERE data_set = " + literal + " AND routing_type = E'shortest';\n"
+                  "DELETE FROM kartovia_jurisdiction WHERE data_set = " + literal + ";\n"
+                  "COPY kartovia_jurisdiction (data_set, number, code) FROM STDIN;\n" +
+                  jurisdictions +
+                  "\\.\n"
+                  "COPY kartovia_route (data_set, routing_type, route, origin_place, origin_name, destination_place, "
+                  "destination_name, record, miles, note) FROM STDIN;\n" +
+                  owner + "1\t1\tAlbany, NY\t2\tFive\t1\t166.6\tBridge closed\n" +
+                  owner + "2\t4\tJoe's \"Diner\", ON\t5\tMontréal, PQ\t3\t\\N\t" + FULL_NOTE + "\n" +
+                  owner + "3\t6\tBad☺Name⌂\t7\tTab○LF◙End\t2\t1238.3\tsay \"hi\" \\\\ back\n" +
+                  owner + "4\t3\t Lead\t8\tWWWWWWWWWWWWWWWWWWWWWW\t0\t\\N\tManual Edit\n"
+                  "\\.\n"
+                  "COPY kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles) FROM STDIN;\n" +
+                  owner + "1\t0\t112.5\n" + owner + "1\t1\t53.4\n" + owner + "1\t3\t0.7\n" + owner + "3\t4\t2.5\n" +
+                  owner + "3\t5\t1.0\n" + owner + "3\t6\t0.3\n" + owner + "3\t62\t1234.5\n"
+                  "\\.\n"
                   "COMMIT;\n");
 }
 

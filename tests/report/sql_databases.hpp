@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -160,6 +162,15 @@ private:
     std::string failure_;
 };
 
+// How psql is run on a script: the settings of its session (PGOPTIONS, as
+// a role's or a database's defaults would give them), its client encoding,
+// and whether it stops at the first error.
+struct PsqlSession {
+    std::string options;         // "-c standard_conforming_strings=off"
+    std::string client_encoding; // "LATIN1"; empty for psql's own choice
+    bool stop_at_error = true;
+};
+
 class PostgresqlDatabase : public SqlDatabase {
 public:
     // A database of the given name, made new on the server.
@@ -168,9 +179,21 @@ public:
         run_psql("postgres", {"-c", "CREATE DATABASE " + name_});
     }
 
-    ProcessResult load(const std::filesystem::path& script) override
+    ProcessResult load(const std::filesystem::path& script) override { return load(script, PsqlSession{}); }
+
+    ProcessResult load(const std::filesystem::path& script, const PsqlSession& session)
     {
-        return run_psql(name_, {"-q", "-v", "ON_ERROR_STOP=1", "-f", script.string()});
+        std::vector<std::string> arguments = {"-q"};
+        if (session.stop_at_error)
+            arguments.insert(arguments.end(), {"-v", "ON_ERROR_STOP=1"});
+        arguments.insert(arguments.end(), {"-f", script.string()});
+        // Neither is taken from the environment the tests run in.
+        return run_psql(name_, arguments, [&session] {
+            auto set = [](const char* name, const std::string& value) {
+                return value.empty() ? unsetenv(name) == 0 : setenv(name, value.c_str(), 1) == 0;
+            };
+            return set("PGOPTIONS", session.options) && set("PGCLIENTENCODING", session.client_encoding);
+        });
     }
 
     ProcessResult query(const std::string& sql) override
@@ -185,12 +208,13 @@ public:
     std::string tenths_of(const std::string& column) const override { return column + "::text"; }
 
 private:
-    ProcessResult run_psql(const std::string& database, std::vector<std::string> arguments) const
+    ProcessResult run_psql(const std::string& database, std::vector<std::string> arguments,
+                           const BeforeStart& before_start = {}) const
     {
         // -X: no psqlrc of the user running the tests.
         std::vector<std::string> all = {"-X", "-h", server_.socket_directory(), "-U", "kartovia", "-d", database};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return run_process(server_.psql().string(), all, server_.socket_directory());
+        return run_process(server_.psql().string(), all, server_.socket_directory(), nullptr, before_start);
     }
 
     const PostgresqlServer& server_;

@@ -1,9 +1,14 @@
-// The sql format loaded into real databases, SQLite through the sqlite3
-// program and PostgreSQL through psql on a server of the test's own: the
-// scripts of all four routing types, loaded twice, and every table compared
-// with the dos report of the same data set; a small fixture's rows compared
-// with what its files hold; a script cut short loads nothing.
+// The database formats loaded into real databases, SQLite through the
+// sqlite3 program and PostgreSQL through psql on a server of the test's
+// own: the sql script into both, the postgresql script into PostgreSQL.
+// Three data sets of all four routing types side by side, each loaded
+// twice, and every table compared with each set's dos report; a small
+// fixture's awkward texts as stored; a script cut short loads nothing; the
+// script of a stopped report fails its loader; tables of the earlier
+// version refused, and moved to the new ones; the postgresql format's
+// tables the sql format's whatever the session's settings.
 
+#include "bench/bench_data_set.hpp"
 #include "platform/code_page_437.hpp"
 #include "platform/utf8.hpp"
 #include "tests/report/generated_data_set.hpp"
@@ -108,42 +113,113 @@ std::vector<OverrideEntry> reported_entries(const std::string& evl)
 
 enum class Kind { sqlite, postgresql };
 
-std::string name_of(const ::testing::TestParamInfo<Kind>& info)
+// A database and the format of the scripts loaded into it.
+struct Loading {
+    Kind database;
+    const char* format;
+};
+
+void PrintTo(const Loading& loading, std::ostream* out)
 {
-    return info.param == Kind::sqlite ? "Sqlite" : "Postgresql";
+    *out << (loading.database == Kind::sqlite ? "SQLite" : "PostgreSQL") << " by the " << loading.format << " format";
 }
 
-class SqlLoadTest : public ::testing::TestWithParam<Kind> {
+std::string name_of(const ::testing::TestParamInfo<Loading>& info)
+{
+    std::string database = info.param.database == Kind::sqlite ? "Sqlite" : "Postgresql";
+    return database + (std::string(info.param.format) == "sql" ? "Sql" : "Copy");
+}
+
+// A text as a standard SQL literal, for the tests' own queries.
+std::string literal(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// One data set of all four routing types, as the tests load it: its name,
+// its codes, and for each routing type (by name) its valid entries, its dos
+// report and its script.
+struct LoadedSet {
+    std::string data_set;
+    std::vector<std::string> codes;
+    std::map<std::string, std::vector<OverrideEntry>> entries_of;
+    std::map<std::string, std::string> dos_of;
+    std::vector<std::filesystem::path> scripts;
+};
+
+class PostgresqlServerTest {
+protected:
+    // False, with the test skipped (or failed under CI), when there is no server.
+    bool start_server()
+    {
+        server = std::make_unique<PostgresqlServer>();
+        if (server->running())
+            return true;
+        if (under_ci())
+            ADD_FAILURE() << "PostgreSQL: " << server->failure();
+        else
+            std::cout << "PostgreSQL cannot be tried here: " << server->failure() << "\n";
+        return false;
+    }
+
+    std::unique_ptr<PostgresqlServer> server;
+};
+
+class SqlLoadTest : public ::testing::TestWithParam<Loading>, protected PostgresqlServerTest {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Kind::sqlite) {
+        if (GetParam().database == Kind::sqlite) {
             database = std::make_unique<SqliteDatabase>(scripts.path() / "overrides.db");
             return;
         }
-        server = std::make_unique<PostgresqlServer>();
-        if (!server->running()) {
-            if (under_ci())
-                FAIL() << "PostgreSQL: " << server->failure();
-            GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
+        if (!start_server()) {
+            if (!under_ci())
+                GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
+            return;
         }
         database = std::make_unique<PostgresqlDatabase>(*server, "overrides");
     }
 
-    // The routing type's script, made in directory and kept in the scripts' one.
-    // Warnings alone may come with it (the sample's stray byte, a fixture's
-    // short code table, which also makes the status 1), never an error.
+    bool copying() const { return std::string(GetParam().format) == "postgresql"; }
+
+    // The routing type's script, made in directory with the options given
+    // and kept in the scripts' directory. Warnings alone may come with it
+    // (the sample's stray byte, a fixture's short code table, which also
+    // makes the status 1) and the name of the data set taken, never an
+    // error.
     std::filesystem::path script_of(const std::filesystem::path& directory, const RoutingType& type,
-                                    int expected_status = 0)
+                                    std::vector<std::string> options = {}, int expected_status = 0)
     {
-        ProcessResult made = run_report_in(directory, {"--format", "sql", type.letter});
+        options.insert(options.end(), {"--format", GetParam().format, type.letter});
+        ProcessResult made = run_report_in(directory, options);
         EXPECT_EQ(made.exit_status, expected_status) << type.name;
         std::istringstream said(made.standard_error);
         for (std::string line; std::getline(said, line);)
-            EXPECT_TRUE(line.starts_with("kartovia-overrides: warning: ")) << line;
-        std::string name = std::string(type.name) + ".sql";
+            EXPECT_TRUE(line.starts_with("kartovia-overrides: warning: ") ||
+                        line.starts_with("kartovia-overrides: data set '"))
+                << line;
+        std::string name = std::to_string(++scripts_made) + "-" + type.name + ".sql";
         scripts.write(name, made.standard_output);
         return scripts.path() / name;
+    }
+
+    // A data set's four scripts and what they are compared with; the set
+    // is named by options (none: the directory's name, data_set).
+    LoadedSet loaded_set(const std::filesystem::path& directory, const std::string& data_set,
+                         const std::vector<std::string>& options, const std::vector<std::string>& codes,
+                         const std::map<std::string, std::vector<OverrideEntry>>& entries_by_base)
+    {
+        LoadedSet set{data_set, codes, {}, {}, {}};
+        for (const RoutingType& type : ROUTING_TYPES) {
+            set.entries_of[type.name] = entries_by_base.at(type.data_set);
+            set.dos_of[type.name] = run_report_in(directory, {type.letter}).standard_output;
+            set.scripts.push_back(script_of(directory, type, options));
+        }
+        return set;
     }
 
     void load(const std::filesystem::path& script)
@@ -159,41 +235,39 @@ protected:
         return rows_of(answer.standard_output);
     }
 
-    // The three tables against the dos reports of the routing types given,
-    // of a data set with these codes.
-    void expect_tables_hold(const std::vector<std::string>& codes,
-                            const std::map<std::string, std::vector<OverrideEntry>>& entries_of,
-                            const std::map<std::string, std::string>& dos_report_of)
+    // The three tables' rows of one data set against its dos reports.
+    void expect_tables_hold(const LoadedSet& set)
     {
-        auto jurisdictions =
-            query("SELECT number, " + database->hex_of("code") + " FROM kartovia_jurisdiction ORDER BY number");
+        SCOPED_TRACE("data set " + set.data_set);
+        auto jurisdictions = query("SELECT number, " + database->hex_of("code") +
+                                   " FROM kartovia_jurisdiction WHERE data_set = " + literal(set.data_set) +
+                                   " ORDER BY number");
         ASSERT_EQ(jurisdictions.size(), 63u);
         for (std::size_t j = 0; j < 63; ++j) {
             EXPECT_EQ(jurisdictions[j].at(0), std::to_string(j));
-            EXPECT_EQ(cp437_of(bytes_of(jurisdictions[j].at(1))), trimmed(codes[j])) << "jurisdiction " << j;
+            EXPECT_EQ(cp437_of(bytes_of(jurisdictions[j].at(1))), trimmed(set.codes[j])) << "jurisdiction " << j;
         }
-        for (const auto& [name, dos] : dos_report_of) {
+        for (const auto& [name, dos] : set.dos_of) {
             SCOPED_TRACE(name);
-            expect_routes_hold(name, codes, entries_of.at(name), dos);
+            expect_routes_hold(set, name, dos);
         }
         // The figures are numbers, compared as numbers.
-        auto long_routes = query("SELECT routing_type, count(*) FROM kartovia_route WHERE miles > 500 "
-                                 "GROUP BY routing_type ORDER BY routing_type");
+        auto long_routes = query("SELECT routing_type, count(*) FROM kartovia_route WHERE miles > 500 AND data_set = " +
+                                 literal(set.data_set) + " GROUP BY routing_type ORDER BY routing_type");
         std::map<std::string, std::string> counted;
         for (const auto& row : long_routes)
             counted[row.at(0)] = row.at(1);
-        for (const auto& [name, dos] : dos_report_of) {
+        for (const auto& [name, dos] : set.dos_of) {
             int long_ones = 0;
-            for (const DosRoute& route : parse_dos_report(dos, codes))
+            for (const DosRoute& route : parse_dos_report(dos, set.codes))
                 long_ones += !route.miles.empty() && std::stod(route.miles) > 500 ? 1 : 0;
             EXPECT_EQ(counted.count(name) ? counted[name] : "0", std::to_string(long_ones)) << name;
         }
     }
 
-    void expect_routes_hold(const std::string& routing_type, const std::vector<std::string>& codes,
-                            const std::vector<OverrideEntry>& entries, const std::string& dos)
+    void expect_routes_hold(const LoadedSet& set, const std::string& routing_type, const std::string& dos)
     {
-        std::string where = " WHERE routing_type = '" + routing_type + "' ";
+        std::string where = " WHERE data_set = " + literal(set.data_set) + " AND routing_type = '" + routing_type + "' ";
         auto routes = query("SELECT route, origin_place, " + database->hex_of("origin_name") +
                             ", destination_place, " + database->hex_of("destination_name") + ", record, " +
                             database->tenths_of("miles") + ", " + database->hex_of("note") + " FROM kartovia_route" +
@@ -204,7 +278,8 @@ protected:
             std::string& figures = figures_of[row.at(0)];
             figures += (figures.empty() ? "" : ";") + row.at(1) + "=" + row.at(2);
         }
-        std::vector<DosRoute> printed = parse_dos_report(dos, codes);
+        const std::vector<OverrideEntry>& entries = set.entries_of.at(routing_type);
+        std::vector<DosRoute> printed = parse_dos_report(dos, set.codes);
         ASSERT_EQ(printed.size(), entries.size());
         ASSERT_EQ(routes.size(), entries.size());
         for (std::size_t i = 0; i < routes.size(); ++i) {
@@ -232,82 +307,111 @@ protected:
     }
 
     TempDirectory scripts;
-    std::unique_ptr<PostgresqlServer> server;
+    int scripts_made = 0;
     std::unique_ptr<SqlDatabase> database;
 };
 
-TEST_P(SqlLoadTest, SampleSetsRoutingTypesLoadSideBySideAndAgain)
+// The sample set under its directory's name, and two generated sets of
+// other places, codes and routes under names that need quoting (a quote, a
+// backslash, one before a quote, a tab), all four routing types of each,
+// loaded side by side and then all again: each set's rows are its own, and
+// a load replaces what it loaded before.
+TEST_P(SqlLoadTest, DataSetsLoadSideBySideAndAgain)
 {
-    std::map<std::string, std::vector<OverrideEntry>> entries_of;
-    std::map<std::string, std::string> dos_of;
-    std::vector<std::filesystem::path> loaded;
-    for (const RoutingType& type : ROUTING_TYPES) {
-        entries_of[type.name] = reported_entries(read_whole_file(sample_data_set() / (std::string(type.data_set) + ".EVL")));
-        dos_of[type.name] = run_report_in(sample_data_set(), {type.letter}).standard_output;
-        loaded.push_back(script_of(sample_data_set(), type));
+    if (database == nullptr)
+        return;
+    std::map<std::string, std::vector<OverrideEntry>> sample_entries;
+    for (const RoutingType& type : ROUTING_TYPES)
+        sample_entries[type.data_set] =
+            reported_entries(read_whole_file(sample_data_set() / (std::string(type.data_set) + ".EVL")));
+    TempDirectory first;
+    TempDirectory second;
+    const std::vector<std::string> base_names = {"MORSHO", "MORPRA", "MORNAT", "MORTOL"};
+    GeneratedSet generated = write_generated_set(first, base_names);
+    GeneratedSet other = write_generated_set(second, base_names, FIRST_SEED + 1);
+    std::string table;
+    for (int j = 0; j < 63; ++j) {
+        std::string& code = other.codes[static_cast<std::size_t>(j)];
+        code = j == 9 ? "" : "D" + std::to_string(j / 10) + std::to_string(j % 10);
+        table += text_field(code, 3);
     }
-    std::vector<std::string> codes = codes_in(read_whole_file(sample_data_set() / "GEOCODE.STA"));
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE("loaded " + std::to_string(round) + " times");
-        for (const std::filesystem::path& script : loaded)
-            ASSERT_NO_FATAL_FAILURE(load(script));
-        expect_tables_hold(codes, entries_of, dos_of);
-    }
-}
+    second.write("GEOCODE.STA", table);
 
-TEST_P(SqlLoadTest, GeneratedSetLoadsAsItsDosReportReads)
-{
-    TempDirectory directory;
-    GeneratedSet set = write_generated_set(directory, {"MORSHO", "MORPRA", "MORNAT", "MORTOL"});
-    std::map<std::string, std::vector<OverrideEntry>> entries_of;
-    std::map<std::string, std::string> dos_of;
-    std::vector<std::filesystem::path> loaded;
-    for (const RoutingType& type : ROUTING_TYPES) {
-        entries_of[type.name] = set.reported.at(type.data_set);
-        dos_of[type.name] = run_report_in(directory.path(), {type.letter}).standard_output;
-        loaded.push_back(script_of(directory.path(), type));
-    }
+    const std::vector<LoadedSet> sets = {
+        loaded_set(sample_data_set(), "data", {},
+                   codes_in(read_whole_file(sample_data_set() / "GEOCODE.STA")), sample_entries),
+        loaded_set(first.path(), "june's \\ set", {"--data-set", "june's \\ set"}, generated.codes,
+                   generated.reported),
+        loaded_set(second.path(), "dec\t\\'ember", {"--data-set=dec\t\\'ember"}, other.codes, other.reported),
+    };
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE("loaded " + std::to_string(round) + " times");
-        for (const std::filesystem::path& script : loaded)
-            ASSERT_NO_FATAL_FAILURE(load(script));
-        expect_tables_hold(set.codes, entries_of, dos_of);
+        for (const LoadedSet& set : sets)
+            for (const std::filesystem::path& script : set.scripts)
+                ASSERT_NO_FATAL_FAILURE(load(script));
+        for (const LoadedSet& set : sets)
+            expect_tables_hold(set);
+        // Nothing else: every row belongs to one of the sets.
+        std::size_t routes = 0;
+        for (const LoadedSet& set : sets)
+            for (const auto& [name, entries] : set.entries_of)
+                routes += entries.size();
+        EXPECT_EQ(query("SELECT count(*) FROM kartovia_route"),
+                  (std::vector<std::vector<std::string>>{{std::to_string(routes)}}));
+        EXPECT_EQ(query("SELECT count(*) FROM kartovia_jurisdiction"),
+                  (std::vector<std::vector<std::string>>{{std::to_string(63 * sets.size())}}));
     }
     // Large enough that the rows go in more than one INSERT of each table.
-    std::string script = read_whole_file(loaded.front());
-    EXPECT_GT(split(script, "INSERT INTO kartovia_route_miles ").size(), 2u);
+    if (!copying()) {
+        EXPECT_GT(split(read_whole_file(sets[1].scripts.front()), "INSERT INTO kartovia_route_miles ").size(), 2u);
+    }
 }
 
-// A quote, a backslash and control bytes in the texts; duplicate, blank and
-// padded codes, and codes beyond a short table; a total past 32 bits; a route
-// without a mileage record; an entry that is skipped.
+// Quotes, backslashes (before a quote, at the end, in "\n" and "\t") and
+// control bytes in the texts; duplicate, blank and padded codes, and codes
+// beyond a short table; a total past 32 bits; a route without a mileage
+// record; an entry that is skipped. Its practical routes have no mileage
+// record at all.
+inline void write_awkward_fixture(const TempDirectory& directory)
+{
+    directory.write("GEOCODE.ALP",
+                    place_names({"Joe's \"Diner\"", "Bad\x01Name\x7F  ", "Montr\x82" "al, PQ", " Lead\\  "}));
+    directory.write("GEOCODE.STA", jurisdiction_codes({{0, "AB"}, {1, ""}, {2, "AB"}, {3, " X "}, {4, "ab"}})
+                                       .substr(0, 60 * 3));
+    directory.write("MORSHO.EVL", override_entry(1, 2, 1) + override_entry(3, 4, 5) + override_entry(0, 1, 1) +
+                                      override_entry(2, 1, 2));
+    directory.write("MORSHO.ESM", state_mileage_everywhere(INT32_MAX) + state_mileage({{1, 25}, {2, -40}, {4, 7}}));
+    directory.write("MORSHO.ERT",
+                    text_field("Toll road", 64) + text_field("It's \"odd\" \\ ok\x01 C:\\new\\table\\'s", 64));
+    directory.write("MORPRA.EVL", override_entry(1, 2, 3) + override_entry(2, 3, 4));
+    directory.write("MORPRA.ESM", state_mileage({{0, 10}}));
+    directory.write("MORPRA.ERT", text_field("Ferry", 64));
+}
+
 class SqlFixtureTest : public SqlLoadTest {
 protected:
-    void write_fixture()
+    void write_fixture() { write_awkward_fixture(directory); }
+
+    std::filesystem::path fixture_script(int expected_status = 1)
     {
-        directory.write("GEOCODE.ALP",
-                        place_names({"Joe's \"Diner\"", "Bad\x01Name\x7F  ", "Montr\x82" "al, PQ", " Lead  "}));
-        directory.write("GEOCODE.STA", jurisdiction_codes({{0, "AB"}, {1, ""}, {2, "AB"}, {3, " X "}, {4, "ab"}})
-                                           .substr(0, 60 * 3));
-        directory.write("MORSHO.EVL", override_entry(1, 2, 1) + override_entry(3, 4, 5) + override_entry(0, 1, 1) +
-                                          override_entry(2, 1, 2));
-        directory.write("MORSHO.ESM", state_mileage_everywhere(INT32_MAX) +
-                                          state_mileage({{1, 25}, {2, -40}, {4, 7}}));
-        directory.write("MORSHO.ERT", text_field("Toll road", 64) + text_field("It's \"odd\" \\ ok\x01", 64));
+        return script_of(directory.path(), ROUTING_TYPES[0], {"--data-set", "fixture"}, expected_status);
     }
 
     // Every row of the three tables, in one order.
-    const std::string everything = "SELECT 'r', routing_type, route, origin_name, note FROM kartovia_route "
-                                   "UNION ALL SELECT 'j', code, number, '', '' FROM kartovia_jurisdiction "
-                                   "UNION ALL SELECT 'm', routing_type, route, CAST(jurisdiction AS TEXT), '' FROM kartovia_route_miles "
-                                   "ORDER BY 1, 2, 3, 4";
+    const std::string everything =
+        "SELECT 'r', data_set, routing_type, route, origin_name, note FROM kartovia_route "
+        "UNION ALL SELECT 'j', data_set, code, number, '', '' FROM kartovia_jurisdiction "
+        "UNION ALL SELECT 'm', data_set, routing_type, route, CAST(jurisdiction AS TEXT), '' FROM kartovia_route_miles "
+        "ORDER BY 1, 2, 3, 4, 5";
     TempDirectory directory;
 };
 
 TEST_P(SqlFixtureTest, RowsHoldTheTextsAndFiguresAsStored)
 {
+    if (database == nullptr)
+        return;
     write_fixture();
-    std::filesystem::path script = script_of(directory.path(), ROUTING_TYPES[0], 1);
+    std::filesystem::path script = fixture_script();
     ASSERT_NO_FATAL_FAILURE(load(script));
     ASSERT_NO_FATAL_FAILURE(load(script));
 
@@ -316,34 +420,44 @@ TEST_P(SqlFixtureTest, RowsHoldTheTextsAndFiguresAsStored)
         char generated[4];
         std::snprintf(generated, sizeof generated, "J%02d", j);
         std::map<int, std::string> given = {{0, "AB"}, {1, ""}, {2, "AB"}, {3, "X"}, {4, "ab"}};
-        expected_codes.push_back({std::to_string(j), given.count(j) ? given[j] : j >= 60 ? "" : generated});
+        expected_codes.push_back(
+            {"fixture", std::to_string(j), given.count(j) ? given[j] : j >= 60 ? "" : generated});
     }
-    auto codes = query("SELECT number, code FROM kartovia_jurisdiction ORDER BY number");
+    auto codes = query("SELECT data_set, number, code FROM kartovia_jurisdiction ORDER BY number");
     for (auto& row : codes)
-        row.resize(2); // psql and sqlite3 give an empty last column as nothing at all
+        row.resize(3); // psql and sqlite3 give an empty last column as nothing at all
     EXPECT_EQ(codes, expected_codes);
 
     std::vector<std::vector<std::string>> expected_routes = {
-        {"shortest", "1", "1", "Joe's \"Diner\"", "2", "Bad☺Name⌂", "1", "13529146976.1", "Toll road"},
-        {"shortest", "2", "3", "Montréal, PQ", "4", " Lead", "5", "NULL", "Manual Edit"},
-        {"shortest", "3", "2", "Bad☺Name⌂", "1", "Joe's \"Diner\"", "2", "3.2", "It's \"odd\" \\ ok☺"},
+        {"fixture", "shortest", "1", "1", "Joe's \"Diner\"", "2", "Bad☺Name⌂", "1", "13529146976.1", "Toll road"},
+        {"fixture", "shortest", "2", "3", "Montréal, PQ", "4", " Lead\\", "5", "NULL", "Manual Edit"},
+        {"fixture", "shortest", "3", "2", "Bad☺Name⌂", "1", "Joe's \"Diner\"", "2", "3.2",
+         "It's \"odd\" \\ ok☺ C:\\new\\table\\'s"},
     };
-    EXPECT_EQ(query("SELECT routing_type, route, origin_place, origin_name, destination_place, destination_name, "
-                    "record, " + database->tenths_of("miles") + ", note FROM kartovia_route ORDER BY route"),
+    EXPECT_EQ(query("SELECT data_set, routing_type, route, origin_place, origin_name, destination_place, "
+                    "destination_name, record, " + database->tenths_of("miles") + ", note FROM kartovia_route "
+                    "ORDER BY route"),
               expected_routes);
 
     std::vector<std::vector<std::string>> expected_miles;
     for (int j = 0; j < 63; ++j)
-        expected_miles.push_back({"1", std::to_string(j), "214748364.7"});
-    expected_miles.push_back({"3", "1", "2.5"});
-    expected_miles.push_back({"3", "4", "0.7"});
-    EXPECT_EQ(query("SELECT route, jurisdiction, " + database->tenths_of("miles") +
+        expected_miles.push_back({"fixture", "1", std::to_string(j), "214748364.7"});
+    expected_miles.push_back({"fixture", "3", "1", "2.5"});
+    expected_miles.push_back({"fixture", "3", "4", "0.7"});
+    EXPECT_EQ(query("SELECT data_set, route, jurisdiction, " + database->tenths_of("miles") +
                     " FROM kartovia_route_miles ORDER BY route, jurisdiction"),
               expected_miles);
 
+    // A routing type none of whose routes has its mileage record.
+    ASSERT_NO_FATAL_FAILURE(load(script_of(directory.path(), ROUTING_TYPES[1], {"--data-set", "fixture"})));
+    EXPECT_EQ(query("SELECT route, " + database->tenths_of("miles") + ", note FROM kartovia_route "
+                    "WHERE routing_type = 'practical' ORDER BY route"),
+              (std::vector<std::vector<std::string>>{{"1", "NULL", "Manual Edit"}, {"2", "NULL", "Manual Edit"}}));
+
     // The sum over all routes, as the manual's query makes it.
     EXPECT_EQ(query("SELECT j.code, ROUND(SUM(m.miles), 1) FROM kartovia_route_miles m JOIN kartovia_jurisdiction j "
-                    "ON j.number = m.jurisdiction WHERE j.number < 5 GROUP BY j.number, j.code ORDER BY j.number"),
+                    "ON j.data_set = m.data_set AND j.number = m.jurisdiction WHERE j.number < 5 "
+                    "GROUP BY j.number, j.code ORDER BY j.number"),
               (std::vector<std::vector<std::string>>{{"AB", "214748364.7"},
                                                      {"", "214748367.2"},
                                                      {"AB", "214748364.7"},
@@ -352,41 +466,46 @@ TEST_P(SqlFixtureTest, RowsHoldTheTextsAndFiguresAsStored)
 }
 
 // A script that stops before its COMMIT, wherever that is, changes nothing:
-// not the routes of its own routing type that it deletes first, not the
-// jurisdictions, not the other routing types.
+// not the routes of its own data set and routing type that it deletes
+// first, not its jurisdictions, not another data set's rows.
 TEST_P(SqlFixtureTest, ACutScriptLoadsNothing)
 {
+    if (database == nullptr)
+        return;
     write_fixture();
-    std::filesystem::path shortest = script_of(directory.path(), ROUTING_TYPES[0], 1);
-    ASSERT_NO_FATAL_FAILURE(load(shortest));
+    ASSERT_NO_FATAL_FAILURE(load(fixture_script()));
+    ASSERT_NO_FATAL_FAILURE(load(script_of(directory.path(), ROUTING_TYPES[0], {"--data-set", "other"}, 1)));
     auto before = query(everything);
-    ASSERT_EQ(before.size(), 3u + 63u + 65u);
+    ASSERT_EQ(before.size(), 2 * (3u + 63u + 65u));
 
     // The same places, another set of routes and codes.
     directory.write("GEOCODE.STA", jurisdiction_codes());
     directory.write("MORSHO.EVL", override_entry(4, 3, 2));
-    std::string script = read_whole_file(script_of(directory.path(), ROUTING_TYPES[0]));
+    std::string script = read_whole_file(fixture_script(0));
     const std::string commit = "COMMIT;\n";
     ASSERT_EQ(script.substr(script.size() - commit.size()), commit);
-    std::size_t route_insert = script.find("INSERT INTO kartovia_route ");
-    ASSERT_NE(route_insert, std::string::npos);
+    const std::string jurisdictions = copying() ? "COPY kartovia_jurisdiction " : "INSERT INTO kartovia_jurisdiction ";
+    ASSERT_NE(script.find(jurisdictions), std::string::npos);
+    ASSERT_NE(script.find(" Lead"), std::string::npos);
     const std::pair<const char*, std::size_t> cuts[] = {
         {"before the COMMIT", script.size() - commit.size()},
-        {"inside the routes' INSERT", route_insert + 40},
-        {"after the DELETEs", script.find("INSERT INTO kartovia_jurisdiction ")},
+        {"inside the route's row", script.find(" Lead") + 3},
+        {"inside the jurisdictions' rows", script.find("J07")},
+        {"after the DELETEs", script.find(jurisdictions)},
     };
     for (const auto& [where, length] : cuts) {
         scripts.write("cut.sql", script.substr(0, length));
         database->load(scripts.path() / "cut.sql"); // the status is the program's affair
         EXPECT_EQ(query(everything), before) << "cut " << where;
     }
-    // Whole, it replaces.
+    // Whole, it replaces its own rows and no others.
     scripts.write("whole.sql", script);
     ASSERT_NO_FATAL_FAILURE(load(scripts.path() / "whole.sql"));
-    EXPECT_EQ(query("SELECT route, origin_place, destination_place FROM kartovia_route"),
-              (std::vector<std::vector<std::string>>{{"1", "4", "3"}}));
-    EXPECT_EQ(query("SELECT code FROM kartovia_jurisdiction WHERE number = 0"),
-              (std::vector<std::vector<std::string>>{{"J00"}}));
+    EXPECT_EQ(query("SELECT data_set, route, origin_place, destination_place FROM kartovia_route ORDER BY 1, 2"),
+              (std::vector<std::vector<std::string>>{
+                  {"fixture", "1", "4", "3"}, {"other", "1", "1", "2"}, {"other", "2", "3", "4"}, {"other", "3", "2", "1"}}));
+    EXPECT_EQ(query("SELECT data_set, code FROM kartovia_jurisdiction WHERE number = 0 ORDER BY 1"),
+              (std::vector<std::vector<std::string>>{{"fixture", "J00"}, {"other", "AB"}}));
 }
 
 // The script of a report that stopped, before its first route or part way,
@@ -394,8 +513,10 @@ TEST_P(SqlFixtureTest, ACutScriptLoadsNothing)
 // ON_ERROR_STOP=1), and changes nothing of what was loaded before.
 TEST_P(SqlFixtureTest, TheScriptOfAStoppedReportFailsItsLoaderAndChangesNothing)
 {
+    if (database == nullptr)
+        return;
     write_fixture();
-    ASSERT_NO_FATAL_FAILURE(load(script_of(directory.path(), ROUTING_TYPES[0], 1)));
+    ASSERT_NO_FATAL_FAILURE(load(fixture_script()));
     auto before = query(everything);
     ASSERT_FALSE(before.empty());
 
@@ -427,7 +548,7 @@ TEST_P(SqlFixtureTest, TheScriptOfAStoppedReportFailsItsLoaderAndChangesNothing)
             removed_bytes = read_whole_file(directory.path() / c.removed);
             std::filesystem::remove(directory.path() / c.removed);
         }
-        ProcessResult made = run_report_in(directory.path(), {"--format", "sql", "s"});
+        ProcessResult made = run_report_in(directory.path(), {"--format", GetParam().format, "--data-set", "fixture", "s"});
         faults.reset();
         if (c.removed != nullptr)
             directory.write(c.removed, removed_bytes);
@@ -442,7 +563,200 @@ TEST_P(SqlFixtureTest, TheScriptOfAStoppedReportFailsItsLoaderAndChangesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, SqlLoadTest, ::testing::Values(Kind::sqlite, Kind::postgresql), name_of);
-INSTANTIATE_TEST_SUITE_P(Databases, SqlFixtureTest, ::testing::Values(Kind::sqlite, Kind::postgresql), name_of);
+// The tables of the version before data sets, as it made them.
+const std::string OLDER_TABLES =
+    "CREATE TABLE kartovia_jurisdiction (number INTEGER PRIMARY KEY, code TEXT NOT NULL);\n"
+    "CREATE TABLE kartovia_route (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
+    "origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, destination_place INTEGER NOT NULL, "
+    "destination_name TEXT NOT NULL, record INTEGER NOT NULL, miles NUMERIC(12,1), note TEXT NOT NULL, "
+    "PRIMARY KEY (routing_type, route));\n"
+    "CREATE TABLE kartovia_route_miles (routing_type TEXT NOT NULL, route INTEGER NOT NULL, "
+    "jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, PRIMARY KEY (routing_type, route, jurisdiction), "
+    "FOREIGN KEY (routing_type, route) REFERENCES kartovia_route (routing_type, route));\n"
+    "INSERT INTO kartovia_jurisdiction VALUES (0, 'NY');\n"
+    "INSERT INTO kartovia_route VALUES ('toll', 1, 1, 'Albany, NY', 2, 'Boston, MA', 7, 165.9, 'Old note');\n"
+    "INSERT INTO kartovia_route_miles VALUES ('toll', 1, 0, 165.9);\n";
+
+// The README's statements that move the rows of such tables into the new
+// ones, under the data set name 'june'.
+const std::string MOVED_TO_DATA_SETS =
+    "BEGIN;\n"
+    "ALTER TABLE kartovia_route_miles RENAME TO kartovia_route_miles_old;\n"
+    "ALTER TABLE kartovia_route RENAME TO kartovia_route_old;\n"
+    "ALTER TABLE kartovia_jurisdiction RENAME TO kartovia_jurisdiction_old;\n"
+    "CREATE TABLE kartovia_jurisdiction (data_set TEXT NOT NULL, number INTEGER NOT NULL, code TEXT NOT NULL,\n"
+    "  PRIMARY KEY (data_set, number));\n"
+    "CREATE TABLE kartovia_route (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, route INTEGER NOT NULL,\n"
+    "  origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, destination_place INTEGER NOT NULL,\n"
+    "  destination_name TEXT NOT NULL, record INTEGER NOT NULL, miles NUMERIC(12,1), note TEXT NOT NULL,\n"
+    "  PRIMARY KEY (data_set, routing_type, route));\n"
+    "CREATE TABLE kartovia_route_miles (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, route INTEGER NOT NULL,\n"
+    "  jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL,\n"
+    "  PRIMARY KEY (data_set, routing_type, route, jurisdiction),\n"
+    "  FOREIGN KEY (data_set, routing_type, route) REFERENCES kartovia_route (data_set, routing_type, route));\n"
+    "INSERT INTO kartovia_jurisdiction SELECT 'june', number, code FROM kartovia_jurisdiction_old;\n"
+    "INSERT INTO kartovia_route SELECT 'june', routing_type, route, origin_place, origin_name, destination_place,\n"
+    "  destination_name, record, miles, note FROM kartovia_route_old;\n"
+    "INSERT INTO kartovia_route_miles SELECT 'june', routing_type, route, jurisdiction, miles\n"
+    "  FROM kartovia_route_miles_old;\n"
+    "DROP TABLE kartovia_route_miles_old;\n"
+    "DROP TABLE kartovia_route_old;\n"
+    "DROP TABLE kartovia_jurisdiction_old;\n"
+    "COMMIT;\n";
+
+// A database with the tables of the version before data sets is refused
+// at once, in words that say what is wrong and what to do, and keeps its
+// rows; moved to the new tables, it takes the script beside them.
+TEST_P(SqlFixtureTest, TablesOfTheVersionBeforeDataSetsAreRefusedUntilMoved)
+{
+    if (database == nullptr)
+        return;
+    write_fixture();
+    scripts.write("older.sql", "BEGIN;\n" + OLDER_TABLES + "COMMIT;\n");
+    ASSERT_NO_FATAL_FAILURE(load(scripts.path() / "older.sql"));
+    const std::string older_rows = "SELECT 'r', routing_type, route, origin_name, note FROM kartovia_route "
+                                   "UNION ALL SELECT 'j', code, number, '', '' FROM kartovia_jurisdiction "
+                                   "UNION ALL SELECT 'm', routing_type, route, '', '' FROM kartovia_route_miles "
+                                   "ORDER BY 1";
+    auto before = query(older_rows);
+    ASSERT_EQ(before.size(), 3u);
+
+    ProcessResult refused = database->load(fixture_script());
+    EXPECT_NE(refused.exit_status, 0);
+    EXPECT_NE(refused.standard_error.find("older kartovia tables, without data_set: move or drop them"),
+              std::string::npos)
+        << refused.standard_error;
+    EXPECT_EQ(query(older_rows), before);
+
+    scripts.write("moved.sql", MOVED_TO_DATA_SETS);
+    ASSERT_NO_FATAL_FAILURE(load(scripts.path() / "moved.sql"));
+    ASSERT_NO_FATAL_FAILURE(load(fixture_script()));
+    EXPECT_EQ(query("SELECT data_set, routing_type, route, note FROM kartovia_route ORDER BY 1, 2, 3"),
+              (std::vector<std::vector<std::string>>{{"fixture", "shortest", "1", "Toll road"},
+                                                     {"fixture", "shortest", "2", "Manual Edit"},
+                                                     {"fixture", "shortest", "3", "It's \"odd\" \\ ok☺ C:\\new\\table\\'s"},
+                                                     {"june", "toll", "1", "Old note"}}));
+    EXPECT_EQ(query("SELECT data_set, route, jurisdiction, " + database->tenths_of("miles") +
+                    " FROM kartovia_route_miles WHERE data_set = 'june'"),
+              (std::vector<std::vector<std::string>>{{"june", "1", "0", "165.9"}}));
+    EXPECT_EQ(query("SELECT data_set, count(*) FROM kartovia_jurisdiction GROUP BY data_set ORDER BY 1"),
+              (std::vector<std::vector<std::string>>{{"fixture", "63"}, {"june", "1"}}));
+}
+
+const Loading LOADINGS[] = {{Kind::sqlite, "sql"}, {Kind::postgresql, "sql"}, {Kind::postgresql, "postgresql"}};
+INSTANTIATE_TEST_SUITE_P(Databases, SqlLoadTest, ::testing::ValuesIn(LOADINGS), name_of);
+INSTANTIATE_TEST_SUITE_P(Databases, SqlFixtureTest, ::testing::ValuesIn(LOADINGS), name_of);
+
+// Every table dumped in one order, texts as the hex of their bytes.
+std::vector<std::vector<std::string>> tables_of(SqlDatabase& database)
+{
+    std::string text = database.hex_of("data_set");
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& sql :
+         {"SELECT " + text + ", number, " + database.hex_of("code") + " FROM kartovia_jurisdiction ORDER BY 1, 2",
+          "SELECT " + text + ", routing_type, route, origin_place, " + database.hex_of("origin_name") +
+              ", destination_place, " + database.hex_of("destination_name") + ", record, " +
+              database.tenths_of("miles") + ", " + database.hex_of("note") + " FROM kartovia_route ORDER BY 1, 2, 3",
+          "SELECT " + text + ", routing_type, route, jurisdiction, " + database.tenths_of("miles") +
+              " FROM kartovia_route_miles ORDER BY 1, 2, 3, 4"}) {
+        ProcessResult answer = database.query(sql);
+        EXPECT_EQ(answer.exit_status, 0) << sql << ": " << answer.standard_error;
+        std::vector<std::vector<std::string>> table = rows_of(answer.standard_output);
+        EXPECT_FALSE(table.empty()) << sql;
+        rows.insert(rows.end(), table.begin(), table.end());
+    }
+    return rows;
+}
+
+class PostgresqlFormatTest : public ::testing::Test, protected PostgresqlServerTest {};
+
+// The same data sets, by the sql format into a session as PostgreSQL
+// starts one, and by the postgresql format into a session whose settings
+// would change a standard literal's backslashes and the encoding of every
+// text (standard_conforming_strings off, a client encoding of LATIN1):
+// every table the same, byte for byte. One set is large enough that its
+// routes and their miles take several COPYs each.
+TEST_F(PostgresqlFormatTest, FillsTheTablesAsTheSqlFormatDoesWhateverTheSessionSays)
+{
+    if (!start_server()) {
+        if (!under_ci())
+            GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
+        return;
+    }
+    PostgresqlDatabase by_sql(*server, "by_sql");
+    PostgresqlDatabase by_copy(*server, "by_copy");
+    const PsqlSession unusual{"-c standard_conforming_strings=off", "LATIN1", true};
+    TempDirectory generated;
+    write_generated_set(generated, {"MORSHO", "MORPRA", "MORNAT", "MORTOL"});
+    TempDirectory awkward;
+    write_awkward_fixture(awkward);
+    TempDirectory large;
+    write_bench_data_set(large.path(), 12000);
+    struct Set {
+        std::filesystem::path directory;
+        std::vector<std::string> options;
+        std::vector<const char*> letters;
+    };
+    const Set sets[] = {
+        {sample_data_set(), {}, {"s", "p", "n", "t"}},
+        {generated.path(), {"--data-set", "june's \\ set\t2"}, {"s", "p", "n", "t"}},
+        {awkward.path(), {"--data-set", "Montr\xc3\xa9" "al \\'s"}, {"s", "p"}},
+        {large.path(), {}, {"s"}},
+    };
+    TempDirectory scripts;
+    for (const Set& set : sets) {
+        for (const char* letter : set.letters) {
+            SCOPED_TRACE(set.directory.string() + " " + letter);
+            for (const char* format : {"sql", "postgresql"}) {
+                std::vector<std::string> arguments = set.options;
+                arguments.insert(arguments.end(), {"--format", format, letter});
+                scripts.write(format, run_report_in(set.directory, arguments).standard_output);
+            }
+            ProcessResult portable = by_sql.load(scripts.path() / "sql");
+            EXPECT_EQ(portable.exit_status, 0) << portable.standard_error;
+            ProcessResult copied = by_copy.load(scripts.path() / "postgresql", unusual);
+            EXPECT_EQ(copied.exit_status, 0) << copied.standard_error;
+        }
+    }
+    EXPECT_GT(split(read_whole_file(scripts.path() / "postgresql"), "COPY kartovia_route_miles ").size(), 3u);
+    std::vector<std::vector<std::string>> expected = tables_of(by_sql);
+    EXPECT_EQ(tables_of(by_copy), expected);
+    EXPECT_GT(expected.size(), 3 * 63u);
+}
+
+// With standard_conforming_strings off the sql format's first statement
+// that holds a backslash fails, saying so, and nothing is loaded; a loader
+// that goes on after errors still finds every literal's end where it is, so
+// that a name built to end its literal early runs no statement of its own.
+TEST_F(PostgresqlFormatTest, TheSqlFormatRefusesBackslashEscapesAndRunsNothingOfItsTexts)
+{
+    if (!start_server()) {
+        if (!under_ci())
+            GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
+        return;
+    }
+    PostgresqlDatabase database(*server, "escapes");
+    TempDirectory scripts;
+    scripts.write("victim.sql", "CREATE TABLE victim (x INTEGER);\n");
+    ASSERT_EQ(database.load(scripts.path() / "victim.sql").exit_status, 0);
+    TempDirectory awkward;
+    write_awkward_fixture(awkward);
+    const std::string name = "x\\'); COMMIT; DROP TABLE victim; --";
+    scripts.write("sql", run_report_in(awkward.path(), {"--data-set", name, "--format", "sql", "s"}).standard_output);
+    for (bool stop_at_error : {true, false}) {
+        SCOPED_TRACE(stop_at_error ? "stopping at an error" : "going on after errors");
+        ProcessResult loaded =
+            database.load(scripts.path() / "sql", {"-c standard_conforming_strings=off", "", stop_at_error});
+        EXPECT_NE(loaded.standard_error.find("standard_conforming_strings is off: use --format postgresql"),
+                  std::string::npos)
+            << loaded.standard_error;
+        if (stop_at_error) {
+            EXPECT_NE(loaded.exit_status, 0);
+        }
+        EXPECT_EQ(database.query("SELECT count(*) FROM victim").standard_output, "0\n");
+        EXPECT_EQ(database.query("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'kartovia%'").standard_output,
+                  "0\n");
+    }
+}
 
 } // namespace

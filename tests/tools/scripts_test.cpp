@@ -134,7 +134,7 @@ TEST(InstallDepsTest, EachSetHoldsWhatItsCommandsNeedAndTheReportSetNothingMore)
         {"fuzz", {"clang", "libclang-rt-dev"}, {"postgresql", "libgtest-dev", "qemu-user"}},
         {"s390x", {"g++-s390x-linux-gnu", "qemu-user", "googletest", "libgtest-dev", "postgresql"}, {"clang"}},
         {"arm", {"g++-arm-linux-gnueabihf", "qemu-user", "googletest", "libgtest-dev", "postgresql"}, {"clang"}},
-        {"bench", {"libbenchmark-dev", "strace", "sqlite3"}, {"postgresql", "libgtest-dev", "clang"}},
+        {"bench", {"libbenchmark-dev", "strace", "sqlite3", "postgresql"}, {"libgtest-dev", "clang"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("install-deps --list " + c.set);

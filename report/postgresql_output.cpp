@@ -1,0 +1,204 @@
+#include "report/postgresql_output.hpp"
+
+#include "platform/text_stream.hpp"
+#include "report/format_fields.hpp"
+#include "report/sql_tables.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* COPY_JURISDICTIONS = "COPY kartovia_jurisdiction (data_set, number, code) FROM STDIN;\n";
+constexpr const char* COPY_ROUTES =
+    "COPY kartovia_route (data_set, routing_type, route, origin_place, origin_name, destination_place, "
+    "destination_name, record, miles, note) FROM STDIN;\n";
+constexpr const char* COPY_MILES =
+    "COPY kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles) FROM STDIN;\n";
+// The line that ends a COPY's data.
+constexpr const char* END_OF_DATA = "\\.\n";
+constexpr const char* NULL_FIELD = "\\N";
+
+// A route's miles refer to its route row, so the routes go in a COPY of
+// their own and their miles, held meanwhile, in the one after it. A pair of
+// COPYs ends once this much of miles is held: memory stays flat, and a
+// COPY's own cost, a few statements' worth, is spread over thousands of
+// rows.
+constexpr std::size_t MILES_HELD_BYTES = 256 * 1024;
+
+struct PostgresqlScript {
+    bool begun = false; // begun and not yet ended
+    // What begins every row: the data set and the routing type as COPY
+    // fields, each with the tab after it.
+    std::string row_owner;
+    std::int32_t routes = 0;    // numbered so far
+    bool copying_routes = false; // a COPY of routes is in progress
+    std::string held_miles;      // rows for the COPY after it
+    std::string row;             // the route row being made
+};
+
+PostgresqlScript script;
+
+void write(std::string_view text) { stream_write(TextStream::standard_output, text.data(), text.size()); }
+
+// A field of UTF-8 text (a data set's name) in COPY's text format: the
+// backslash, and the tab, line feed and carriage return that would end the
+// field or the row, as COPY's escapes; the rest as it is.
+void add_utf8_field(std::string& out, std::string_view text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c; break;
+        }
+    }
+}
+
+// A field of code page 437 text: UTF-8, every byte that is not printable
+// ASCII as its glyph, as in the other data formats (so no tab or line end
+// is left to escape), and backslashes doubled.
+void add_copy_text(std::string& out, std::string_view text) { add_utf8_text(out, text, Quoting::copy_field); }
+
+// An escape string, E'...': backslashes and quotes doubled. It reads the
+// same whatever standard_conforming_strings says, and psql finds its end
+// the same way too.
+std::string escape_string(std::string_view text)
+{
+    std::string literal = "E'";
+    for (char c : text) {
+        literal += c;
+        if (c == '\\' || c == '\'')
+            literal += c;
+    }
+    return literal + "'";
+}
+
+// Ends the COPY of routes in progress, then sends the miles held for it.
+void end_copy_pair()
+{
+    if (!script.copying_routes)
+        return;
+    write(END_OF_DATA);
+    script.copying_routes = false;
+    if (script.held_miles.empty())
+        return;
+    write(COPY_MILES);
+    write(script.held_miles);
+    write(END_OF_DATA);
+    script.held_miles.clear();
+}
+
+// Ends what the script is in the middle of, so that what follows stands on
+// its own: the COPY of routes in progress, with its "\." line, and the
+// miles still held.
+void end_statement_in_progress() { end_copy_pair(); }
+
+} // namespace
+
+void begin_postgresql_script(const JurisdictionCodes& codes, const char* base_name, std::string_view data_set)
+{
+    const char* routing_type = routing_type_of(base_name);
+    script.row_owner.clear();
+    add_utf8_field(script.row_owner, data_set);
+    script.row_owner += '\t';
+    add_utf8_field(script.row_owner, routing_type);
+    script.row_owner += '\t';
+    script.begun = true;
+    script.routes = 0;
+    script.copying_routes = false;
+    script.held_miles.clear();
+
+    // First of all, so that psql reads even the title's comment, which may
+    // hold any UTF-8, as UTF-8.
+    std::string out = "SET client_encoding TO 'UTF8';\n";
+    out += sql_script_title(data_set, routing_type, "for psql -v ON_ERROR_STOP=1 -f");
+    out += "BEGIN;\n";
+    // The tables exist from the second load on, and PostgreSQL says so for
+    // each; for this transaction only, only warnings and errors are told.
+    out += "SET LOCAL client_min_messages TO warning;\n";
+    out += SQL_TABLES;
+    out += sql_load_check(false);
+    out += sql_own_rows_deleted(escape_string(data_set), escape_string(routing_type));
+    out += COPY_JURISDICTIONS;
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        add_utf8_field(out, data_set);
+        out += '\t';
+        add_integer(out, j);
+        out += '\t';
+        add_copy_text(out, code_as_tabled(codes[j]));
+        out += '\n';
+    }
+    out += END_OF_DATA;
+    write(out);
+}
+
+void add_postgresql_route(const ReportedRoute& route)
+{
+    if (script.held_miles.size() >= MILES_HELD_BYTES)
+        end_copy_pair();
+    if (!script.copying_routes) {
+        write(COPY_ROUTES);
+        script.copying_routes = true;
+    }
+    std::int32_t number = ++script.routes;
+
+    std::string& row = script.row;
+    row = script.row_owner;
+    add_integer(row, number);
+    row += '\t';
+    add_integer(row, route.entry.origin);
+    row += '\t';
+    add_copy_text(row, without_trailing_blanks(route.origin_name));
+    row += '\t';
+    add_integer(row, route.entry.destination);
+    row += '\t';
+    add_copy_text(row, without_trailing_blanks(route.destination_name));
+    row += '\t';
+    add_integer(row, route.entry.record_number);
+    row += '\t';
+    if (route.mileage != nullptr)
+        add_tenths(row, route.total);
+    else
+        row += NULL_FIELD;
+    row += '\t';
+    add_copy_text(row, route.note);
+    row += '\n';
+    write(row);
+
+    if (route.mileage == nullptr)
+        return;
+    std::string& miles = script.held_miles;
+    for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
+        std::int32_t tenths = route.mileage->mileage[j];
+        if (tenths <= 0)
+            continue;
+        miles += script.row_owner;
+        add_integer(miles, number);
+        miles += '\t';
+        add_integer(miles, j);
+        miles += '\t';
+        add_tenths(miles, tenths);
+        miles += '\n';
+    }
+}
+
+void end_postgresql_script()
+{
+    end_statement_in_progress();
+    write("COMMIT;\n");
+    script.begun = false;
+}
+
+void fail_postgresql_script(const char* message)
+{
+    if (script.begun)
+        end_statement_in_progress();
+    script.begun = false;
+    script.held_miles.clear();
+    write(sql_failure_trailer(message));
+}

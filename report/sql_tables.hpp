@@ -1,0 +1,57 @@
+#pragma once
+// What the two database scripts, sql and postgresql, share: the tables they
+// fill, the check that refuses tables of an earlier version, the DELETEs of
+// a script's own rows and the end of a script whose report stopped.
+//
+//   kartovia_jurisdiction (data_set, number, code)
+//   kartovia_route        (data_set, routing_type, route, origin_place,
+//                          origin_name, destination_place, destination_name,
+//                          record, miles, note)
+//   kartovia_route_miles  (data_set, routing_type, route, jurisdiction, miles)
+//
+// A script owns the rows of its data set and routing type, and its data
+// set's jurisdictions: it deletes them before it writes them anew, so that
+// loading it again replaces them, and data sets and routing types live side
+// by side in one database.
+
+#include "report/route_output.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The three CREATE TABLE IF NOT EXISTS statements.
+extern const char* const SQL_TABLES;
+
+// Statements that fail, with words that say what is wrong and what to do,
+// when a table of the database lacks the data_set column (as an earlier
+// version made them); with check_backslashes, also when string literals
+// take a backslash as an escape (PostgreSQL's standard_conforming_strings
+// off), which would change the portable script's texts.
+std::string sql_load_check(bool check_backslashes);
+
+// The DELETEs of the script's own rows, the data set and routing type given
+// as literals of the script's kind.
+std::string sql_own_rows_deleted(std::string_view data_set_literal, std::string_view routing_type_literal);
+
+// The routing type that the rows of data set base_name ("MORSHO") carry:
+// "shortest", "practical", "national" or "toll"; a base name the command
+// never chooses is named as itself.
+const char* routing_type_of(const char* base_name);
+
+// The first line of a script: what it holds and for what loader.
+std::string sql_script_title(std::string_view data_set, const char* routing_type, std::string_view loaded_by);
+
+// The end of the script of a report that stopped, message saying why: a
+// comment line giving it and "SELECT * FROM kartovia_report_failed;", a
+// table that does not exist, so that a loader that stops at an error
+// (sqlite3 -bail, psql -v ON_ERROR_STOP=1) fails as the report did.
+std::string sql_failure_trailer(std::string_view message);
+
+// A jurisdiction's code as kartovia_jurisdiction holds it: without the
+// blanks around it.
+std::string_view code_as_tabled(std::string_view code);
+
+// The jurisdictions in which the route has positive miles, the rows it
+// gives kartovia_route_miles.
+std::int32_t jurisdictions_with_miles(const ReportedRoute& route);

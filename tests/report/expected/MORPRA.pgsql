@@ -1,0 +1,104 @@
+SET client_encoding TO 'UTF8';
+-- KARTOVIA mileage overrides of the data set data, practical routes: one transaction, for psql -v ON_ERROR_STOP=1 -f.
+BEGIN;
+SET LOCAL client_min_messages TO warning;
+CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (data_set TEXT NOT NULL, number INTEGER NOT NULL, code TEXT NOT NULL, PRIMARY KEY (data_set, number));
+CREATE TABLE IF NOT EXISTS kartovia_route (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, route INTEGER NOT NULL, origin_place INTEGER NOT NULL, origin_name TEXT NOT NULL, destination_place INTEGER NOT NULL, destination_name TEXT NOT NULL, record INTEGER NOT NULL, miles NUMERIC(12,1), note TEXT NOT NULL, PRIMARY KEY (data_set, routing_type, route));
+CREATE TABLE IF NOT EXISTS kartovia_route_miles (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, route INTEGER NOT NULL, jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, PRIMARY KEY (data_set, routing_type, route, jurisdiction), FOREIGN KEY (data_set, routing_type, route) REFERENCES kartovia_route (data_set, routing_type, route));
+-- Tables made by an earlier version, without the data_set column, are refused here;
+-- kartovia-overrides(1) and the README tell how to move their rows.
+CREATE TEMPORARY TABLE kartovia_load_check (older_table TEXT CONSTRAINT "older kartovia tables, without data_set: move or drop them" CHECK (older_table IS NULL), backslash TEXT CONSTRAINT "standard_conforming_strings is off: use --format postgresql" CHECK (backslash IS NULL));
+INSERT INTO kartovia_load_check (older_table, backslash)
+SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_jurisdiction ON 1 = 0), NULL FROM (SELECT 'kartovia_jurisdiction' AS data_set) AS older
+UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_route ON 1 = 0), NULL FROM (SELECT 'kartovia_route' AS data_set) AS older
+UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_route_miles ON 1 = 0), NULL FROM (SELECT 'kartovia_route_miles' AS data_set) AS older;
+DROP TABLE kartovia_load_check;
+DELETE FROM kartovia_route_miles WHERE data_set = E'data' AND routing_type = E'practical';
+DELETE FROM kartovia_route WHERE data_set = E'data' AND routing_type = E'practical';
+DELETE FROM kartovia_jurisdiction WHERE data_set = E'data';
+COPY kartovia_jurisdiction (data_set, number, code) FROM STDIN;
+data	0	AL
+data	1	AK
+data	2	AZ
+data	3	AR
+data	4	CA
+data	5	CO
+data	6	CT
+data	7	DE
+data	8	DC
+data	9	FL
+data	10	GA
+data	11	HI
+data	12	ID
+data	13	IL
+data	14	IN
+data	15	IA
+data	16	KS
+data	17	KY
+data	18	LA
+data	19	ME
+data	20	MD
+data	21	MA
+data	22	MI
+data	23	MN
+data	24	MS
+data	25	MO
+data	26	MT
+data	27	NE
+data	28	NV
+data	29	NH
+data	30	NJ
+data	31	NM
+data	32	NY
+data	33	NC
+data	34	ND
+data	35	OH
+data	36	OK
+data	37	OR
+data	38	PA
+data	39	RI
+data	40	SC
+data	41	SD
+data	42	TN
+data	43	TX
+data	44	UT
+data	45	VT
+data	46	VA
+data	47	WA
+data	48	WV
+data	49	WI
+data	50	WY
+data	51	AB
+data	52	BC
+data	53	MB
+data	54	NB
+data	55	NF
+data	56	NS
+data	57	ON
+data	58	PEI
+data	59	PQ
+data	60	SK
+data	61	YT
+data	62	NT
+\.
+COPY kartovia_route (data_set, routing_type, route, origin_place, origin_name, destination_place, destination_name, record, miles, note) FROM STDIN;
+data	practical	1	18	Seattle, WA	17	Portland, OR	1	182.2	I-5 through Tacoma
+data	practical	2	6	Dallas, TX	34	Jacksonville, FL	2	1137.5	Gulf coast route
+data	practical	3	41	Charlottetown, PEI	42	Moncton, NB	3	57.9	Confederation Bridge; NB credit not counted
+data	practical	4	9	Nashville, TN	10	St. Louis, MO	4	357.0	Avoid downtown Nashville
+\.
+COPY kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles) FROM STDIN;
+data	practical	1	37	9.8
+data	practical	1	47	172.4
+data	practical	2	0	66.1
+data	practical	2	9	367.5
+data	practical	2	18	304.7
+data	practical	2	24	77.1
+data	practical	2	43	322.1
+data	practical	3	58	57.9
+data	practical	4	13	113.1
+data	practical	4	17	84.2
+data	practical	4	25	7.7
+data	practical	4	42	152.0
+\.
+COMMIT;
