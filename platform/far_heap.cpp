@@ -40,7 +40,9 @@ HeapState& heap()
 void* far_alloc(std::uint32_t size)
 {
     HeapState& state = heap();
-    if (size == 0 || size > far_free_bytes())
+    // On a 32-bit host the header and a size near 4 GiB would wrap round to
+    // a small allocation that claims to be a large one.
+    if (size == 0 || size > far_free_bytes() || size > std::numeric_limits<std::size_t>::max() - HEADER_SIZE)
         return nullptr;
     auto* raw = static_cast<unsigned char*>(std::malloc(HEADER_SIZE + size));
     if (raw == nullptr)

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -748,6 +749,21 @@ TEST(FarHeapTest, CountsBlocksAgainstTheCapacity)
     EXPECT_EQ(far_free_bytes(), 600u);
     far_free(second);
     EXPECT_EQ(far_free_bytes(), 1000u);
+    set_far_heap_capacity(saved);
+}
+
+// A 32-bit host cannot give a block of nearly 4 GiB with its header: such a
+// size is refused, never wrapped round to a small block that claims to be
+// a large one.
+TEST(FarHeapTest, ASizeThatWouldWrapWithItsHeaderIsRefused)
+{
+    if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t))
+        GTEST_SKIP() << "only a host whose sizes are 32 bits wide can wrap them";
+    std::uint32_t saved = far_heap_capacity();
+    set_far_heap_capacity(std::numeric_limits<std::uint32_t>::max());
+    for (std::uint32_t size : {std::numeric_limits<std::uint32_t>::max(), std::numeric_limits<std::uint32_t>::max() - 1u})
+        EXPECT_EQ(far_alloc(size), nullptr) << size;
+    EXPECT_EQ(far_free_bytes(), std::numeric_limits<std::uint32_t>::max());
     set_far_heap_capacity(saved);
 }
 
