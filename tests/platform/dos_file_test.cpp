@@ -500,6 +500,17 @@ TEST_F(DosFileKindTest, WritingTakesRegularFilesAndCharacterDevices)
     EXPECT_EQ(dos_write(null_device, "abc", 3), 3);
     EXPECT_EQ(dos_close(null_device), 0);
 
+    // A device, by a name on the drive or by its host path, never changes.
+    for (const char* name : {"null", "/dev/null"}) {
+        std::int16_t device = dos_open(name, DOS_WRITE_ONLY | DOS_BINARY);
+        ASSERT_GE(device, 0) << name;
+        EXPECT_EQ(dos_write(device, "abc", 3), 3);
+        DosFileChange change = dos_file_change(device);
+        EXPECT_FALSE(change.changed) << name;
+        EXPECT_FALSE(change.error) << name << ": " << dos_error_text(change.error);
+        dos_close(device);
+    }
+
     std::int16_t full_device = dos_open("full", DOS_READ_WRITE | DOS_BINARY);
     ASSERT_GE(full_device, 0);
     EXPECT_EQ(dos_seek(full_device, 10), 10);
@@ -807,6 +818,13 @@ TEST_F(DosFileTest, AHandleTellsWhetherItsFileChangedSinceItsOpen)
         {"renamed over", nothing, [&] { replace("0123456789"); }, true},
         {"removed", nothing, [&] { std::filesystem::remove(file); }, true},
         {"its directory renamed", nothing, [&] { std::filesystem::rename(directory, drive.path() / "OTHER"); }, true},
+        {"its directory replaced by a file",
+         nothing,
+         [&] {
+             std::filesystem::rename(directory, drive.path() / "OTHER");
+             drive.write("SUB", "a file now");
+         },
+         true},
         {"a hard-linked file replaced", [&] { std::filesystem::create_hard_link(file, elsewhere.path() / "kept"); },
          [&] { replace("0123456789"); }, true},
         // Opened through a link; the file itself untouched, the link then
@@ -1003,7 +1021,46 @@ TEST(FarHeapTest, CountsBlocksAgainstTheCapacity)
     EXPECT_EQ(far_free_bytes(), 600u);
     far_free(second);
     EXPECT_EQ(far_free_bytes(), 1000u);
+
+    // A capacity set below what is in use leaves nothing free, not the
+    // difference wrapped round.
+    void* held = far_alloc(600);
+    ASSERT_NE(held, nullptr);
+    set_far_heap_capacity(599);
+    EXPECT_EQ(far_free_bytes(), 0u);
+    EXPECT_EQ(far_alloc(1), nullptr);
+    set_far_heap_capacity(600);
+    EXPECT_EQ(far_free_bytes(), 0u);
+    far_free(held);
+    EXPECT_EQ(far_free_bytes(), 600u);
     set_far_heap_capacity(saved);
+}
+
+// Every reason in the words a message gives it.
+TEST(DosErrorTest, EveryReasonHasItsWords)
+{
+    const std::pair<DosError, const char*> cases[] = {
+        {{}, "no error"},
+        {host_error(ENOENT), "No such file or directory"},
+        {stand_in_error(DosReason::not_a_regular_file), "not a regular file"},
+        {stand_in_error(DosReason::unlistable_directory, EACCES),
+         "not found as written, and its directory cannot be listed to find it in another case (Permission denied)"},
+        {stand_in_error(DosReason::drive_root_removed), "the drive's root directory was removed"},
+        {stand_in_error(DosReason::same_file), "the destination is the source itself"},
+        {stand_in_error(DosReason::ended_early), "it ended early (it changed while it was read)"},
+        {stand_in_error(DosReason::changed), "it changed while it was read"},
+        {stand_in_error(DosReason::nothing_to_read), "there is nothing to read (it is empty, or no length was asked)"},
+        {stand_in_error(DosReason::no_memory), "it does not fit in memory"},
+        {stand_in_error(DosReason::short_write), "it took fewer bytes than it was given"},
+        {stand_in_error(DosReason::dangling_link, "/mnt/share/x"), "a symbolic link to /mnt/share/x, which does not exist"},
+        {stand_in_error(DosReason::fifo_without_reader, "5"),
+         "it is a FIFO that no program opened for reading within 5 seconds"},
+        {stand_in_error(DosReason::no_such_directory), "it does not exist"},
+        {stand_in_error(DosReason::not_a_directory), "it is not a directory"},
+        {stand_in_error(DosReason::unsearchable_directory, EACCES), "it cannot be searched (Permission denied)"},
+    };
+    for (const auto& [error, text] : cases)
+        EXPECT_EQ(dos_error_text(error), text);
 }
 
 } // namespace
