@@ -34,6 +34,9 @@ TEST_F(AlertTest, TheSettingsChooseBetweenSilenceTheBellAndATimedTone)
         {0, 440, {}, ""},
         // No frequency: the console's bell, one byte, and no wait.
         {100, 0, {}, "\x07"},
+        // The shortest alert of each kind.
+        {1, 0, {}, "\x07"},
+        {1, 440, {waited(1), sounded(440), waited(1), silenced()}, ""},
         {100, 440, {waited(1), sounded(440), waited(100), silenced()}, ""},
         {65535, 65535, {waited(1), sounded(65535), waited(65535), silenced()}, ""},
         // The lowest frequency whose timer divisor fits 16 bits.

@@ -2,8 +2,12 @@
 #include "console/rectangles.hpp"
 #include "tests/console/console_fixture.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -130,10 +134,89 @@ TEST_F(CellOutputTest, PutBlockTakesTheBufferRowAfterRowEvenWhereCellsAreCut)
     EXPECT_EQ(text_of(displayed_screen(), 23, 78, 2), "AB");
     EXPECT_EQ(text_of(displayed_screen(), 24, 78, 2), "DE");
 
+    // One column, one row, one cell.
+    fill_screen('.', 0x07);
+    put_block("ABC", 7, 1, 2, 40, 4, 40);
+    put_block("DEF", 7, 1, 10, 40, 10, 42);
+    put_block("G", 7, 1, 12, 40, 12, 40);
+    EXPECT_EQ(text_of(displayed_screen(), 2, 39, 3) + text_of(displayed_screen(), 3, 39, 3) +
+                  text_of(displayed_screen(), 4, 39, 3),
+              ".A..B..C.");
+    EXPECT_EQ(text_of(displayed_screen(), 10, 39, 5), ".DEF.");
+    EXPECT_EQ(text_of(displayed_screen(), 12, 39, 3), ".G.");
+
     fill_screen('.', 0x07);
     Screen before = displayed_screen();
     put_block("ABCDEF", 7, 1, 5, 12, 6, 10);
     put_block("ABCDEF", 7, 1, 6, 10, 5, 12);
+    EXPECT_EQ(displayed_screen(), before);
+}
+
+// Bytes with unreadable memory right before and right after them, so that a
+// routine that reads one byte too many stops the test there.
+class GuardedBytes {
+public:
+    GuardedBytes()
+    {
+        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* mapped = mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return;
+        base_ = static_cast<char*>(mapped);
+        mprotect(base_, page_, PROT_NONE);
+        mprotect(base_ + 2 * page_, page_, PROT_NONE);
+    }
+    ~GuardedBytes()
+    {
+        if (base_ != nullptr)
+            munmap(base_, 3 * page_);
+    }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    bool ready() const { return base_ != nullptr; }
+    // The first readable byte, and the first unreadable one after them.
+    char* start() const { return base_ + page_; }
+    char* end() const { return base_ + 2 * page_; }
+    // The text placed so that its last byte is the last readable one.
+    const char* ending_with(const std::string& text) const
+    {
+        char* at = end() - text.size();
+        std::memcpy(at, text.data(), text.size());
+        return at;
+    }
+
+private:
+    std::size_t page_ = 0;
+    char* base_ = nullptr;
+};
+
+// Text is read only as far as it is shown: up to the right edge and no
+// further, a text with no NUL before the edge included, and not at all when
+// nothing is shown.
+TEST_F(CellOutputTest, NoByteIsReadPastWhatIsShown)
+{
+    GuardedBytes guarded;
+    ASSERT_TRUE(guarded.ready());
+    const std::string eighty(80, 'x');
+    put_text(guarded.ending_with(eighty), 7, 0, 3, 0);
+    EXPECT_EQ(row_text(3), eighty);
+    put_text(guarded.ending_with("abcde"), 7, 0, 4, 75);
+    EXPECT_EQ(row_text(4), dots(75) + "abcde");
+    put_text(guarded.ending_with("ab\n"), 7, 0, 5, 77);
+    EXPECT_EQ(row_text(5), dots(77) + "ab.") << "the last byte shown is a newline";
+    put_text_n(guarded.ending_with("fgh"), 3, 7, 0, 6, 10);
+    EXPECT_EQ(row_text(6), dots(10) + "fgh" + dots(67));
+
+    Screen before = displayed_screen();
+    put_text(guarded.end(), 7, 0, 7, 80);
+    put_text(guarded.end(), 7, 0, 7, 200);
+    put_text_n(guarded.end(), 5, 7, 0, 7, 80);
+    put_text_n(guarded.start(), 0, 7, 0, 7, 10);
+    put_text_n(guarded.start(), -5, 7, 0, 7, 10);
+    put_text_n(guarded.end(), 0, 7, 0, 7, 10);
+    put_block(guarded.end(), 7, 0, 7, 12, 7, 10);
+    put_block(guarded.end(), 7, 0, 9, 10, 7, 10);
     EXPECT_EQ(displayed_screen(), before);
 }
 

@@ -266,6 +266,129 @@ TEST_F(PickListTest, TheSearchReadsNothingPastTheLastItem)
     EXPECT_EQ(bar_items(7, 49, 3), (std::vector<int>{1, 2}));
 }
 
+// The blanks skipped before an item's first byte are the six codes 9 to 13
+// and 32: the bytes either side of that run, 8 and 14, are an item's first.
+TEST_F(PickListTest, TheBlanksAreTabToCarriageReturnAndSpace)
+{
+    std::vector<char> items = items_of({"\tTa", "\nLf", "\x0BVt", "\x0C" "Ff", "\rCr", " Sp", "\x08" "Bs", "\x0E" "So"}, 4);
+    struct Case {
+        std::vector<KeyStroke> keys;
+        std::int16_t result;
+    };
+    const Case cases[] = {
+        {{typed('t')}, 1}, {{typed('l')}, 2}, {{typed('v')}, 3}, {{typed('f')}, 4},
+        {{typed('c')}, 5}, {{typed('s')}, 6}, {{typed('\x0E')}, 8},
+        {{typed('b'), KEY_ESC}, -1}, // byte 8 is no blank: no item begins with B
+    };
+    for (const Case& c : cases) {
+        for (KeyStroke key : c.keys)
+            script_keys({key});
+        EXPECT_EQ(pick(items, 7, 8, 4), c.result) << c.keys.front().character;
+    }
+}
+
+// The digits are 0 to 9, the ends included, and only letters fold: "{"
+// is not "[" in another case.
+TEST_F(PickListTest, TheDigitsAndLettersReachTheirEnds)
+{
+    struct Case {
+        std::vector<std::string> texts;
+        std::vector<KeyStroke> keys;
+        std::int16_t result;
+    };
+    const Case cases[] = {
+        {{"05", "00", "50"}, {typed('0'), typed('5')}, 1},
+        {{"90", "95", "59"}, {typed('9'), typed('5')}, 2},
+        {{"Zulu", "alpha", "[x"}, {typed('z')}, 1},
+        {{"zulu", "alpha", "[x"}, {typed('Z')}, 1},
+        {{"Zulu", "alpha", "[x"}, {typed('{'), KEY_ENTER}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> items = items_of(c.texts, 6);
+        for (KeyStroke key : c.keys)
+            script_keys({key});
+        EXPECT_EQ(pick(items, 3, 3, 6), c.result) << c.texts.front();
+    }
+}
+
+// An item's bytes are its own: an item of blanks only begins with nothing,
+// and a pair is never made with the next item's first byte.
+TEST_F(PickListTest, AnItemIsReadOnlyWithinItsOwnBytes)
+{
+    const std::vector<char> blanks_first = {' ', ' ', ' ', 'B', ' ', ' '};
+    script_keys({typed('b')});
+    EXPECT_EQ(pick(blanks_first, 1, 2, 3), 2) << "only the second item begins with B";
+
+    // "1" ends the first item; the second begins with "2".
+    const std::vector<char> pairs = {' ', '1', '2', 'x', '1', 'y'};
+    script_keys({typed('1'), typed('2'), KEY_ENTER});
+    EXPECT_EQ(pick(pairs, 2, 3, 2), 3);
+}
+
+// Only a digit is remembered: after a letter that several items begin with,
+// a digit is matched by itself.
+TEST_F(PickListTest, ALetterIsNeverRememberedForAPair)
+{
+    std::vector<char> items = items_of({"a1", "a2", "b"}, 4);
+    script_keys({typed('a'), typed('1'), KEY_ENTER});
+    EXPECT_EQ(pick(items, 1, 3, 4), 2);
+    EXPECT_EQ(bar_items(7, 49, 3), (std::vector<int>{1, 2, 2}));
+}
+
+// The pointer: a press on an item's row inside the frame moves the bar
+// there, a press on the item under the bar chooses it, the wheel moves the
+// bar as Up and Down do; the frame and the cells outside it take no press.
+// The pointer is shown while the list is up and hidden once it is gone.
+TEST_F(PickListTest, ThePointerMovesTheBarAndAPressOnTheBarChooses)
+{
+    // Three items of width 10: the box spans rows 7 to 11, columns 49 to 63.
+    struct Case {
+        const char* what;
+        std::vector<KeyOrPointer> inputs;
+        std::int16_t result;
+    };
+    auto press = [](int row, int column) {
+        return KeyOrPointer{{}, PointerEvent{PointerAction::press, static_cast<std::uint8_t>(row),
+                                             static_cast<std::uint8_t>(column)}};
+    };
+    auto wheel = [](PointerAction action) { return KeyOrPointer{{}, PointerEvent{action, 0, 0}}; };
+    const KeyOrPointer enter{KEY_ENTER, std::nullopt};
+    const Case cases[] = {
+        {"a press on another item, then on it", {press(10, 55), press(10, 55)}, 3},
+        {"a press on the bar's item", {press(9, 62)}, 2},
+        {"the item's row, just inside the frame", {press(8, 50), enter}, 1},
+        {"the frame and the cells outside it",
+         {press(8, 49), press(8, 63), press(7, 55), press(11, 55), press(12, 55), press(8, 48), press(8, 64),
+          press(0, 0), enter},
+         2},
+        {"the wheel, stopping at the ends",
+         {wheel(PointerAction::wheel_down), wheel(PointerAction::wheel_down), wheel(PointerAction::wheel_up),
+          enter},
+         2},
+        {"the wheel up past the first", {wheel(PointerAction::wheel_up), wheel(PointerAction::wheel_up), enter}, 1},
+    };
+    std::vector<char> items = items_of({"one", "two", "three"}, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<KeyOrPointer> inputs = c.inputs;
+        std::size_t next = 0;
+        std::vector<bool> shown;
+        set_pointer_source([&] {
+            shown.push_back(pc_pointer_shown());
+            if (next == inputs.size()) {
+                ADD_FAILURE() << "the list waited on after its last input";
+                return KeyOrPointer{KEY_ESC, std::nullopt};
+            }
+            return inputs[next++];
+        });
+        EXPECT_FALSE(pc_pointer_shown());
+        EXPECT_EQ(pick(items, 2, 3, 10), c.result);
+        EXPECT_EQ(next, inputs.size());
+        EXPECT_EQ(shown, std::vector<bool>(inputs.size(), true));
+        EXPECT_FALSE(pc_pointer_shown());
+    }
+}
+
 TEST_F(PickListTest, ArgumentsOutsideTheLimitsGiveMinusOneAndDrawNothing)
 {
     struct Case {

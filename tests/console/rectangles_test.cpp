@@ -80,6 +80,29 @@ TEST_F(RectanglesTest, AnInvertedRectangleSavesItsHeaderOnlyAndWritesNothing)
         fill_attr(1, 2, r[0], r[1], r[2], r[3]);
     }
     EXPECT_EQ(displayed_screen(), before);
+
+    // Corners past a signed byte that would read back as a rectangle with
+    // cells: the header says rows 127 down to -128 instead, so that a
+    // restore fetches nothing from beyond it (here a whole screen's room of
+    // bytes that would show if it did).
+    struct Wrapping {
+        std::int16_t top, left, bottom, right;
+        std::vector<std::uint8_t> header;
+    };
+    const Wrapping wrapping[] = {
+        {200, 10, 100, 20, {127, 10, 128, 20}},  // rows 200 to 100 read back as -56 to 100
+        {5, 200, 6, 100, {127, 200, 128, 100}}, // columns likewise
+        {-1, 10, -129, 20, {127, 10, 128, 20}}, // -129 reads back as 127
+    };
+    for (const Wrapping& w : wrapping) {
+        SCOPED_TRACE(testing::Message() << w.top << "," << w.left << " to " << w.bottom << "," << w.right);
+        std::vector<std::uint8_t> buffer = buffer_of(4 + TEXT_SCREEN_BYTES);
+        save_rect(buffer.data(), w.top, w.left, w.bottom, w.right);
+        EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 4), w.header);
+        EXPECT_EQ(buffer[4], 0xEE);
+        restore_rect(buffer.data());
+    }
+    EXPECT_EQ(displayed_screen(), before);
 }
 
 TEST_F(RectanglesTest, FillAttrSumsTheColoursAndKeepsTheCharacters)
@@ -145,6 +168,18 @@ TEST_F(RectanglesTest, RectanglesReachingOffTheScreenTouchOnlyItsCells)
     EXPECT_EQ(text_of(restored, 1, 0, 2), "ef");
     EXPECT_EQ(attr_of(restored, 1, 1), 0x16);
     EXPECT_EQ(text_of(restored, 0, 2, 78), text_of(after, 0, 2, 78)) << "nothing wraps to row 0";
+
+    // Rows -1 and 0 of columns 5 and 6: row -1 is skipped the same way.
+    const std::vector<std::uint8_t> from_above = {
+        0xFF, 5, 0, 6,
+        'g', 0x21, 'h', 0x22,
+        'i', 0x23, 'j', 0x24,
+    };
+    restore_rect(from_above.data());
+    Screen below = displayed_screen();
+    EXPECT_EQ(text_of(below, 0, 5, 2), "ij");
+    EXPECT_EQ(attr_of(below, 0, 6), 0x24);
+    EXPECT_EQ(text_of(below, 24, 5, 2), text_of(restored, 24, 5, 2)) << "nothing wraps to row 24";
 }
 
 } // namespace

@@ -45,7 +45,9 @@ TEST_F(VideoTest, ClearWindowTurnsTheColourIntoAnAttribute)
         std::uint8_t attribute;
     };
     // Negative: a whole attribute; otherwise a background on black, kept to 8 bits.
-    const Case cases[] = {{-7, 0x07}, {0, 0x00}, {1, 0x10}, {15, 0xF0}, {17, 0x10}, {-0x1E, 0x1E}};
+    const Case cases[] = {{-7, 0x07},   {0, 0x00},     {1, 0x10},     {15, 0xF0},   {17, 0x10},
+                          {-0x1E, 0x1E}, {-1, 0x01},    {-0x80, 0x80}, {-0xFF, 0xFF}, {-0x100, 0x00},
+                          {16, 0x00},    {-0x101, 0x01}};
     for (const Case& c : cases) {
         fill_screen('x', 0x4E);
         clear_window(2, 3, 4, 6, c.colour);

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,6 +94,33 @@ TEST(MergePathTest, RefusesAPathLongerThanItsBuffer)
     EXPECT_STREQ(path, "");
     std::string exact(62, 'n'); // 62 characters and a point: 63, the most that fits
     EXPECT_TRUE(merge_path(path, "", "", exact.c_str(), "."));
+
+    // 63 characters and the terminator fill the buffer; one more is refused
+    // whichever part brings it.
+    struct Case {
+        std::string drive, directory, name, extension;
+        const char* expected; // nullptr: refused
+    };
+    const std::string n63(63, 'n'), n62(62, 'n'), n61(61, 'n'), d62(62, 'd'), d61(61, 'd'), d60(60, 'd');
+    const Case cases[] = {
+        {"", "", n63, "", "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+        {"", "", n63, ".", nullptr},
+        {"", "", n62, "x", nullptr}, // the point put before the extension counts
+        {"", "", n61, "x", "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn.x"},
+        {"", d62, "", "", "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd\\"},
+        {"", d62, "n", "", nullptr},
+        {"", d62 + "/", "", "", "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd/"},
+        {"C", d60, "", "", "C:dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd\\"},
+        {"C", d61, "", "", nullptr},
+        {"C", d60, "n", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drive + "|" + c.directory + "|" + c.name + "|" + c.extension);
+        std::strcpy(path, "stale");
+        EXPECT_EQ(merge_path(path, c.drive.c_str(), c.directory.c_str(), c.name.c_str(), c.extension.c_str()),
+                  c.expected != nullptr);
+        EXPECT_STREQ(path, c.expected != nullptr ? c.expected : "");
+    }
 }
 
 TEST_F(FileAccessTest, LoadFileReadsInPiecesOf4096)
@@ -193,6 +224,64 @@ TEST_F(FileAccessTest, LoadFileSaysAFileThatChangedWhileItWasRead)
     }
 }
 
+// A whole load that meets more than one trouble says the one that tells
+// most: the drive's root removed, then a change of the file, then the read's
+// own stop; a change that cannot be told (a loop of links on the way to the
+// file's name) only after a read that went well.
+TEST_F(FileAccessTest, ALoadThatMeetsSeveralTroublesSaysTheOneThatTellsMost)
+{
+    struct Case {
+        const char* what;
+        bool ends_early; // the file's second piece gives nothing
+        std::function<void(const std::filesystem::path& root)> trouble;
+        LoadStop stop;
+        DosError error;
+    };
+    const auto loop_on_the_way = [](const std::filesystem::path& root) {
+        std::filesystem::rename(root / "SUB", root / "AWAY");
+        std::filesystem::create_symlink("SUB", root / "SUB");
+    };
+    const auto rewritten = [](const std::filesystem::path& root) {
+        std::ofstream(root / "SUB" / "BIG.DAT", std::ios::binary) << pattern(10000).substr(1) << '!';
+    };
+    const auto root_removed = [](const std::filesystem::path& root) { std::filesystem::remove_all(root); };
+    const Case cases[] = {
+        {"a loop of links on the way", false, loop_on_the_way, LoadStop::read_failed, host_error(ELOOP)},
+        {"a loop of links on the way, and the file ended early", true, loop_on_the_way, LoadStop::file_ended,
+         stand_in_error(DosReason::ended_early)},
+        {"rewritten, and the file ended early", true, rewritten, LoadStop::changed,
+         stand_in_error(DosReason::changed)},
+        {"the drive's root removed", false, root_removed, LoadStop::read_failed,
+         stand_in_error(DosReason::drive_root_removed)},
+        {"the drive's root removed, and the file ended early", true, root_removed, LoadStop::read_failed,
+         stand_in_error(DosReason::drive_root_removed)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory root;
+        set_drive_root(root.path().string());
+        root.write("SUB/BIG.DAT", pattern(10000));
+        root.set_in_the_past("SUB/BIG.DAT");
+        bool troubled = false;
+        set_dos_fault_hook([&](const DosCall& call) {
+            if (call.operation != DosOperation::read || call.position < 4096 || troubled)
+                return call.requested;
+            troubled = true;
+            c.trouble(root.path());
+            return c.ends_early ? 0 : call.requested;
+        });
+        Load load = try_load_file("", "sub", "big", ".dat");
+        set_dos_fault_hook(nullptr);
+        EXPECT_TRUE(troubled);
+        EXPECT_EQ(load.stop, c.stop);
+        EXPECT_EQ(load.error, c.error) << dos_error_text(load.error);
+        EXPECT_EQ(load.size, 10000);
+        ASSERT_NE(load.block, nullptr);
+        mem_free(load.block);
+    }
+    set_drive_root(drive.path().string());
+}
+
 // Each way a load falls short gives where it stopped and, whatever the
 // place, the reason as a DosError, which alone tells a failure.
 TEST_F(FileAccessTest, EveryLoadThatFallsShortSaysWhy)
@@ -209,6 +298,11 @@ TEST_F(FileAccessTest, EveryLoadThatFallsShortSaysWhy)
     auto record = [](std::int32_t offset, std::int32_t length) {
         return [=] { return try_load_record("", "", "big", ".dat", offset, length); };
     };
+    // 65,535 bytes: a record of the most that one read takes fits, with a byte to spare.
+    drive.write("large.dat", pattern(65535));
+    auto large_record = [](std::int32_t offset, std::int32_t length) {
+        return [=] { return try_load_record("", "", "large", ".dat", offset, length); };
+    };
     auto range = [](std::int32_t offset, std::int32_t length) {
         return [=] {
             std::int16_t handle = dos_open("big.dat", DOS_READ_ONLY | DOS_BINARY);
@@ -224,47 +318,56 @@ TEST_F(FileAccessTest, EveryLoadThatFallsShortSaysWhy)
         std::uint32_t memory; // what the far heap may still give; 0 for no limit
         LoadStop stop;
         DosError error;
+        std::int32_t bytes_read; // what the load holds when it stops
     };
     const Case cases[] = {
-        {"a whole file", whole, nullptr, 0, LoadStop::complete, {}},
+        {"a whole file", whole, nullptr, 0, LoadStop::complete, {}, 6000},
         {"a missing file", [] { return try_load_file("", "", "missing", ".dat"); }, nullptr, 0,
-         LoadStop::cannot_open, host_error(ENOENT)},
+         LoadStop::cannot_open, host_error(ENOENT), 0},
         {"a path too long", [&] { return try_load_file("", "", long_name.c_str(), ".dat"); }, nullptr, 0,
-         LoadStop::cannot_open, host_error(ENAMETOOLONG)},
+         LoadStop::cannot_open, host_error(ENAMETOOLONG), 0},
         {"an open that fails", whole, failing(DosOperation::open, 1, -1), 0, LoadStop::cannot_open,
-         host_error(EIO)},
+         host_error(EIO), 0},
         {"a length that cannot be taken", whole, failing(DosOperation::length, 1, -1), 0,
-         LoadStop::cannot_measure, host_error(EIO)},
+         LoadStop::cannot_measure, host_error(EIO), 0},
         {"an empty file", [] { return try_load_file("", "", "empty", ".dat"); }, nullptr, 0,
-         LoadStop::nothing_asked, stand_in_error(DosReason::nothing_to_read)},
+         LoadStop::nothing_asked, stand_in_error(DosReason::nothing_to_read), 0},
         {"a file too large for memory", whole, nullptr, 5999, LoadStop::no_memory,
-         stand_in_error(DosReason::no_memory)},
+         stand_in_error(DosReason::no_memory), 0},
         {"a read that fails", whole, failing(DosOperation::read, 2, -1), 0, LoadStop::read_failed,
-         host_error(EIO)},
+         host_error(EIO), 4096},
         {"a file that ends early", whole, failing(DosOperation::read, 2, 0), 0, LoadStop::file_ended,
-         stand_in_error(DosReason::ended_early)},
-        {"a whole record", record(64, 64), nullptr, 0, LoadStop::complete, {}},
+         stand_in_error(DosReason::ended_early), 4096},
+        {"a whole record", record(64, 64), nullptr, 0, LoadStop::complete, {}, 64},
+        {"the last whole record", record(5936, 64), nullptr, 0, LoadStop::complete, {}, 64},
         {"a record one byte short", record(5937, 64), nullptr, 0, LoadStop::file_ended,
-         stand_in_error(DosReason::ended_early)},
+         stand_in_error(DosReason::ended_early), 63},
+        {"a record of the most one read takes", large_record(1, 65534), nullptr, 0, LoadStop::complete, {}, 65534},
+        {"a record of one byte, the last", large_record(65534, 1), nullptr, 0, LoadStop::complete, {}, 1},
+        {"a record just past the end", large_record(65535, 1), nullptr, 0, LoadStop::file_ended,
+         stand_in_error(DosReason::ended_early), 0},
         {"a record of no length", record(0, 0), nullptr, 0, LoadStop::nothing_asked,
-         stand_in_error(DosReason::nothing_to_read)},
-        {"a record before the start", record(-64, 64), nullptr, 0, LoadStop::out_of_range, host_error(EINVAL)},
+         stand_in_error(DosReason::nothing_to_read), 0},
+        {"a record of a negative length", record(0, -1), nullptr, 0, LoadStop::out_of_range, host_error(EINVAL), 0},
+        {"a record before the start", record(-64, 64), nullptr, 0, LoadStop::out_of_range, host_error(EINVAL), 0},
+        {"a record one byte before the start", record(-1, 64), nullptr, 0, LoadStop::out_of_range,
+         host_error(EINVAL), 0},
         {"a record longer than one read", record(0, 65535), nullptr, 0, LoadStop::out_of_range,
-         host_error(EINVAL)},
+         host_error(EINVAL), 0},
         {"a record without memory", record(0, 64), nullptr, 63, LoadStop::no_memory,
-         stand_in_error(DosReason::no_memory)},
+         stand_in_error(DosReason::no_memory), 0},
         {"a record whose read fails", record(0, 64), failing(DosOperation::read, 1, -1), 0,
-         LoadStop::read_failed, host_error(EIO)},
-        {"a whole range", range(100, 5900), nullptr, 0, LoadStop::complete, {}},
+         LoadStop::read_failed, host_error(EIO), 0},
+        {"a whole range", range(100, 5900), nullptr, 0, LoadStop::complete, {}, 5900},
         {"a range past the end", range(100, 5901), nullptr, 0, LoadStop::file_ended,
-         stand_in_error(DosReason::ended_early)},
+         stand_in_error(DosReason::ended_early), 5900},
         {"a range of no length", range(0, 0), nullptr, 0, LoadStop::nothing_asked,
-         stand_in_error(DosReason::nothing_to_read)},
-        {"a range of a negative length", range(0, -1), nullptr, 0, LoadStop::out_of_range, host_error(EINVAL)},
+         stand_in_error(DosReason::nothing_to_read), 0},
+        {"a range of a negative length", range(0, -1), nullptr, 0, LoadStop::out_of_range, host_error(EINVAL), 0},
         {"a range whose seek fails", range(0, 10), failing(DosOperation::seek, 1, -1), 0,
-         LoadStop::read_failed, host_error(EIO)},
+         LoadStop::read_failed, host_error(EIO), 0},
         {"a range without memory", range(0, 6000), nullptr, 5999, LoadStop::no_memory,
-         stand_in_error(DosReason::no_memory)},
+         stand_in_error(DosReason::no_memory), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,6 +380,7 @@ TEST_F(FileAccessTest, EveryLoadThatFallsShortSaysWhy)
         EXPECT_EQ(load.stop, c.stop);
         EXPECT_EQ(load.error, c.error) << dos_error_text(load.error);
         EXPECT_EQ(load.failed(), c.stop != LoadStop::complete);
+        EXPECT_EQ(load.bytes_read, c.bytes_read);
         mem_free(load.block);
     }
 }
@@ -351,6 +455,64 @@ TEST_F(FileAccessTest, ReadAtReadsOnceAtTheOffset)
     EXPECT_EQ(read_at(handle, 0, buffer, 0), 0);
     EXPECT_EQ(read_at(-1, 0, buffer, 10), -1);
     dos_close(handle);
+}
+
+// One read moves at most 65,534 bytes: a longer length, or a negative one,
+// is refused before anything is read, whatever its low 16 bits say.
+TEST_F(FileAccessTest, ReadAtTakesOnlyTheLengthsOfOneRead)
+{
+    drive.write("large.dat", pattern(70000));
+    std::int16_t handle = dos_open("large.dat", DOS_READ_ONLY | DOS_BINARY);
+    ASSERT_GE(handle, 0);
+    struct Case {
+        std::int32_t length;
+        std::int32_t count;
+        DosError error;
+    };
+    const Case cases[] = {
+        {1, 1, {}},
+        {65533, 65533, {}},
+        {65534, 65534, {}},
+        {65535, -1, host_error(EINVAL)},
+        {65536, -1, host_error(EINVAL)},
+        {65536 + 10, -1, host_error(EINVAL)},
+        {-1, -1, host_error(EINVAL)},
+        {-65536 + 10, -1, host_error(EINVAL)},
+        {INT32_MIN, -1, host_error(EINVAL)},
+    };
+    std::vector<char> buffer(70000, '#');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::fill(buffer.begin(), buffer.end(), '#');
+        DosRead read = try_read_at(handle, 2, buffer.data(), c.length);
+        EXPECT_EQ(read.count, c.count);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read_at(handle, 2, buffer.data(), c.length), c.count);
+        std::size_t moved = static_cast<std::size_t>(std::max(c.count, 0));
+        EXPECT_EQ(std::string(buffer.data(), moved), pattern(2 + moved).substr(2));
+        EXPECT_EQ(buffer[moved], '#') << "nothing is read past the count";
+    }
+    dos_close(handle);
+}
+
+// The data directory, the separator and the name make at most 255
+// characters: one more is refused even when the file is there.
+TEST_F(FileAccessTest, OpenInDataDirTakesPathsOfUpTo255Characters)
+{
+    const std::string directory(250, 'd'); // a name of 250 characters, as the host allows
+    drive.write(directory + "/abcd", "four");
+    drive.write(directory + "/abcde", "five");
+    std::strcpy(data_dir, directory.c_str());
+    DosResult opened = try_open_in_data_dir("abcd", DOS_READ_ONLY);
+    ASSERT_FALSE(opened.failed()) << dos_error_text(opened.error);
+    dos_close(static_cast<std::int16_t>(opened.value));
+    EXPECT_EQ(try_open_in_data_dir("abcde", DOS_READ_ONLY).error, host_error(ENAMETOOLONG));
+    EXPECT_EQ(open_in_data_dir("abcde", DOS_READ_ONLY), -1);
+    // A data directory that fills its whole buffer, with no terminator, is
+    // refused without being read past.
+    std::memset(data_dir, 'd', sizeof data_dir);
+    EXPECT_EQ(try_open_in_data_dir("abcd", DOS_READ_ONLY).error, host_error(ENAMETOOLONG));
+    data_dir[0] = '\0';
 }
 
 TEST_F(FileAccessTest, OpenInDataDirPutsTheSeparatorAlways)

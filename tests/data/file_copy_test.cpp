@@ -314,6 +314,22 @@ if (operation != fault.operation || ++calls != fault.call)
         EXPECT_EQ(drive.read("stdout.txt"), DISK_FULL_MESSAGE);
         EXPECT_TRUE(same_bytes(drive.read("copy.bin"), "old" + bytes.substr(0, fault.kept)))
             << "the destination holds exactly what was written, in place";
+
+        // The same copy without the stop: the count is what the destination
+        // took, a failed write adding nothing.
+        drive.write("copy.bin", "old");
+        int calls = 0;
+        set_dos_fault_hook([&](const DosCall& call) {
+            if (call.operation != fault.operation || ++calls != fault.call)
+                return call.requested;
+            return fault.outcome;
+        });
+        CopyResult copy = try_copy_file("source.bin", "copy.bin");
+        set_dos_fault_hook(nullptr);
+        EXPECT_EQ(copy.stop, CopyStop::disk_full);
+        EXPECT_EQ(copy.error, fault.outcome < 0 ? host_error(EIO) : stand_in_error(DosReason::short_write));
+        EXPECT_EQ(copy.copied, static_cast<std::int32_t>(fault.kept));
+        EXPECT_EQ(copy.length, 10000);
     }
 }
 

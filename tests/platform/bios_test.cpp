@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,15 @@ TEST_F(BiosTest, TheCursorShapeAndPositionOfPageZeroAreSetAndRead)
     EXPECT_EQ(registers.dl(), 79);
     EXPECT_EQ(registers.ch(), 0x3F);
     EXPECT_EQ(registers.cl(), 0x2E);
+
+    // Another page's cursor stands at the top left; the shape is the one shape.
+    registers = RegisterBlock{};
+    registers.set_ah(VIDEO_READ_CURSOR);
+    registers.set_bh(1);
+    registers.dx = 0x1234;
+    software_interrupt(VIDEO_INTERRUPT, registers);
+    EXPECT_EQ(registers.dx, 0x0000);
+    EXPECT_EQ(registers.cx, 0x3F2E);
 }
 
 TEST_F(BiosTest, TheCursorIsVisibleOnlyOnTheScreenAndWithBitFiveOfTheStartLineClear)
@@ -204,6 +214,23 @@ TEST_F(BiosTest, ModeThreeBlanksTheDisplayedScreenAndHomesTheCursor)
     EXPECT_EQ(pc_cursor(), (CursorState{0, 0, 6, 7}));
 }
 
+// Only mode 3 is emulated: any other mode number changes nothing.
+TEST_F(BiosTest, AModeOtherThanThreeChangesNothing)
+{
+    fill(COLOUR_TEXT_SEGMENT, 'c', 0x4E);
+    set_pc_cursor_position(10, 20);
+    set_pc_cursor_shape(0x3F, 0x3F);
+    for (std::uint8_t mode : {0x00, 0x01, 0x02, 0x04, 0x07, 0x13, 0x83}) {
+        RegisterBlock registers;
+        registers.set_ah(VIDEO_SET_MODE);
+        registers.set_al(mode);
+        software_interrupt(VIDEO_INTERRUPT, registers);
+        EXPECT_EQ(cell_byte(COLOUR_TEXT_SEGMENT, 0, 0, 0), 'c') << int{mode};
+        EXPECT_EQ(cell_byte(COLOUR_TEXT_SEGMENT, 24, 79, 1), 0x4E) << int{mode};
+        EXPECT_EQ(pc_cursor(), (CursorState{10, 20, 0x3F, 0x3F})) << int{mode};
+    }
+}
+
 TEST_F(BiosTest, VideoMemoryLiesAtTheTwoAdapterSegmentsOnly)
 {
     EXPECT_EQ(pc_video_memory(0xB800).size(), 4000u);
@@ -214,6 +241,15 @@ TEST_F(BiosTest, VideoMemoryLiesAtTheTwoAdapterSegmentsOnly)
     EXPECT_EQ(pc_displayed_segment(), 0xB800);
     set_pc_equipment_word(0xFFFF);
     EXPECT_EQ(pc_displayed_segment(), 0xB000);
+    // Bits 4-5 alone choose: 11 is the monochrome adapter, 00, 01 and 10 colour.
+    const std::pair<std::uint16_t, std::uint16_t> words[] = {
+        {0x0000, 0xB800}, {0x0010, 0xB800}, {0x0020, 0xB800}, {0x0030, 0xB000},
+        {0xFFCF, 0xB800}, {0xFFDF, 0xB800}, {0xFFEF, 0xB800}, {0x0031, 0xB000},
+    };
+    for (const auto& [word, segment] : words) {
+        set_pc_equipment_word(word);
+        EXPECT_EQ(pc_displayed_segment(), segment) << std::hex << word;
+    }
 }
 
 TEST_F(BiosTest, ResetGivesThePowerOnState)
@@ -224,7 +260,10 @@ TEST_F(BiosTest, ResetGivesThePowerOnState)
     set_pc_cursor_position(9, 9);
     set_pc_cursor_shape(1, 2);
     set_key_source([] { return KeyStroke{'a', 0x1E}; });
+    set_pc_pointer_shown(true);
+    EXPECT_FALSE(pc_wait_for_key_or_pointer()) << "the key 'a' waits";
     reset_pc();
+    EXPECT_FALSE(pc_pointer_shown());
     for (std::uint16_t segment : {COLOUR_TEXT_SEGMENT, MONOCHROME_TEXT_SEGMENT}) {
         std::span<std::uint8_t> memory = pc_video_memory(segment);
         for (std::size_t offset = 0; offset < memory.size(); offset += TEXT_SCREEN_BYTES_PER_CELL) {
@@ -269,6 +308,41 @@ TEST_F(BiosTest, AnObserverMayReplaceItselfAndTheSourceWhileItRuns)
     });
     EXPECT_EQ(pc_wait_for_key().character, 'b');
     EXPECT_EQ(pc_wait_for_key().character, 'b');
+}
+
+// The keyboard holds one key: a wait for a key or the pointer that finds one
+// waiting asks nothing more, and the keyboard's read takes that key first.
+TEST_F(BiosTest, AKeyLeftWaitingIsTheNextKeyReadAndNoOtherWaitTakesItsPlace)
+{
+    std::vector<std::string> asked;
+    std::vector<KeyOrPointer> inputs = {
+        {KeyStroke{'a', 0x1E}, std::nullopt},
+        {KeyStroke{'b', 0x30}, std::nullopt},
+        {{}, PointerEvent{PointerAction::press, 3, 4}},
+    };
+    set_pointer_source([&] {
+        asked.push_back("pointer");
+        KeyOrPointer next = inputs.front();
+        inputs.erase(inputs.begin());
+        return next;
+    });
+    set_key_source([&] {
+        asked.push_back("key");
+        return KeyStroke{'k', 0x25};
+    });
+    EXPECT_FALSE(pc_wait_for_key_or_pointer());
+    EXPECT_FALSE(pc_wait_for_key_or_pointer()) << "'a' still waits";
+    EXPECT_EQ(pc_wait_for_key().character, 'a');
+    EXPECT_EQ(asked, (std::vector<std::string>{"pointer"}));
+    EXPECT_FALSE(pc_wait_for_key_or_pointer());
+    std::optional<PointerEvent> press = pc_wait_for_key_or_pointer();
+    EXPECT_FALSE(press) << "'b' waits";
+    EXPECT_EQ(pc_wait_for_key().character, 'b');
+    press = pc_wait_for_key_or_pointer();
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->row, 3);
+    EXPECT_EQ(press->column, 4);
+    EXPECT_EQ(pc_wait_for_key().character, 'k') << "with nothing waiting, the key source";
 }
 
 TEST_F(BiosTest, WaitingWithoutAKeySourceStopsWithAMessage)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -79,8 +80,11 @@ TEST(CodePage437Test, AsciiIsItselfTheNoBreakSpaceIs0xFFAndOtherCharactersAreNot
         char32_t character;
         std::optional<std::uint8_t> code;
     };
-    const std::array<Case, 9> cases{{
+    const std::array<Case, 12> cases{{
         {U'A', 0x41},
+        {U'\u007F', 0x7F}, // the last of ASCII, as itself
+        {U'\u0080', std::nullopt}, // the first past it, which no code shows
+        {U'\u00A1', 0xAD},
         {U' ', 0x20},
         {U'\r', 0x0D}, // a control character, not the picture shown for it
         {U'\0', 0x00},
@@ -138,6 +142,23 @@ TEST(Utf8Test, EncodesEachLengthAndReplacesWhatIsNoCharacter)
     EXPECT_EQ(utf8_encode(U'\U0001F600'), "\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8_encode(static_cast<char32_t>(0xD800)), "\xEF\xBF\xBD");
     EXPECT_EQ(utf8_encode(static_cast<char32_t>(0x110000)), "\xEF\xBF\xBD");
+    // Each length from its first code point to its last.
+    const std::pair<char32_t, std::string> edges[] = {
+        {0x0000, std::string(1, '\0')},
+        {0x007F, "\x7F"},
+        {0x0080, "\xC2\x80"},
+        {0x07FF, "\xDF\xBF"},
+        {0x0800, "\xE0\xA0\x80"},
+        {0xD7FF, "\xED\x9F\xBF"},
+        {0xDFFF, "\xEF\xBF\xBD"}, // the last surrogate
+        {0xE000, "\xEE\x80\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0xFFFFFFFF, "\xEF\xBF\xBD"},
+    };
+    for (const auto& [code_point, bytes] : edges)
+        EXPECT_EQ(utf8_encode(code_point), bytes) << "U+" << std::hex << static_cast<std::uint32_t>(code_point);
 }
 
 TEST(Utf8Test, DecodesOnlyWellFormedShortestSequences)
@@ -161,6 +182,26 @@ TEST(Utf8Test, DecodesOnlyWellFormedShortestSequences)
         {"\xED\xA0\x80", 0, 0},     // a surrogate
         {"\xF4\x90\x80\x80", 0, 0}, // past U+10FFFF
         {"\xFF", 0, 0},
+        // The first and last code point of each length.
+        {"\x7F", 0x7F, 1},
+        {"\xC2\x80", 0x80, 2},
+        {"\xDF\xBF", 0x7FF, 2},
+        {"\xE0\xA0\x80", 0x800, 3},
+        {"\xEF\xBF\xBF", 0xFFFF, 3},
+        {"\xF0\x90\x80\x80", 0x10000, 4},
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+        {"\xC1\xBF", 0, 0},         // 0x7F in two bytes, one too many
+        {"\xE0\x9F\xBF", 0, 0},     // 0x7FF in three
+        {"\xF0\x8F\xBF\xBF", 0, 0}, // 0xFFFF in four
+        // Either side of the surrogates.
+        {"\xED\x9F\xBF", 0xD7FF, 3},
+        {"\xED\xBF\xBF", 0, 0},
+        {"\xEE\x80\x80", 0xE000, 3},
+        // Cut one byte short at each length, and leads that begin no sequence.
+        {"\xE2\x95", 0, 0},
+        {"\xF0\x9F\x98", 0, 0},
+        {"\xF8\x88\x80\x80\x80", 0, 0},
+        {"\xFC\x84\x80\x80\x80\x80", 0, 0},
     };
     for (const Case& c : cases) {
         std::optional<DecodedCodePoint> decoded = utf8_decode_first(c.text);
@@ -171,6 +212,14 @@ TEST(Utf8Test, DecodesOnlyWellFormedShortestSequences)
         ASSERT_TRUE(decoded.has_value()) << "text of " << c.text.size() << " bytes";
         EXPECT_EQ(decoded->code_point, c.code_point);
         EXPECT_EQ(decoded->length, c.length);
+    }
+    // A text that ends inside a sequence is cut short even when the bytes
+    // after its end would complete it.
+    const std::string_view sequences[] = {"\xC3\xA9", "\xE2\x95\x94", "\xF0\x9F\x98\x80"};
+    for (std::string_view whole : sequences) {
+        ASSERT_TRUE(utf8_decode_first(whole).has_value());
+        for (std::size_t cut = 1; cut < whole.size(); ++cut)
+            EXPECT_FALSE(utf8_decode_first(whole.substr(0, cut)).has_value()) << cut << " of " << whole.size();
     }
 }
 

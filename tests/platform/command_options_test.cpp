@@ -42,6 +42,10 @@ TEST(CommandOptionsTest, AReadingThatStopsAtThePlainWordSaysWhereTheRestBegins)
         {{"-h", "--"}, "help= next 2"},
         {{"--bogus", "km", "-C"}, "[km] next 2: unknown option '--bogus'"},
         {{}, "next 0"},
+        // Every digit after "-" makes a plain word, the first and the last.
+        {{"-0", "-h"}, "[-0] next 1"},
+        {{"-9", "-h"}, "[-9] next 1"},
+        {{"-h", "-09x"}, "help= [-09x] next 2"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = c.words;
@@ -51,6 +55,44 @@ TEST(CommandOptionsTest, AReadingThatStopsAtThePlainWordSaysWhereTheRestBegins)
 
 // Each reading starts afresh, whatever the one before left behind: a "--",
 // a mistake, a reading stopped at a plain word.
+// A long option named by nothing at all begins every name, yet names none.
+TEST(CommandOptionsTest, ALongOptionWithAnEmptyNameIsUnknown)
+{
+    for (const std::string& word : {std::string("--="), std::string("--=csv")}) {
+        std::vector<std::string> words = {word, "s"};
+        EXPECT_EQ(described(read_options(TABLE, words)), "[s] next 2: unknown option '" + word + "'");
+    }
+}
+
+// The help's two columns: a left text that leaves two blanks before the
+// column shares its line with the description, one that leaves fewer has a
+// line of its own; each line of a description begins at the column.
+TEST(CommandOptionsTest, HelpRowsLineTheirDescriptionsUpAtTheColumn)
+{
+    const HelpRow rows[] = {
+        {"abcdef", "fits"},       // 2 + 6 + 2 blanks: the column, 10
+        {"abcdefg", "own line"},  // one blank short
+        {"ab", "one\ntwo"},
+        {"", ""},
+    };
+    EXPECT_EQ(help_columns(rows, 10), "  abcdef  fits\n"
+                                      "  abcdefg\n"
+                                      "          own line\n"
+                                      "  ab      one\n"
+                                      "          two\n"
+                                      "          \n");
+    // The options' own rows: their descriptions two blanks after the widest
+    // names ("-C, --directory DIR").
+    const CommandOption table[] = {
+        {"format", '\0', "FORMAT", "a format", "the format"},
+        {"directory", 'C', "DIR", "a directory", "run in DIR"},
+        {"help", 'h', "", "", "this text"},
+    };
+    EXPECT_EQ(option_rows(table), "  --format FORMAT      the format\n"
+                                  "  -C, --directory DIR  run in DIR\n"
+                                  "  -h, --help           this text\n");
+}
+
 TEST(CommandOptionsTest, ReadingsOneAfterAnotherDoNotMeet)
 {
     const std::vector<std::vector<std::string>> before = {

@@ -23,6 +23,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,17 +49,94 @@ protected:
 TEST_F(DosFileTest, TextModeDropsCarriageReturnsAndStopsAtControlZUntilSeek)
 {
     drive.write("notes.txt", std::string("ab\r\ncd\x1A" "ef", 9));
-    std::int16_t handle = dos_open("notes.txt", DOS_READ_ONLY);
+    // Neither flag is text mode, and so is the text flag itself.
+    for (std::uint16_t access : {DOS_READ_ONLY, std::uint16_t{DOS_READ_ONLY | DOS_TEXT}}) {
+        SCOPED_TRACE(access);
+        std::int16_t handle = dos_open("notes.txt", access);
+        ASSERT_GE(handle, 0);
+        EXPECT_EQ(read_all(handle, 64), "ab\ncd");
+        char byte = 0;
+        EXPECT_EQ(dos_read(handle, &byte, 1), 0) << "no data after Ctrl-Z until a seek";
+        // The position was put back onto the Ctrl-Z itself.
+        EXPECT_EQ(dos_seek(handle, 7), 7);
+        EXPECT_EQ(read_all(handle, 64), "ef");
+        EXPECT_EQ(dos_seek(handle, 6), 6);
+        EXPECT_EQ(dos_read(handle, &byte, 1), 0);
+        EXPECT_EQ(dos_close(handle), 0);
+    }
+}
+
+// The Ctrl-Z a text read stopped at holds the handle until its next seek or
+// positioned read, whatever is written meanwhile: a write of the handle
+// itself goes onto the Ctrl-Z, where the read put the position back, and
+// one of another handle that overwrites it gives no data either.
+TEST_F(DosFileTest, TheControlZStateLastsThroughLaterReadsAndWritesUntilASeek)
+{
+    drive.write("notes.txt", std::string("ab\r\ncd\x1A" "ef", 9));
+    std::int16_t handle = dos_open("notes.txt", DOS_READ_WRITE);
     ASSERT_GE(handle, 0);
     EXPECT_EQ(read_all(handle, 64), "ab\ncd");
-    char byte = 0;
-    EXPECT_EQ(dos_read(handle, &byte, 1), 0) << "no data after Ctrl-Z until a seek";
-    // The position was put back onto the Ctrl-Z itself.
-    EXPECT_EQ(dos_seek(handle, 7), 7);
-    EXPECT_EQ(read_all(handle, 64), "ef");
+    EXPECT_EQ(dos_write(handle, "X", 1), 1);
+    EXPECT_EQ(drive.read("notes.txt"), "ab\r\ncdXef") << "the write replaced the Ctrl-Z";
+    char buffer[8] = {};
+    EXPECT_EQ(dos_read(handle, buffer, 8), 0) << "still no data after the write";
     EXPECT_EQ(dos_seek(handle, 6), 6);
-    EXPECT_EQ(dos_read(handle, &byte, 1), 0);
+    EXPECT_EQ(read_all(handle, 64), "Xef");
+
+    // Another handle overwrites the Ctrl-Z the first one stopped at.
+    drive.write("notes.txt", std::string("ab\r\ncd\x1A" "ef", 9));
+    EXPECT_EQ(dos_seek(handle, 0), 0);
+    EXPECT_EQ(read_all(handle, 64), "ab\ncd");
+    std::int16_t other = dos_open("notes.txt", DOS_READ_WRITE | DOS_BINARY);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(dos_seek(other, 6), 6);
+    EXPECT_EQ(dos_write(other, "Y", 1), 1);
+    dos_close(other);
+    EXPECT_EQ(dos_read(handle, buffer, 8), 0);
+
+    // A positioned read is a seek: it clears the state, and the reads after
+    // it go on from where it ended.
+    DosRead positioned = try_dos_read_at(handle, 7, buffer, 1);
+    EXPECT_EQ(positioned.count, 1);
+    EXPECT_EQ(buffer[0], 'e');
+    EXPECT_EQ(read_all(handle, 64), "f");
+    positioned = try_dos_read_at(handle, 0, buffer, 8);
+    EXPECT_EQ(positioned.count, 7);
+    EXPECT_EQ(std::string(buffer, 7), "ab\ncdYe");
     EXPECT_EQ(dos_close(handle), 0);
+}
+
+// The text rule over stored bytes: carriage returns dropped, the text ended
+// by the first Ctrl-Z, what was taken counted up to it.
+TEST(DosTextTest, CarriageReturnsAreDroppedAndTheFirstControlZEndsTheText)
+{
+    struct Case {
+        std::string stored;
+        std::int32_t count; // bytes handed over; the stored length unless negative
+        std::string text;
+        std::int32_t taken;
+        bool at_control_z;
+    };
+    const Case cases[] = {
+        {"", 0, "", 0, false},
+        {"abc", 3, "abc", 3, false},
+        {"a\r\nb", 4, "a\nb", 4, false},
+        {"\r\r\r", 3, "", 3, false},
+        {"\x1A", 1, "", 0, true},
+        {"ab\x1A", 3, "ab", 2, true},
+        {"a\rb\x1A" "c\r\x1A", 7, "ab", 3, true},
+        {"\r\x1A\r", 3, "", 1, true},
+        {"ab\x1A", 2, "ab", 2, false}, // the Ctrl-Z lies past the count
+        {"abc", -1, "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.stored) + " of " + std::to_string(c.count));
+        std::string bytes = c.stored;
+        DosText text = as_dos_text(reinterpret_cast<std::uint8_t*>(bytes.data()), c.count);
+        EXPECT_EQ(bytes.substr(0, static_cast<std::size_t>(text.kept)), c.text);
+        EXPECT_EQ(text.taken, c.taken);
+        EXPECT_EQ(text.at_control_z, c.at_control_z);
+    }
 }
 
 TEST_F(DosFileTest, BinaryModeReturnsBytesAsStored)
@@ -76,6 +154,8 @@ TEST_F(DosFileTest, PathsResolveCaseInsensitivelyAndStayOnTheDrive)
 {
     drive.write("DATA/GEOCODE.ALP", "upper");
     drive.write("top.txt", "top");
+    drive.write("AZ.TXT", "az");
+    drive.write("[A]@.TXT", "brackets");
     struct Case {
         const char* path;
         const char* content; // nullptr: the open fails
@@ -86,6 +166,10 @@ TEST_F(DosFileTest, PathsResolveCaseInsensitivelyAndStayOnTheDrive)
         {"/top.txt", "top"},             {"../../../top.txt", "top"},
         {"..\\..\\TOP.TXT", "top"},       {"data/missing.txt", nullptr},
         {"missing/top.txt", nullptr},    {"data", nullptr},
+        {"az.txt", "az"},                {"aZ.tXT", "az"},
+        // Only the letters fold: "{" and "`" are not "[" and "@" in another case.
+        {"[a]@.txt", "brackets"},        {"{a}@.txt", nullptr},
+        {"[a]`.txt", nullptr},
     };
     for (const Case& c : cases) {
         std::int16_t handle = dos_open(c.path, DOS_READ_ONLY | DOS_BINARY);
@@ -155,6 +239,75 @@ TEST_F(DosFileTest, FailedHandleAndBadArgumentsGiveMinusOne)
     EXPECT_EQ(dos_seek(handle, -1), -1);
     EXPECT_EQ(dos_close(handle), 0);
     EXPECT_EQ(dos_close(handle), -1) << "a closed handle is no longer open";
+
+    // Handles that were never opened: those of the standard devices, the
+    // one after the last opened, the ends of the range.
+    std::int16_t first = dos_open("a", DOS_READ_ONLY);
+    std::int16_t second = dos_open("a", DOS_READ_ONLY);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(second, first + 1);
+    for (int never : {0, 1, 2, 3, 4, second + 1, second + 2, INT16_MAX, INT16_MIN}) {
+        auto unopened = static_cast<std::int16_t>(never);
+        SCOPED_TRACE(never);
+        EXPECT_EQ(try_dos_read(unopened, &byte, 1).error, host_error(EBADF));
+        EXPECT_EQ(try_dos_write(unopened, &byte, 1).error, host_error(EBADF));
+        EXPECT_EQ(try_dos_seek(unopened, 0).error, host_error(EBADF));
+        EXPECT_EQ(try_dos_length(unopened).error, host_error(EBADF));
+        EXPECT_EQ(try_dos_close(unopened).error, host_error(EBADF));
+    }
+    // As on DOS, an open takes the lowest number that is free.
+    EXPECT_EQ(dos_close(first), 0);
+    EXPECT_EQ(dos_open("a", DOS_READ_ONLY), first);
+    dos_close(first);
+    dos_close(second);
+}
+
+// The rest of the access word: an existing file cut to nothing, and a
+// create that must make the file, which one of the name in any case stops.
+TEST_F(DosFileTest, TruncateEmptiesTheFileAndExclusiveCreatesOnlyANewOne)
+{
+    drive.write("old.txt", "old content");
+    std::int16_t handle = dos_open("OLD.TXT", DOS_WRITE_ONLY | DOS_BINARY | DOS_TRUNCATE);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(dos_file_length(handle), 0);
+    EXPECT_EQ(dos_write(handle, "new", 3), 3);
+    dos_close(handle);
+    EXPECT_EQ(drive.read("old.txt"), "new");
+
+    const std::uint16_t exclusive = DOS_WRITE_ONLY | DOS_BINARY | DOS_CREATE | DOS_EXCLUSIVE;
+    for (const char* taken : {"old.txt", "OLD.TXT"}) {
+        EXPECT_EQ(try_dos_open(taken, exclusive).error, host_error(EEXIST)) << taken;
+        EXPECT_EQ(drive.read("old.txt"), "new");
+    }
+    handle = dos_open("Fresh.Txt", exclusive);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(dos_write(handle, "fresh", 5), 5);
+    dos_close(handle);
+    EXPECT_EQ(drive.read("Fresh.Txt"), "fresh");
+}
+
+// A length is a signed 32-bit figure: a file of 2,147,483,647 bytes has
+// one, a byte more has none (sparse files, so no disk is filled).
+TEST_F(DosFileTest, AFileLengthIsTakenUpToTheLargest32BitFigure)
+{
+    drive.write("large.bin", "");
+    const std::pair<std::uintmax_t, DosResult> cases[] = {
+        {INT32_MAX - 1u, {INT32_MAX - 1, {}}},
+        {INT32_MAX, {INT32_MAX, {}}},
+        {INT32_MAX + 1u, {-1, host_error(EOVERFLOW)}},
+    };
+    for (const auto& [size, expected] : cases) {
+        SCOPED_TRACE(size);
+        std::filesystem::resize_file(drive.path() / "large.bin", size);
+        std::int16_t handle = dos_open("large.bin", DOS_READ_ONLY | DOS_BINARY);
+        ASSERT_GE(handle, 0);
+        DosResult length = try_dos_length(handle);
+        EXPECT_EQ(length.value, expected.value);
+        EXPECT_EQ(length.error, expected.error);
+        EXPECT_EQ(dos_file_length(handle), expected.value);
+        dos_close(handle);
+    }
+    std::filesystem::remove(drive.path() / "large.bin");
 }
 
 // A host read that comes up short is gone on with from where it stopped,
@@ -258,9 +411,14 @@ TEST_F(DosFileTest, AppendHandlesWriteAtTheEndAndReadFromThere)
     char byte = 0;
     EXPECT_EQ(dos_read(first, &byte, 1), 0) << "after a write the handle stands at the end";
     EXPECT_EQ(read_at_position(first, 0, 16), "xyzabcde");
+    // A positioned read after a write starts where it is told, not at the end.
+    EXPECT_EQ(dos_write(first, "f", 1), 1);
+    char bytes[16] = {};
+    EXPECT_EQ(try_dos_read_at(first, 2, bytes, sizeof bytes).count, 7);
+    EXPECT_EQ(std::string(bytes, 7), "zabcdef");
     dos_close(first);
     dos_close(second);
-    EXPECT_EQ(drive.read("log.txt"), "xyzabcde");
+    EXPECT_EQ(drive.read("log.txt"), "xyzabcdef");
 }
 
 TEST_F(DosFileTest, TextReadsStopAtControlZInALaterPiece)
@@ -342,6 +500,17 @@ TEST_F(DosFileKindTest, WritingTakesRegularFilesAndCharacterDevices)
     ASSERT_GE(null_device, 0);
     EXPECT_EQ(dos_write(null_device, "abc", 3), 3);
     EXPECT_EQ(dos_close(null_device), 0);
+
+    // A device, by a name on the drive or by its host path, never changes.
+    for (const char* name : {"null", "/dev/null"}) {
+        std::int16_t device = dos_open(name, DOS_WRITE_ONLY | DOS_BINARY);
+        ASSERT_GE(device, 0) << name;
+        EXPECT_EQ(dos_write(device, "abc", 3), 3);
+        DosFileChange change = dos_file_change(device);
+        EXPECT_FALSE(change.changed) << name;
+        EXPECT_FALSE(change.error) << name << ": " << dos_error_text(change.error);
+        dos_close(device);
+    }
 
     std::int16_t full_device = dos_open("full", DOS_READ_WRITE | DOS_BINARY);
     ASSERT_GE(full_device, 0);
@@ -481,6 +650,97 @@ INSTANTIATE_TEST_SUITE_P(RecentOrLongUnchanged, DirectoryListingTest, ::testing:
                              return info.param ? "LongUnchanged" : "Recent";
                          });
 
+// A drive prefix alone, or a separator alone, names the drive's root; a
+// path that holds a NUL byte names nothing, as no DOS name can hold one.
+TEST_F(DosFileTest, ADrivePrefixOrASeparatorAloneNamesTheRootAndANulNamesNothing)
+{
+    drive.write("DATA/GEOCODE.ALP", "upper");
+    drive.write("top.txt", "top");
+    const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+        {"", ""},
+        {"C:", ""},
+        {"c:\\", ""},
+        {"/", ""},
+        {"C:data\\geocode.alp", "DATA/GEOCODE.ALP"},
+        {"C:/DATA/", "DATA"},
+        {":", std::nullopt}, // a colon as the first character is no drive
+        {std::string_view("top.txt\0", 8), std::nullopt},
+        {std::string_view("top.txt\0/x", 10), std::nullopt},
+        {std::string_view("\0top.txt", 8), std::nullopt},
+    };
+    for (const auto& [path, below_root] : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(path)));
+        EXPECT_EQ(resolve_below_root(path, true), below_root);
+    }
+    // Nor is a NUL byte the name of a file yet to be made.
+    EXPECT_EQ(resolve_below_root("new.txt", false), "new.txt");
+    EXPECT_EQ(resolve_below_root(std::string_view("new.txt\0x", 9), false), std::nullopt);
+    EXPECT_EQ(resolve_below_root(std::string_view("data/new\0.txt", 13), false), std::nullopt);
+    for (std::string_view with_nul : {std::string_view("top.txt\0", 8), std::string_view("top.txt\0x", 9)}) {
+        EXPECT_EQ(dos_file_size(with_nul), -1);
+        HostOpen opened = open_dos_path(with_nul, O_RDONLY, 0);
+        EXPECT_EQ(opened.descriptor, -1);
+        EXPECT_EQ(opened.error, host_error(ENOENT));
+    }
+    EXPECT_EQ(dos_file_size("top.txt"), 3);
+}
+
+// The drive's root is named without trailing separators, but "/" stays "/".
+TEST(DriveRootTest, TrailingSlashesAreDroppedDownToTheRootOfTheHost)
+{
+    const std::string before = drive_root();
+    const std::pair<std::string, std::string> cases[] = {
+        {"/tmp/", "/tmp"}, {"/tmp///", "/tmp"}, {"/tmp", "/tmp"}, {"/", "/"}, {"///", "/"}, {"data/", "data"},
+    };
+    for (const auto& [given, kept] : cases) {
+        set_drive_root(given);
+        EXPECT_EQ(drive_root(), kept) << given;
+    }
+    set_drive_root(before);
+}
+
+// A directory on the way that a kept listing spells, gone while its
+// parent's stamp reads as before (put back, or within one tick of a coarse
+// clock): the open finds it again through new listings.
+TEST_F(DosFileTest, ADirectoryGoneUnderAnUnchangedStampIsLookedForInNewListings)
+{
+    drive.write("SUB/INNER.TXT", "old inner");
+    std::int16_t handle = dos_open("sub/inner.txt", DOS_READ_ONLY | DOS_BINARY);
+    ASSERT_GE(handle, 0);
+    dos_close(handle);
+    struct stat root {};
+    ASSERT_EQ(::stat(drive.path().c_str(), &root), 0);
+    std::filesystem::rename(drive.path() / "SUB", drive.path() / "MOVED");
+    drive.write("Sub/Inner.txt", "new inner");
+    const timespec stamp[2] = {root.st_atim, root.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, drive.path().c_str(), stamp, 0), 0);
+    handle = dos_open("sub/inner.txt", DOS_READ_ONLY | DOS_BINARY);
+    ASSERT_GE(handle, 0) << dos_last_error_text();
+    EXPECT_EQ(read_all(handle, 64), "new inner");
+    dos_close(handle);
+}
+
+// A listing taken too soon after its directory's last change proves no name
+// absent: a name added in another case under the same stamp is looked for
+// in one new listing. (The stamp is put in the future, so that the listing
+// is too soon however slowly the test runs.)
+TEST_F(DosFileTest, ANameMissedInAListingTooYoungToProveItAbsentIsLookedForAgain)
+{
+    drive.write("Seed.txt", "seed");
+    const timespec ahead{time(nullptr) + 3600, 0};
+    const timespec stamp[2] = {ahead, ahead};
+    ASSERT_EQ(::utimensat(AT_FDCWD, drive.path().c_str(), stamp, 0), 0);
+    std::int16_t handle = dos_open("SEED.TXT", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0);
+    dos_close(handle);
+    drive.write("Late.Txt", "late");
+    ASSERT_EQ(::utimensat(AT_FDCWD, drive.path().c_str(), stamp, 0), 0);
+    handle = dos_open("LATE.TXT", DOS_READ_ONLY);
+    ASSERT_GE(handle, 0) << dos_last_error_text();
+    EXPECT_EQ(read_all(handle, 64), "late");
+    dos_close(handle);
+}
+
 // A directory is listed once while its stamp stays. The limit that comes
 // with it, as documented: a name added in another case with the stamp put
 // back as it was may be missed until the stamp moves on; the spelling as
@@ -559,6 +819,13 @@ TEST_F(DosFileTest, AHandleTellsWhetherItsFileChangedSinceItsOpen)
         {"renamed over", nothing, [&] { replace("0123456789"); }, true},
         {"removed", nothing, [&] { std::filesystem::remove(file); }, true},
         {"its directory renamed", nothing, [&] { std::filesystem::rename(directory, drive.path() / "OTHER"); }, true},
+        {"its directory replaced by a file",
+         nothing,
+         [&] {
+             std::filesystem::rename(directory, drive.path() / "OTHER");
+             drive.write("SUB", "a file now");
+         },
+         true},
         {"a hard-linked file replaced", [&] { std::filesystem::create_hard_link(file, elsewhere.path() / "kept"); },
          [&] { replace("0123456789"); }, true},
         // Opened through a link; the file itself untouched, the link then
@@ -657,7 +924,13 @@ TEST_F(DosFileTest, ANameInADirectoryThatCannotBeListedSaysWhy)
     std::filesystem::permissions(drive.path() / "SUB", std::filesystem::perms::owner_exec);
     if (std::optional<UnprivilegedUser> user = unprivileged_user_for(drive.path()))
         as_user(*user, [] {
-            std::int16_t handle = dos_open("SUB/INNER.TXT", DOS_READ_ONLY);
+            // The directory found in another case through its listed parent,
+            // the name in it as written (before any listing is kept, so that
+            // only the listings find it).
+            std::int16_t handle = dos_open("sub/INNER.TXT", DOS_READ_ONLY);
+            EXPECT_GE(handle, 0) << dos_last_error_text();
+            dos_close(handle);
+            handle = dos_open("SUB/INNER.TXT", DOS_READ_ONLY);
             EXPECT_GE(handle, 0);
             dos_close(handle);
             EXPECT_EQ(dos_open("SUB/inner.txt", DOS_READ_ONLY), -1);
@@ -749,6 +1022,18 @@ TEST(FarHeapTest, CountsBlocksAgainstTheCapacity)
     EXPECT_EQ(far_free_bytes(), 600u);
     far_free(second);
     EXPECT_EQ(far_free_bytes(), 1000u);
+
+    // A capacity set below what is in use leaves nothing free, not the
+    // difference wrapped round.
+    void* held = far_alloc(600);
+    ASSERT_NE(held, nullptr);
+    set_far_heap_capacity(599);
+    EXPECT_EQ(far_free_bytes(), 0u);
+    EXPECT_EQ(far_alloc(1), nullptr);
+    set_far_heap_capacity(600);
+    EXPECT_EQ(far_free_bytes(), 0u);
+    far_free(held);
+    EXPECT_EQ(far_free_bytes(), 600u);
     set_far_heap_capacity(saved);
 }
 
@@ -765,6 +1050,33 @@ TEST(FarHeapTest, ASizeThatWouldWrapWithItsHeaderIsRefused)
         EXPECT_EQ(far_alloc(size), nullptr) << size;
     EXPECT_EQ(far_free_bytes(), std::numeric_limits<std::uint32_t>::max());
     set_far_heap_capacity(saved);
+}
+
+// Every reason in the words a message gives it.
+TEST(DosErrorTest, EveryReasonHasItsWords)
+{
+    const std::pair<DosError, const char*> cases[] = {
+        {{}, "no error"},
+        {host_error(ENOENT), "No such file or directory"},
+        {stand_in_error(DosReason::not_a_regular_file), "not a regular file"},
+        {stand_in_error(DosReason::unlistable_directory, EACCES),
+         "not found as written, and its directory cannot be listed to find it in another case (Permission denied)"},
+        {stand_in_error(DosReason::drive_root_removed), "the drive's root directory was removed"},
+        {stand_in_error(DosReason::same_file), "the destination is the source itself"},
+        {stand_in_error(DosReason::ended_early), "it ended early (it changed while it was read)"},
+        {stand_in_error(DosReason::changed), "it changed while it was read"},
+        {stand_in_error(DosReason::nothing_to_read), "there is nothing to read (it is empty, or no length was asked)"},
+        {stand_in_error(DosReason::no_memory), "it does not fit in memory"},
+        {stand_in_error(DosReason::short_write), "it took fewer bytes than it was given"},
+        {stand_in_error(DosReason::dangling_link, "/mnt/share/x"), "a symbolic link to /mnt/share/x, which does not exist"},
+        {stand_in_error(DosReason::fifo_without_reader, "5"),
+         "it is a FIFO that no program opened for reading within 5 seconds"},
+        {stand_in_error(DosReason::no_such_directory), "it does not exist"},
+        {stand_in_error(DosReason::not_a_directory), "it is not a directory"},
+        {stand_in_error(DosReason::unsearchable_directory, EACCES), "it cannot be searched (Permission denied)"},
+    };
+    for (const auto& [error, text] : cases)
+        EXPECT_EQ(dos_error_text(error), text);
 }
 
 } // namespace

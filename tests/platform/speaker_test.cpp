@@ -76,6 +76,28 @@ TEST_F(SpeakerTest, TheRealClockWaitsAtLeastAsLongAsAsked)
     EXPECT_EQ(observed, std::vector<std::uint16_t>{20});
 }
 
+// Half a speaker is none: the host's speaker comes back (silent here, where
+// standard error is no console), and so does the real clock for an empty one.
+TEST_F(SpeakerTest, AnEmptySpeakerOrClockPutsTheHostsBack)
+{
+    const std::pair<Speaker, const char*> halves[] = {
+        {{[this](std::uint16_t) { calls.push_back("sound"); }, nullptr}, "without its silence"},
+        {{nullptr, [this] { calls.push_back("silence"); }}, "without its sound"},
+    };
+    for (const auto& [speaker, what] : halves) {
+        SCOPED_TRACE(what);
+        set_speaker(speaker);
+        start_tone(440);
+        stop_tone();
+        EXPECT_TRUE(calls.empty());
+    }
+    std::vector<std::uint16_t> observed;
+    set_time_wait_observer([&observed](std::uint16_t milliseconds) { observed.push_back(milliseconds); });
+    set_clock(nullptr);
+    wait_milliseconds(1);
+    EXPECT_EQ(observed, std::vector<std::uint16_t>{1});
+}
+
 TEST_F(SpeakerTest, ResetDropsTheReplacementClockAndTheObserver)
 {
     set_clock([this](std::uint16_t) { calls.push_back("clock"); });
