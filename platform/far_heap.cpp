@@ -42,7 +42,8 @@ void* far_alloc(std::uint32_t size)
     HeapState& state = heap();
     // On a 32-bit host the header and a size near 4 GiB would wrap round to
     // a small allocation that claims to be a large one.
-    if (size == 0 || size > far_free_bytes() || size > std::numeric_limits<std::size_t>::max() - HEADER_SIZE)
+    const std::uint64_t with_header = std::uint64_t{size} + HEADER_SIZE;
+    if (size == 0 || size > far_free_bytes() || with_header > std::numeric_limits<std::size_t>::max())
         return nullptr;
     auto* raw = static_cast<unsigned char*>(std::malloc(HEADER_SIZE + size));
     if (raw == nullptr)
