@@ -378,23 +378,44 @@ TEST_F(ReportFaultsTest, FaultsInFilesOfManyRecords)
 }
 
 // A last name that the place index holds one byte short of its 22 is cut,
-// and said; one of all 22 is whole.
+// and said; one of all 22 is whole, and so is one that a Ctrl-Z ends before
+// the file does. Of a route whose two names are both cut, the origin's is
+// said, as it is read first.
 TEST_F(ReportFaultsTest, ALastNameIsWholeOnlyWithAllItsBytes)
 {
+    struct Case {
+        const char* what;
+        std::string last_name; // the bytes after the 22 of place 1
+        std::string entries;
+        int warned; // the place the warning names, or 0 for none
+    };
+    const Case cases[] = {
+        {"a last name of 1 byte", std::string(1, 'W'), override_entry(1, 2, 1), 2},
+        {"a last name of 21 bytes", std::string(21, 'W'), override_entry(1, 2, 1), 2},
+        {"a last name of 22 bytes", std::string(22, 'W'), override_entry(1, 2, 1), 0},
+        {"a last name of 6 bytes, ended by a Ctrl-Z", "Wor\x1A" "ks", override_entry(1, 2, 1), 0},
+        {"both names past the end", std::string(22, 'W'), override_entry(4, 3, 1), 4},
+    };
     ReportFiles files = small_data_set();
-    files.overrides = override_entry(1, 2, 1);
-    for (std::size_t length : {1, 21, 22}) {
-        SCOPED_TRACE(testing::Message() << "a last name of " << length << " bytes");
-        files.place_index = place_names({"Albany, NY"}) + std::string(length, 'W');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.overrides = c.entries;
+        files.place_index = place_names({"Albany, NY"}) + c.last_name;
         write_data_set(files);
         RealRun run = run_report({"s"});
         expect_model(run, model_report(files, {"s"}, directory()));
         std::string warning = "kartovia-overrides: warning: geocode.alp in " + directory() +
-                              " holds no whole name for place 2: its name and any like it are shown as far as the "
-                              "file goes\n";
-        EXPECT_EQ(run.messages, length < 22 ? warning : "");
-        EXPECT_EQ(run.status, length < 22 ? 1 : 0);
+                              " holds no whole name for place " + std::to_string(c.warned) +
+                              ": its name and any like it are shown as far as the file goes\n";
+        EXPECT_EQ(run.messages, c.warned != 0 ? warning : "");
+        EXPECT_EQ(run.status, c.warned != 0 ? 1 : 0);
     }
+    // The Ctrl-Z ends the name as a text read ends there.
+    files.overrides = override_entry(2, 1, 1);
+    files.place_index = place_names({"Albany, NY"}) + "Wor\x1A" "ks";
+    write_data_set(files);
+    EXPECT_EQ(run_report({"s"}).output, "File is MORSHO.evl\r\nWor  to  Albany, NY   165.9 miles\r\nBridge closed\r\n"
+                                        "       NY:  112.5\r\n       MA:   53.4\r\n\r\n");
 }
 
 TEST_F(ReportFaultsTest, MissingFilesUnderFaults)
