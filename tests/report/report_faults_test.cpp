@@ -351,9 +351,10 @@ TEST_F(ReportFaultsTest, FaultsInALargeOverrideListAndAShortJurisdictionTable)
 }
 
 // Files of tens of kilobytes: a name and a mileage record that straddle the
-// 32 KiB boundary, a note record far from the others, a name cut short by
-// the end of the place index, and a Ctrl-Z and carriage returns inside
-// names read from the middle of the file.
+// 32 KiB boundary, a note record that ends on it and one that starts on it,
+// a note record far from the others, a name cut short by the end of the
+// place index, a last note record cut short by the end of its file, and a
+// Ctrl-Z and carriage returns inside names read from the middle of the file.
 TEST_F(ReportFaultsTest, FaultsInFilesOfManyRecords)
 {
     ReportFiles files = small_data_set();
@@ -370,11 +371,16 @@ TEST_F(ReportFaultsTest, FaultsInFilesOfManyRecords)
     std::string notes;
     for (int record = 1; record <= 1100; ++record)
         notes += text_field("note " + std::to_string(record), 64);
-    files.notes = notes;
-    files.overrides = override_entry(1490, 1, 131) + override_entry(100, 2999, 130) +
-                      override_entry(3001, 3, 1100) + override_entry(1491, 1489, 132);
+    files.notes = notes + "Cut short"; // record 1101, 9 bytes of its 64
+    // Notes 512 and 513 lie either side of byte 32768.
+    files.overrides = override_entry(1490, 1, 131) + override_entry(100, 2999, 130) + override_entry(5, 6, 512) +
+                      override_entry(3001, 3, 1100) + override_entry(7, 8, 513) + override_entry(1491, 1489, 132) +
+                      override_entry(9, 10, 1101);
     for (std::int32_t batch_entries : {ROUTE_BATCH_ENTRIES, 2})
         check_every_fault(files, {"s"}, batch_entries);
+    // A note file that ends on the boundary, its last record ending there.
+    files.notes = notes.substr(0, 512 * 64);
+    check_every_fault(files, {"s"});
 }
 
 // A last name that the place index holds one byte short of its 22 is cut,
