@@ -144,6 +144,16 @@ TEST(ReportCommandLineTest, AWrongOptionIsAUsageErrorThatSaysWhatIsWrong)
     const Case cases[] = {
         {{"--format", "xml", "s"}, "'xml' is not a format (dos, text, csv, json, sql or postgresql)"},
         {{"--format=XML", "s"}, "'XML' is not a format (dos, text, csv, json, sql or postgresql)"},
+        // A name is a format only whole: one letter short or one over is none.
+        {{"--format", "cs", "s"}, "'cs' is not a format (dos, text, csv, json, sql or postgresql)"},
+        {{"--format", "csvx", "s"}, "'csvx' is not a format (dos, text, csv, json, sql or postgresql)"},
+        // The word after an option that needs a value is its value, whatever
+        // it begins with.
+        {{"--format", "-x", "s"}, "'-x' is not a format (dos, text, csv, json, sql or postgresql)"},
+        {{"--format", "-5", "s"}, "'-5' is not a format (dos, text, csv, json, sql or postgresql)"},
+        {{"--format", "--help", "s"}, "'--help' is not a format (dos, text, csv, json, sql or postgresql)"},
+        {{"-C", "-d", "s"}, "cannot change to the directory -d: it does not exist"},
+        {{"--directory", "-5", "s"}, "cannot change to the directory -5: it does not exist"},
         // Nothing after "=" is no value, whatever follows.
         {{"--format=", "s"}, needs_format},
         {{"--format=", "csv", "s"}, needs_format},
@@ -158,6 +168,7 @@ TEST(ReportCommandLineTest, AWrongOptionIsAUsageErrorThatSaysWhatIsWrong)
         {{"--directory=", "s"}, "--directory needs a directory"},
         // The first mistake is the one told.
         {{"--bogus", "--format"}, "unknown option '--bogus'"},
+        {{"--bogus", "--format", "xml", "s"}, "unknown option '--bogus'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
@@ -200,6 +211,20 @@ TEST(ReportCommandLineTest, DirectoryOptionRunsAsIfStartedThere)
         EXPECT_EQ(result.standard_output, ONE_ROUTE) << joined(arguments);
         EXPECT_EQ(result.standard_error, "") << joined(arguments);
         EXPECT_EQ(result.exit_status, 0) << joined(arguments);
+    }
+    // A DIR that begins with "-", given as its own word, is still the value.
+    TempDirectory parent;
+    write_one_route(parent);
+    for (const char* name : {"-d", "-5"}) {
+        for (const char* file : {"GEOCODE.ALP", "GEOCODE.STA", "MORSHO.EVL", "MORSHO.ESM", "MORSHO.ERT"})
+            parent.write(std::string(name) + "/" + file, read_whole_file(parent.path() / file));
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"-C", name, "s"}, {"s", "--directory", name}}) {
+            ProcessResult result = run_report_in(parent.path(), arguments);
+            EXPECT_EQ(result.standard_output, ONE_ROUTE) << joined(arguments);
+            EXPECT_EQ(result.standard_error, "") << joined(arguments);
+            EXPECT_EQ(result.exit_status, 0) << joined(arguments);
+        }
     }
     // A relative DIR is taken from where the program starts.
     ProcessResult relative =

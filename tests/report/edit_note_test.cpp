@@ -80,6 +80,8 @@ TEST_F(EditNoteTest, EachRecordNumberGivesItsNoteOrManualEditAndRecordZeroKeepsT
         {-1, 1, "Manual Edit"},
         {LOWEST, 1, "Manual Edit"},
         {HIGHEST, 1, "Manual Edit"}, // beyond what a 32-bit offset reaches
+        {1, 1, "Bridge closed"},
+        {67108865, 1, "Manual Edit"}, // at 2^32: record 1's offset in its low 32 bits
     };
     std::uint32_t free_before = far_free_bytes();
     for (const Step& step : steps) {

@@ -33,6 +33,8 @@ TEST(FormatFieldsTest, StoredTextIsUtf8WithGlyphsForControlBytesAndEachFormatsEs
         // Controls as their pictures, the upper half as its letters and
         // symbols; a NUL ends every field and gives nothing.
         {"Tab\tLF\nEnd\x01\x7F", Quoting::none, "[Tab○LF◙End☺⌂"},
+        // The edges of what goes out as it is: 0x1F and 0x7F are pictures.
+        {"\x1F \x7E\x7F", Quoting::none, "[▼ ~⌂"},
         {"Montr\x82" "al \xFF\xB3"sv, Quoting::none, "[Montréal \u00A0│"},
         {"a\0b"sv, Quoting::none, "[ab"},
         // Each format escapes its own quotes and leaves the others' alone.

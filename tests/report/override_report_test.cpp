@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,14 +110,15 @@ TEST(ReportCommandTest, EntriesWithPlaceNumbersOutOfRangeAreSkipped)
     TempDirectory directory;
     std::string evl;
     for (auto [origin, destination] : std::vector<std::pair<std::int32_t, std::int32_t>>{
-             {0, 1}, {1, 0}, {-1, 1}, {1, -5}, {159999, 1}, {1, 159999}, {INT32_MIN, 1}, {1, 159998}})
+             {0, 1}, {1, 0}, {-1, 1}, {1, -5}, {159999, 1}, {1, 159999}, {INT32_MIN, 1}, {1, 159998}, {159998, 1}})
         evl += override_entry(origin, destination, 1);
     write_standard_files(directory, evl + "x", state_mileage({{0, 10}}), text_field("note", 64));
     ProcessResult result = run_report(directory, {"s"});
     // Place 159998 lies past the end of the index: its name is empty, and
-    // the index not holding it is a warning and a failed run.
+    // the index not holding it is a warning, once, and a failed run.
     EXPECT_EQ(result.standard_output, "File is MORSHO.evl\r\n"
-                                      "Albany, NY  to       1.0 miles\r\nnote\r\n       NY:    1.0\r\n\r\n");
+                                      "Albany, NY  to       1.0 miles\r\nnote\r\n       NY:    1.0\r\n\r\n"
+                                      "  to  Albany, NY     1.0 miles\r\nnote\r\n       NY:    1.0\r\n\r\n");
     EXPECT_EQ(result.standard_error,
               "kartovia-overrides: warning: MORSHO.evl in " + directory.path().string() +
                   " ends in 1 byte that makes no whole entry: ignored\n"
@@ -220,6 +223,45 @@ TEST(ReportCommandTest, ShortJurisdictionTableKeepsOnlyTheCodesPresent)
                                       "        M:    0.2\r\n"
                                       "         :    0.3\r\n"
                                       "\r\n");
+}
+
+// A code is whole only with all its 3 bytes in geocode.sta: a printed line
+// whose code the table holds in part, or not at all, is a warning naming the
+// first such jurisdiction of the route, and a failed run. A jurisdiction
+// without a line (a negative mileage) needs no code.
+TEST(ReportCommandTest, AJurisdictionsCodeIsWholeOnlyWithAllItsBytes)
+{
+    struct Case {
+        const char* what;
+        std::size_t table_size;
+        std::map<int, std::int32_t> mileage;
+        const char* total;
+        std::string lines; // after the route line and the note
+        int warned;        // the jurisdiction named, or -1
+    };
+    const std::string ny = "       NY:    1.0\r\n";
+    const Case cases[] = {
+        {"the whole table", 189, {{0, 10}, {61, -5}, {62, 7}}, "1.7", ny + "      J62:    0.7\r\n", -1},
+        {"code 62 one byte short", 188, {{0, 10}, {61, -5}, {62, 7}}, "1.7", ny + "       J6:    0.7\r\n", 62},
+        {"code 62 missing, 61 with no line", 186, {{0, 10}, {61, -5}, {62, 7}}, "1.7", ny + "         :    0.7\r\n", 62},
+        {"only a code with no line missing", 183, {{0, 10}, {61, -5}}, "1.0", ny, -1},
+        {"code 0 one byte short", 2, {{0, 10}, {62, 7}}, "1.7", ny + "         :    0.7\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory directory;
+        write_standard_files(directory, override_entry(1, 2, 1), state_mileage(c.mileage), text_field("note", 64));
+        directory.write("GEOCODE.STA", jurisdiction_codes({{0, "NY"}}).substr(0, c.table_size));
+        ProcessResult result = run_report(directory, {"s"});
+        EXPECT_EQ(result.standard_output, "File is MORSHO.evl\r\nAlbany, NY  to  Boston, MA     " +
+                                              std::string(c.total) + " miles\r\nnote\r\n" + c.lines + "\r\n");
+        std::string warning = c.warned < 0 ? ""
+                                           : "kartovia-overrides: warning: geocode.sta in " + directory.path().string() +
+                                                 " holds no whole code for jurisdiction " + std::to_string(c.warned) +
+                                                 ": its code and any like it are shown as far as the file goes\n";
+        EXPECT_EQ(result.standard_error, warning);
+        EXPECT_EQ(result.exit_status, c.warned < 0 ? 0 : 1);
+    }
 }
 
 TEST(ReportCommandTest, LargeTotalsAndCountsHaveNoSmallLimit)

@@ -351,9 +351,10 @@ TEST_F(ReportFaultsTest, FaultsInALargeOverrideListAndAShortJurisdictionTable)
 }
 
 // Files of tens of kilobytes: a name and a mileage record that straddle the
-// 32 KiB boundary, a note record far from the others, a name cut short by
-// the end of the place index, and a Ctrl-Z and carriage returns inside
-// names read from the middle of the file.
+// 32 KiB boundary, a note record that ends on it and one that starts on it,
+// a note record far from the others, a name cut short by the end of the
+// place index, a last note record cut short by the end of its file, and a
+// Ctrl-Z and carriage returns inside names read from the middle of the file.
 TEST_F(ReportFaultsTest, FaultsInFilesOfManyRecords)
 {
     ReportFiles files = small_data_set();
@@ -370,31 +371,57 @@ TEST_F(ReportFaultsTest, FaultsInFilesOfManyRecords)
     std::string notes;
     for (int record = 1; record <= 1100; ++record)
         notes += text_field("note " + std::to_string(record), 64);
-    files.notes = notes;
-    files.overrides = override_entry(1490, 1, 131) + override_entry(100, 2999, 130) +
-                      override_entry(3001, 3, 1100) + override_entry(1491, 1489, 132);
+    files.notes = notes + "Cut short"; // record 1101, 9 bytes of its 64
+    // Notes 512 and 513 lie either side of byte 32768.
+    files.overrides = override_entry(1490, 1, 131) + override_entry(100, 2999, 130) + override_entry(5, 6, 512) +
+                      override_entry(3001, 3, 1100) + override_entry(7, 8, 513) + override_entry(1491, 1489, 132) +
+                      override_entry(9, 10, 1101);
     for (std::int32_t batch_entries : {ROUTE_BATCH_ENTRIES, 2})
         check_every_fault(files, {"s"}, batch_entries);
+    // A note file that ends on the boundary, its last record ending there.
+    files.notes = notes.substr(0, 512 * 64);
+    check_every_fault(files, {"s"});
 }
 
 // A last name that the place index holds one byte short of its 22 is cut,
-// and said; one of all 22 is whole.
+// and said; one of all 22 is whole, and so is one that a Ctrl-Z ends before
+// the file does. Of a route whose two names are both cut, the origin's is
+// said, as it is read first.
 TEST_F(ReportFaultsTest, ALastNameIsWholeOnlyWithAllItsBytes)
 {
+    struct Case {
+        const char* what;
+        std::string last_name; // the bytes after the 22 of place 1
+        std::string entries;
+        int warned; // the place the warning names, or 0 for none
+    };
+    const Case cases[] = {
+        {"a last name of 1 byte", std::string(1, 'W'), override_entry(1, 2, 1), 2},
+        {"a last name of 21 bytes", std::string(21, 'W'), override_entry(1, 2, 1), 2},
+        {"a last name of 22 bytes", std::string(22, 'W'), override_entry(1, 2, 1), 0},
+        {"a last name of 6 bytes, ended by a Ctrl-Z", "Wor\x1A" "ks", override_entry(1, 2, 1), 0},
+        {"both names past the end", std::string(22, 'W'), override_entry(4, 3, 1), 4},
+    };
     ReportFiles files = small_data_set();
-    files.overrides = override_entry(1, 2, 1);
-    for (std::size_t length : {1, 21, 22}) {
-        SCOPED_TRACE(testing::Message() << "a last name of " << length << " bytes");
-        files.place_index = place_names({"Albany, NY"}) + std::string(length, 'W');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.overrides = c.entries;
+        files.place_index = place_names({"Albany, NY"}) + c.last_name;
         write_data_set(files);
         RealRun run = run_report({"s"});
         expect_model(run, model_report(files, {"s"}, directory()));
         std::string warning = "kartovia-overrides: warning: geocode.alp in " + directory() +
-                              " holds no whole name for place 2: its name and any like it are shown as far as the "
-                              "file goes\n";
-        EXPECT_EQ(run.messages, length < 22 ? warning : "");
-        EXPECT_EQ(run.status, length < 22 ? 1 : 0);
+                              " holds no whole name for place " + std::to_string(c.warned) +
+                              ": its name and any like it are shown as far as the file goes\n";
+        EXPECT_EQ(run.messages, c.warned != 0 ? warning : "");
+        EXPECT_EQ(run.status, c.warned != 0 ? 1 : 0);
     }
+    // The Ctrl-Z ends the name as a text read ends there.
+    files.overrides = override_entry(2, 1, 1);
+    files.place_index = place_names({"Albany, NY"}) + "Wor\x1A" "ks";
+    write_data_set(files);
+    EXPECT_EQ(run_report({"s"}).output, "File is MORSHO.evl\r\nWor  to  Albany, NY   165.9 miles\r\nBridge closed\r\n"
+                                        "       NY:  112.5\r\n       MA:   53.4\r\n\r\n");
 }
 
 TEST_F(ReportFaultsTest, MissingFilesUnderFaults)

@@ -334,6 +334,10 @@ TEST(ReportFormatsTest, CsvHeadersAreUnique)
         {"codes that differ in case or trailing blanks", {{0, "ab"}, {1, "AB"}, {2, "ab "}}, 189,
          {{0, "ab"}, {1, "AB_1"}, {2, "ab_2"}}},
         {"a code equal to a made header", {{1, ""}, {30, "_1"}}, 189, {{1, "_1"}, {30, "_1_30"}}},
+        // The made header is itself taken: it is made again from itself.
+        {"a repeat whose made header an earlier code holds", {{0, "A"}, {1, "a_2"}, {2, "A"}}, 189,
+         {{0, "A"}, {1, "a_2"}, {2, "A_2_2"}}},
+        {"a blank code whose made header an earlier code holds", {{0, "_3"}, {3, ""}}, 189, {{0, "_3"}, {3, "_3_3"}}},
         {"codes beyond a short table", {}, 61 * 3, {{61, "_61"}, {62, "_62"}}},
         {"a leading blank, kept", {{0, " NY"}, {1, "NY"}}, 189, {{0, " NY"}, {1, "NY"}}},
     };
