@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +148,17 @@ TEST(KeyDecoderTest, UnknownSequencesAndTheTerminalsRepliesAreDroppedWhole)
         {"\x1b\x1bOA" "\x1bOB", "-4 " + DOWN, "Alt with a key the type names"},
         {"\x1b\x1b[1;5A", "-7", "Alt+Ctrl+Up"},
         {"\x1b\x1b]11;?\x07" "a", "-8 97/30", "Esc before a control string"},
+        {"\x1b\x1b(B", "-4", "Esc before a character set choice"},
+        {"\x1b]11;?\x1bOA", "-6 " + UP, "a string broken off by the next sequence"},
+        {"\x1bXhello\x1b\\" "a", "-9 97/30", "a start of string"},
+        {"\x1b^note\x07", "-7", "a privacy message"},
+        {"\x1b(0", "-3", "a character set choice whose final byte is a digit"},
+        {"\x1b$/A", "-4", "a choice of a set of many bytes, its last intermediate byte a slash"},
+        {"\x1b" "0", "-2", "Alt+0, the first of the Alt characters"},
+        {"\x1b~", "-2", "Alt+~, the last of them"},
+        {"\x8f" "A" "a", "-2 97/30", "an 8-bit SS3"},
+        {"\x9d" "11;?\x07" "a", "-6 97/30", "an 8-bit operating system command"},
+        {"\x98" "x\x07", "-3", "an 8-bit start of string"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decoded_whole(c.bytes), c.script) << c.what;
@@ -171,12 +183,14 @@ TEST(KeyDecoderTest, MouseReportsInEitherFormAreTakenWhole)
         {"\x9b<0;10;5M", "mouse 0 at 4,9", "with an 8-bit CSI"},
         {"\x1b[M *%", "mouse 0 at 4,9", "the older form's press"},
         {"\x1b[M#*%", "mouse 3 at 4,9 released", "the older form's release"},
+        {"\x1b[MC*%", "mouse 35 at 4,9", "the older form's motion with no button, which is no release"},
         {"\x1b[M`!!", "mouse 64 at 0,0", "the older form's wheel"},
         {"\x1b[M \xff\x1b", "mouse 0 at -6,222", "the older form's bytes beyond ASCII and an Esc among them"},
         {"\x1b[M *", "-5", "the older form cut short, once nothing more comes"},
         {"\x1b\x1b[<0;10;5M", "-11", "Alt with a press"},
         {"\x1b[<0;10M", "-8", "two numbers"},
         {"\x1b[<0;;5M", "-8", "an empty number"},
+        {"\x1b[<0;10;M", "-9", "an empty last number"},
         {"\x1b[<0;10;5;1M", "-12", "four numbers"},
         {"\x1b[0;10;5M", "-9", "no marker"},
         {"\x1bOM", "-3", "Esc O M, a keypad key and no report"},
@@ -209,8 +223,11 @@ TEST(KeyDecoderTest, BytesThatStartNoCharacterAreDroppedAndTheNextKeysSurvive)
 
 TEST(KeyDecoderTest, ABeginningIsUndecidedWhileMoreMayComeAndDecidedWhenNoneWill)
 {
+    // The lead bytes of UTF-8 include the edges of each length (0xE0 and 0xF0
+    // need a second byte above the smallest, lest the character be overlong).
     for (std::string begun : {"\x1b", "\x1bO", "\x1b[", "\x1b[2", "\x1b]11;rgb", "\x1b]11;rgb\x1b", "\xe2",
-                              "\xe2\x94", "\xf0\x9f\x98", "\x9b" "6", "\x1b\x1b", "\x1b\x1b["}) {
+                              "\xe2\x94", "\xf0\x9f\x98", "\x9b" "6", "\x1b\x1b", "\x1b\x1b[", "\xc3", "\xe0",
+                              "\xe0\xa0", "\xf0", "\xf4\x8f\xbf"}) {
         SCOPED_TRACE(begun);
         KeyDecoder decoder = decoder_for();
         add_typed_bytes(decoder, begun);
@@ -235,6 +252,54 @@ TEST(KeyDecoderTest, ALoneEscIsWaitedOnBrieflyAndNothingHeldIsWaitedOnForAsLongA
     EXPECT_EQ(typed_input_wait_ms(decoder), TERMINAL_ESCAPE_DELAY_MS);
     add_typed_bytes(decoder, "[");
     EXPECT_EQ(typed_input_wait_ms(decoder), TERMINAL_SEQUENCE_DELAY_MS);
+
+    // Any other single byte is the start of a character or of something
+    // being thrown away, and is waited on as a sequence is.
+    KeyDecoder character = decoder_for();
+    add_typed_bytes(character, "\xe2");
+    EXPECT_EQ(typed_input_wait_ms(character), TERMINAL_SEQUENCE_DELAY_MS);
+    KeyDecoder discarding = decoder_for();
+    add_typed_bytes(discarding, "\x1bP" + std::string(5000, 'z'));
+    while (next_typed_input(discarding, true).kind != DecodedKind::incomplete) {
+    }
+    add_typed_bytes(discarding, "\x1b");
+    EXPECT_EQ(typed_input_wait_ms(discarding), TERMINAL_SEQUENCE_DELAY_MS) << "the Esc may start the terminator";
+}
+
+// What stands of an unfinished sequence or string is held while it is
+// shorter than 4,096 bytes; at 4,096 it is dropped and the rest thrown away
+// as it comes. A whole one of 4,096 bytes is dropped whole.
+TEST(KeyDecoderTest, AnUnfinishedSequenceIsHeldBelowTheLimitAndThrownAwayAtIt)
+{
+    struct Case {
+        std::string bytes;
+        DecodedKind kind;
+        std::size_t length;
+        Discarding discarding;
+        const char* what;
+    };
+    const std::vector<Case> cases{
+        {"\x1b[" + std::string(4093, '1'), DecodedKind::incomplete, 0, Discarding::nothing, "a sequence of 4,095"},
+        {"\x1b[" + std::string(4094, '1'), DecodedKind::dropped, 4096, Discarding::control_sequence,
+         "a sequence of 4,096"},
+        {"\x1b[" + std::string(4093, '1') + "A", DecodedKind::dropped, 4096, Discarding::nothing,
+         "a whole sequence of 4,096"},
+        {"\x1b]" + std::string(4093, 'Q'), DecodedKind::incomplete, 0, Discarding::nothing, "a string of 4,095"},
+        {"\x1b]" + std::string(4094, 'Q'), DecodedKind::dropped, 4096, Discarding::control_string,
+         "a string of 4,096"},
+        {"\x1b]" + std::string(4093, 'Q') + "\x07", DecodedKind::dropped, 4096, Discarding::nothing,
+         "a whole string of 4,096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyDecoder decoder = decoder_for();
+        add_typed_bytes(decoder, c.bytes);
+        DecodedInput decoded = next_typed_input(decoder, true);
+        EXPECT_EQ(decoded.kind, c.kind);
+        EXPECT_EQ(decoded.length, c.length);
+        EXPECT_EQ(decoder.discarding, c.discarding);
+        EXPECT_EQ(decoder.held.size(), c.bytes.size() - c.length);
+    }
 }
 
 // A sequence or string that runs past what the decoder holds is thrown away
@@ -292,6 +357,54 @@ TEST(KeyDecoderTest, ThrowingAwayEndsAtAQuietGapOrAtAByteNoSequenceHolds)
     EXPECT_EQ(keys_read_in_chunks("\x1bP" + std::string(5000, 'z') + "\x1bOB", 256), DOWN);
     std::string split = "\x1bP" + std::string(20 * 256 - 3, 'z') + "\x1b"; // the Esc ends a chunk
     EXPECT_EQ(keys_read_in_chunks(split + "\\" + "q", 256), "113/16");
+    // Each sequence is looked at from its own beginning, also after one that
+    // came in pieces and ended in the read that began the next: the Enter
+    // that breaks off the next is a key.
+    EXPECT_EQ(keys_read_in_chunks("\x1b[12x" "\x1b[\rA", 3), "13/28 65/30");
+    // An Esc that ends what came of a long string, with nothing after it, is
+    // the string's: no Esc key comes of it.
+    EXPECT_EQ(keys_read_in_chunks(split, 256), "");
+
+    // The key that breaks off a long sequence or string is a key at once,
+    // not held back until a quiet gap.
+    for (std::string long_one : {"\x1b[" + std::string(5000, ';'), "\x1bP" + std::string(5000, 'z')}) {
+        KeyDecoder thrown = decoder_for();
+        add_typed_bytes(thrown, long_one);
+        while (next_typed_input(thrown, true).kind != DecodedKind::incomplete) {
+        }
+        ASSERT_NE(thrown.discarding, Discarding::nothing);
+        add_typed_bytes(thrown, "\x1bOB");
+        DecodedInput next = next_typed_input(thrown, true);
+        EXPECT_EQ(next.kind, DecodedKind::key) << long_one.substr(0, 2);
+        EXPECT_EQ(next.stroke.scan_code, 0x50) << long_one.substr(0, 2);
+        EXPECT_EQ(thrown.discarding, Discarding::nothing);
+    }
+}
+
+// A type may name a key whose sequence begins another's: the longest that
+// came is the key, and a shorter one waits while the longer may still come.
+TEST(KeyDecoderTest, WhereOneKnownSequenceBeginsAnotherTheLongestThatCameIsTheKey)
+{
+    for (bool longer_first : {true, false}) {
+        SCOPED_TRACE(longer_first ? "the longer named first" : "the shorter named first");
+        KeyDecoder decoder = decoder_for();
+        decoder.known = {{"\x1b[1~", pc_key_of(TerminalKey::end)}, {"\x1b[1", pc_key_of(TerminalKey::home)}};
+        if (!longer_first)
+            std::swap(decoder.known[0], decoder.known[1]);
+        struct Case {
+            std::string bytes;
+            std::string keys;
+        };
+        for (const Case& c : {Case{"\x1b[1~", "0/79"}, Case{"\x1b[1x", "0/71 120/45"}, Case{"\x1b[1", "0/71"}}) {
+            KeyDecoder fresh = decoder;
+            add_typed_bytes(fresh, c.bytes);
+            std::string script;
+            take_apart(fresh, script);
+            EXPECT_EQ(script, c.keys) << c.bytes.substr(1);
+        }
+        add_typed_bytes(decoder, "\x1b[1");
+        EXPECT_EQ(next_typed_input(decoder, true).kind, DecodedKind::incomplete) << "the longer one may still come";
+    }
 }
 
 // In the C locale's character set only ASCII is a character.

@@ -123,6 +123,11 @@ TEST_F(MouseTest, TheWheelMovesTheBarAStepAtATime)
 {
     start_list();
     std::string screen;
+    // Anywhere on the screen, its last cell included.
+    send_bytes(sgr(WHEEL_DOWN, 24, 79));
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    send_bytes(sgr(WHEEL_UP, 0, 0));
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
     send_bytes(sgr(WHEEL_DOWN, 0, 0) + sgr(WHEEL_DOWN, 0, 0));
     ASSERT_TRUE(wait_for_text("│►bangor  │", screen)) << screen;
     send_bytes(older(WHEEL_UP, 20, 5));
@@ -143,6 +148,7 @@ TEST_F(MouseTest, OtherButtonsAndPressesOffTheItemsAreIgnored)
         sgr(LEFT, 11, TEXT_COLUMN),                   sgr(LEFT, 0, 0),
         sgr(LEFT, BOSTON_ROW, 300),                   older(MIDDLE, BANGOR_ROW, TEXT_COLUMN),
         older(3, BANGOR_ROW, TEXT_COLUMN),            older(LEFT, 24, 79),
+        sgr(WHEEL_DOWN, 25, 0),                       sgr(WHEEL_DOWN, 0, 80), // just off the screen
     };
     for (const std::string& report : ignored)
         send_bytes(report);

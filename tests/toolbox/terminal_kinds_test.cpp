@@ -126,6 +126,25 @@ TEST_F(TerminalSessionTest, BytesThatStartNoCharacterAreDroppedAndTheNextKeysWor
     expect_terminal_as_found(screen, "3\nexit=0\n");
 }
 
+// A terminal sends its arrows as Esc O and a letter in the keypad's mode,
+// which the program sets, and as Esc [ and the letter outside it (after a
+// reset, say): both are the arrows.
+TEST_F(TerminalSessionTest, TheArrowsWorkInEitherModeOfTheKeypad)
+{
+    start(80, 25, "pick Albany Boston bangor");
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    send_bytes("1b 5b 42");
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    send_bytes("1b 4f 42");
+    ASSERT_TRUE(wait_for_text("│►bangor  │", screen)) << screen;
+    send_bytes("1b 5b 41");
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    expect_terminal_as_found(screen, "2\nexit=0\n");
+}
+
 // A function key the PC lacks (F13), a paste between its brackets, a mouse
 // report, the terminal's answers to a device attributes and a colour query:
 // none of them cancels the list as an Esc would.

@@ -33,6 +33,24 @@ TEST_F(TerminalSessionTest, ASignalThatEndsTheRunGivesTheTerminalBackAndEndsItWi
     }
 }
 
+// A signal the program was started ignoring stays ignored: it neither ends
+// the run nor gives the terminal back, and the list goes on.
+TEST_F(TerminalSessionTest, ASignalTheProgramWasStartedIgnoringStaysIgnoredAndTheListGoesOn)
+{
+    PaneRun run;
+    run.prelude = "trap '' USR1; ";
+    run.tool_arguments = "pick Albany Boston";
+    start(run);
+    std::string screen;
+    ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+    send_signal_to_tool(SIGUSR1);
+    send_keys({"Down"});
+    ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+    send_keys({"Enter"});
+    ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    expect_terminal_as_found(screen, "2\nexit=0\n");
+}
+
 // The reader of the dump takes its first bytes and goes; the next screen's
 // dump then meets a closed pipe.
 TEST_F(TerminalSessionTest, ADumpWhoseReaderStopsEarlyFailsWithAMessageAfterTheTerminalIsGivenBack)

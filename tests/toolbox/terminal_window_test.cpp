@@ -3,6 +3,7 @@
 
 #include "tests/toolbox/tmux_fixture.hpp"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ TEST_F(TerminalSessionTest, OnATerminalWithoutAnAlternateScreenNothingOfTheListS
         send_keys({"Enter"});
         ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
         EXPECT_EQ(screen.find("2\nexit=0\n"), 0u) << screen;
+        EXPECT_EQ(screen.find("MARKER-BEFORE"), std::string::npos) << screen;
+        expect_modes_and_flags_as_found(screen);
+    }
+}
+
+// Ended by a signal, the program clears such a terminal too, from the
+// handler, before the signal takes its course.
+TEST_F(TerminalSessionTest, OnATerminalWithoutAnAlternateScreenARunEndedByASignalLeavesNothingOfTheList)
+{
+    for (const char* type : {"vt100", "linux"}) {
+        SCOPED_TRACE(type);
+        start(80, 25, "pick Albany Boston", type);
+        std::string screen;
+        ASSERT_TRUE(wait_for_text("Albany", screen)) << screen;
+        send_signal_to_tool(SIGTERM);
+        ASSERT_TRUE(wait_for_text("exit=143", screen)) << screen;
+        EXPECT_EQ(screen.find("Albany"), std::string::npos) << screen;
         EXPECT_EQ(screen.find("MARKER-BEFORE"), std::string::npos) << screen;
         expect_modes_and_flags_as_found(screen);
     }
