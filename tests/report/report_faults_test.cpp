@@ -616,6 +616,27 @@ TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
          "kartovia-overrides: geocode.alp" + in + " changed while the report read it\n"},
         {"the drive's root removed", [&] { std::filesystem::remove_all(root); }, {},
          "kartovia-overrides: cannot read MORSHO.esm" + in + ": the drive's root directory was removed\n"},
+        // Of two files changed, the first read is named.
+        {"the note file and the mileage file removed",
+         [&] {
+             std::filesystem::remove(root / "MORSHO.ERT");
+             std::filesystem::remove(mileages);
+         },
+         {}, mileages_changed},
+        // A change told beats one that cannot be told, whichever file comes
+        // first: the mileage file, reached by a link, is itself untouched,
+        // but the link becomes a loop that no lookup gets through.
+        {"the mileage file's link made a loop, and the note file removed",
+         [&] {
+             std::filesystem::remove(mileages);
+             std::filesystem::create_symlink("MORSHO.ESM", mileages);
+             std::filesystem::remove(root / "MORSHO.ERT");
+         },
+         {}, "kartovia-overrides: MORSHO.ert" + in + " changed while the report read it\n",
+         [&] {
+             std::filesystem::rename(mileages, root / "FIRST.ESM");
+             std::filesystem::create_symlink("FIRST.ESM", mileages);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
