@@ -502,6 +502,14 @@ TEST_F(ReportFaultsTest, ADatabaseScriptStoppedByAFailureEndsInAFailingStatement
     EXPECT_EQ(two_unopened.messages, "kartovia-overrides: " + first + "\nkartovia-overrides: " + second + "\n");
     EXPECT_EQ(two_unopened.output, "-- kartovia-overrides: " + first + "\nSELECT * FROM kartovia_report_failed;\n");
     EXPECT_EQ(two_unopened.status, 1);
+    // A script named after its directory leaves nothing of that name to
+    // the next run in the same process.
+    RealRun named = run_report({"-C", directory(), "--format", "sql", "s"});
+    EXPECT_EQ(named.messages, "kartovia-overrides: data set '" + drive.path().filename().string() +
+                                  "' (the directory's name; --data-set NAME gives another)\n");
+    RealRun plain = run_report({"s"});
+    EXPECT_EQ(plain.messages, "");
+    EXPECT_EQ(plain.status, 0);
 }
 
 // The files loaded whole are read from one state of them: geocode.sta or
