@@ -179,7 +179,8 @@ TEST(ReportHostFilesTest, AnInputFileLongerThan2GiBIsRefusedByName)
 // Record files of the longest length a DOS file can have, read at the
 // offsets around 2^31: the last whole record is read, one cut short by the
 // end or past it is missing, and a record number whose offset is a multiple
-// of 2^32 past record 1 names no record (it is not record 1 again).
+// of 2^32 past record 1 names no record (it is not record 1 again). The
+// place index is as long: the last place number's name is read from it.
 TEST(ReportHostFilesTest, RecordsAtTheEndOfRecordFilesOf2GiB)
 {
     // The last whole records of files of 2^31 - 1 bytes, and the ones after.
@@ -187,9 +188,12 @@ TEST(ReportHostFilesTest, RecordsAtTheEndOfRecordFilesOf2GiB)
     constexpr std::int32_t LAST_WHOLE_NOTE = LONGEST_DOS_FILE / NOTE_SIZE;       // 33554431
     // (2^30) x 252 and (2^30) x 64 are both multiples of 2^32.
     constexpr std::int32_t WRAPS_TO_RECORD_1 = (1 << 30) + 1;
+    // The index holds far more names than the last place number, 159998.
+    constexpr std::int32_t LAST_PLACE = 159998;
     struct Case {
         std::int32_t record_number;
         std::string lines; // after the place names, the route's lines
+        std::int32_t origin = 1;
     };
     const std::string no_mileage = " (no mileage record)\r\n";
     const Case cases[] = {
@@ -202,6 +206,7 @@ TEST(ReportHostFilesTest, RecordsAtTheEndOfRecordFilesOf2GiB)
         {LAST_WHOLE_NOTE + 2, no_mileage + "Manual Edit\r\n\r\n"}, // starts at 2^31
         {WRAPS_TO_RECORD_1, no_mileage + "Manual Edit\r\n\r\n"},
         {2147483647, no_mileage + "Manual Edit\r\n\r\n"},
+        {1, "     1.0 miles\r\nfirst\r\n       NY:    1.0\r\n\r\n", LAST_PLACE},
     };
     TempDirectory directory;
     SparseFiles files(directory);
@@ -210,8 +215,8 @@ TEST(ReportHostFilesTest, RecordsAtTheEndOfRecordFilesOf2GiB)
     std::string evl;
     std::string expected = FILE_IS;
     for (const Case& c : cases) {
-        evl += override_entry(1, 2, c.record_number);
-        expected += "Albany, NY  to  Boston, MA" + c.lines;
+        evl += override_entry(c.origin, 2, c.record_number);
+        expected += (c.origin == 1 ? "Albany, NY" : "Last place") + std::string("  to  Boston, MA") + c.lines;
     }
     write_files_as_asked(directory, evl, "", "");
     ASSERT_EQ(files.extend("MORSHO.esm", LONGEST_DOS_FILE), "");
@@ -234,6 +239,7 @@ TEST(ReportHostFilesTest, RecordsAtTheEndOfRecordFilesOf2GiB)
     for (const auto& [record, text] : notes)
         ASSERT_EQ(files.write_at("MORSHO.ert", note_at(record), text_field(text, NOTE_SIZE)), "");
     ASSERT_EQ(files.write_at("MORSHO.ert", note_at(LAST_WHOLE_NOTE + 1), text_field("cut note", NOTE_SIZE - 1)), "");
+    ASSERT_EQ(files.write_at("geocode.alp", std::int64_t{LAST_PLACE - 1} * 22, text_field("Last place", 22)), "");
 
     ProcessResult result = run_report_in(directory.path(), {"s"});
     EXPECT_EQ(result.standard_output, expected);

@@ -502,6 +502,14 @@ TEST_F(ReportFaultsTest, ADatabaseScriptStoppedByAFailureEndsInAFailingStatement
     EXPECT_EQ(two_unopened.messages, "kartovia-overrides: " + first + "\nkartovia-overrides: " + second + "\n");
     EXPECT_EQ(two_unopened.output, "-- kartovia-overrides: " + first + "\nSELECT * FROM kartovia_report_failed;\n");
     EXPECT_EQ(two_unopened.status, 1);
+    // A script named after its directory leaves nothing of that name to
+    // the next run in the same process.
+    RealRun named = run_report({"-C", directory(), "--format", "sql", "s"});
+    EXPECT_EQ(named.messages, "kartovia-overrides: data set '" + drive.path().filename().string() +
+                                  "' (the directory's name; --data-set NAME gives another)\n");
+    RealRun plain = run_report({"s"});
+    EXPECT_EQ(plain.messages, "");
+    EXPECT_EQ(plain.status, 0);
 }
 
 // The files loaded whole are read from one state of them: geocode.sta or
@@ -616,6 +624,27 @@ TEST_F(ReportFaultsTest, FilesThatChangeDuringTheRun)
          "kartovia-overrides: geocode.alp" + in + " changed while the report read it\n"},
         {"the drive's root removed", [&] { std::filesystem::remove_all(root); }, {},
          "kartovia-overrides: cannot read MORSHO.esm" + in + ": the drive's root directory was removed\n"},
+        // Of two files changed, the first read is named.
+        {"the note file and the mileage file removed",
+         [&] {
+             std::filesystem::remove(root / "MORSHO.ERT");
+             std::filesystem::remove(mileages);
+         },
+         {}, mileages_changed},
+        // A change told beats one that cannot be told, whichever file comes
+        // first: the mileage file, reached by a link, is itself untouched,
+        // but the link becomes a loop that no lookup gets through.
+        {"the mileage file's link made a loop, and the note file removed",
+         [&] {
+             std::filesystem::remove(mileages);
+             std::filesystem::create_symlink("MORSHO.ESM", mileages);
+             std::filesystem::remove(root / "MORSHO.ERT");
+         },
+         {}, "kartovia-overrides: MORSHO.ert" + in + " changed while the report read it\n",
+         [&] {
+             std::filesystem::rename(mileages, root / "FIRST.ESM");
+             std::filesystem::create_symlink("FIRST.ESM", mileages);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

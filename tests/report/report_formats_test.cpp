@@ -282,17 +282,17 @@ TEST_F(FormatRulesTest, PostgresqlScriptCopiesTheRowsInCopysTextFormat)
 {
     std::string jurisdictions;
     const char* const given[] = {"NY", "MA", "PEI", "éT", "", "A,B", "Q"};
-    const std::string field = "Joe's\\tset \\\\ 2\\n";
+    const std::string field = "Joe's\\tset \\\\ 2\x1F\x7F~\\r\\n";
     for (int j = 0; j < 63; ++j) {
         char code[8];
         std::snprintf(code, sizeof code, "J%02d", j);
         jurisdictions += field + "\t" + std::to_string(j) + "\t" + (j < 7 ? given[j] : code) + "\n";
     }
-    const std::string literal = "E'Joe''s\tset \\\\ 2\n'";
+    const std::string literal = "E'Joe''s\tset \\\\ 2\x1F\x7F~\r\n'";
     const std::string owner = field + "\tshortest\t";
-    EXPECT_EQ(report("postgresql", {"--data-set", "Joe's\tset \\ 2\n"}),
+    EXPECT_EQ(report("postgresql", {"--data-set", "Joe's\tset \\ 2\x1F\x7F~\r\n"}),
               "SET client_encoding TO 'UTF8';\n"
-              "-- KARTOVIA mileage overrides of the data set Joe's?set \\ 2?, shortest routes: one transaction, "
+              "-- KARTOVIA mileage overrides of the data set Joe's?set \\ 2??~??, shortest routes: one transaction, "
               "for psql -v ON_ERROR_STOP=1 -f.\n"
               "BEGIN;\n"
               "SET LOCAL client_min_messages TO warning;\n" + TABLES + older_tables_refused() +

@@ -60,6 +60,16 @@ protected:
         });
     }
 
+    // The report run with arguments from a working directory that has been
+    // removed, so that no name of it can be had, as a shell left in it would.
+    ProcessResult run_in_removed_directory(const std::vector<std::string>& arguments)
+    {
+        std::filesystem::create_directory(root.path() / "gone");
+        std::vector<std::string> words = {"-c", "cd gone && rmdir ../gone && exec \"$0\" \"$@\"", KARTOVIA_OVERRIDES};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return run_process("/bin/sh", words, root.path());
+    }
+
     TempDirectory root;
 };
 
@@ -121,10 +131,15 @@ TEST_F(DataSetNameTest, ANameThatCannotServeIsAWrongCommandLine)
         std::string directory;
         std::vector<std::string> options;
         std::string problem;
+        bool directory_removed = false; // the report starts in a directory since removed
     };
     const Case cases[] = {
         {"the root directory", "", {"-C", "/"},
          "cannot name the data set after the directory /: it has no last component to take" + no_name},
+        {"-C \".\" in a removed directory", "", {"-C", "."},
+         "cannot name the data set after the directory .: it has no last component to take" + no_name, true},
+        {"-C \"..\" from a removed directory", "", {"-C", ".."},
+         "cannot name the data set after the directory ..: it has no last component to take" + no_name, true},
         {"a directory whose name is not UTF-8", "\xff\xfe", {},
          "cannot name the data set after the directory " + (root.path() / "\xff\xfe").string() +
              ": it is not valid UTF-8" + no_name},
@@ -147,7 +162,8 @@ TEST_F(DataSetNameTest, ANameThatCannotServeIsAWrongCommandLine)
             SCOPED_TRACE(std::string(c.what) + ", " + format);
             std::vector<std::string> arguments = c.options;
             arguments.insert(arguments.end(), {"--format", format, "s"});
-            ProcessResult result = run(c.directory, arguments);
+            ProcessResult result =
+                c.directory_removed ? run_in_removed_directory(arguments) : run(c.directory, arguments);
             EXPECT_EQ(result.standard_output, "");
             EXPECT_EQ(result.standard_error, wrong_line(c.problem));
             EXPECT_EQ(result.exit_status, 2);
