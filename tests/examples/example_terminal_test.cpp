@@ -16,9 +16,11 @@ TEST_F(PickOnTerminalTest, ShowsTheListTakesKeysAndPrintsTheChoice)
 {
     start(80, 25, "");
     std::string screen;
-    // The box's bottom is the last row the list draws.
-    ASSERT_TRUE(wait_for_text("└──────────┘", screen)) << screen;
-    EXPECT_NE(screen.find("│►Albany   │"), std::string::npos) << screen;
+    // The box comes first and the bar over its first item after it: the
+    // list is whole once both show.
+    ASSERT_TRUE(wait_until([](const std::string& pane) {
+        return pane.find("└──────────┘") != std::string::npos && pane.find("│►Albany   │") != std::string::npos;
+    }, screen)) << screen;
     EXPECT_NE(screen.find("│ Chicago  │"), std::string::npos) << screen;
     send_keys({"Down", "Enter"});
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;

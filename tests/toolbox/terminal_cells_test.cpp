@@ -105,6 +105,10 @@ TEST_F(TerminalCellsTest, OnVt100TheCursorIsParkedAfterEveryUpdateResizeAndConti
     }, screen)) << screen;
     EXPECT_TRUE(wait_for_cursor(PARKED)) << "after fg: " << cursor_position();
     send_keys({"Enter"});
+    // The choice, then the shell's prompt: the tool has ended and the line
+    // typed now goes to the shell (vt100 has no second screen, so the
+    // choice stands on the cleared screen's first row).
+    ASSERT_TRUE(wait_for_text("1\n$", screen)) << screen;
     type_line("echo \"exit=$?\"");
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
 }
