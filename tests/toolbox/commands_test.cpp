@@ -17,15 +17,18 @@ using KmTest = ToolboxTest;
 
 TEST_F(KmTest, PrintsTheKilometresOfEachArgumentOneALineInArgumentOrder)
 {
-    ProcessResult result = run_tool({"km", "0", "1", "2", "3", "50", "100", "40705", "65535", "007"});
+    // The last has the most digits a number may have.
+    ProcessResult result =
+        run_tool({"km", "0", "1", "2", "3", "50", "100", "40705", "65535", "007", "000000000000000007"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_output, "0\n2\n3\n5\n81\n161\n65535\n105511\n11\n");
+    EXPECT_EQ(result.standard_output, "0\n2\n3\n5\n81\n161\n65535\n105511\n11\n11\n");
     EXPECT_EQ(result.standard_error, "");
 }
 
 TEST_F(KmTest, AnArgumentThatIsNotAWholeNumberOfMilesIsAUsageErrorWithNoOutput)
 {
-    for (const char* bad : {"65536", "-1", "+5", "1.5", "", "abc", " 7", "7 ", "0x10", "99999999999999999999"}) {
+    for (const char* bad : {"65536", "-1", "-0", "+5", "1.5", "", "abc", " 7", "7 ", "0x10", "99999999999999999999",
+                            "0000000000000000007"}) {
         ProcessResult result = run_tool({"km", "10", bad});
         EXPECT_EQ(result.exit_status, 2) << "\"" << bad << "\"";
         EXPECT_EQ(result.standard_output, "") << "\"" << bad << "\"";
