@@ -441,7 +441,9 @@ TEST_F(GlobalOptionsTest, HelpNamesEveryCommandAndOptionAndTheStatuses)
     }
 }
 
-TEST_F(GlobalOptionsTest, EachCommandHasOneHelpReachedFourWays)
+// The command's --help and the program's are one row of its options, so
+// that --hel is no more ambiguous than it is before the command.
+TEST_F(GlobalOptionsTest, EachCommandHasOneHelpReachedFiveWays)
 {
     for (const std::string& command : COMMANDS) {
         ProcessResult help = run_tool({command, "--help"});
@@ -452,7 +454,8 @@ TEST_F(GlobalOptionsTest, EachCommandHasOneHelpReachedFourWays)
         EXPECT_NE(help.standard_output.find("  -h, --help"), std::string::npos) << command;
         EXPECT_EQ(help.standard_output.find('\r'), std::string::npos) << command;
         for (const std::vector<std::string>& same :
-             {std::vector<std::string>{command, "-h"}, {"help", command}, {"--drive", ".", command, "--help"}}) {
+             {std::vector<std::string>{command, "-h"}, {"help", command}, {"--drive", ".", command, "--help"},
+              {command, "--hel"}}) {
             ProcessResult other = run_tool(same);
             EXPECT_EQ(other.exit_status, 0) << command;
             EXPECT_EQ(other.standard_output, help.standard_output) << command << " " << same.front();
