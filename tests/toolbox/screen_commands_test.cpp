@@ -110,6 +110,14 @@ TEST_F(PickCommandTest, TheOptionsPlaceFrameAndSizeTheList)
     EXPECT_EQ(dump[0].text(1, 9, 12), "╔══════════╗");
     EXPECT_EQ(dump[0].text(6, 9, 12), "╚══════════╝");
 
+    // A negative setting as a word of its own, the box's top on the screen's top row.
+    ProcessResult topmost = run_with_keys(
+        "Enter", with({"pick", "--slot", "0", "--row-base", "-1", "--row-offset", "0", "--box", "2"}, CITIES));
+    EXPECT_EQ(topmost.exit_status, 0) << topmost.standard_error;
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump[0].text(0, 9, 12), "╔══════════╗");
+    EXPECT_EQ(dump[0].text(5, 9, 12), "╚══════════╝");
+
     ProcessResult frameless = run_with_keys("Enter", with({"pick", "--box", "0", "--width", "3"}, CITIES));
     EXPECT_EQ(frameless.exit_status, 0) << frameless.standard_error;
     ASSERT_FALSE(dump.empty());
