@@ -342,6 +342,11 @@ TEST_F(CopyTest, AHostPathThatIsNotOnTheDriveGetsAHintAboutTheDrive)
               "kartovia-tools: cannot open the source /home/user/a.txt: No such file or directory" + hint)
         << "a relative drive is named by its whole path";
 
+    // A file of the drive where the host path has a directory: missing too.
+    ProcessResult through_a_file = run_tool({"copy", "/a.txt/user/a.txt", "b.txt", "--drive", root});
+    EXPECT_EQ(through_a_file.standard_error,
+              "kartovia-tools: cannot open the source /a.txt/user/a.txt: Not a directory" + hint);
+
     ProcessResult destination = run_tool({"--drive", root, "copy", "a.txt", "/home/user/b.txt"});
     EXPECT_EQ(destination.exit_status, 1);
     EXPECT_EQ(destination.standard_error,
