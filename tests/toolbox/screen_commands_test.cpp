@@ -198,6 +198,9 @@ TEST_F(PickCommandTest, AListOffTheScreenIsRefusedWithTheSettingsAndTheLimits)
     EXPECT_EQ(wide.exit_status, 2);
     EXPECT_EQ(wide.standard_error, "kartovia-tools pick: an item is longer than 74 characters; give --width\n"
                                    "Try 'kartovia-tools pick --help'.\n");
+    ProcessResult widest = run_tool({"--keys", "Enter", "pick", std::string(74, 'x')});
+    EXPECT_EQ(widest.exit_status, 0) << widest.standard_error;
+    EXPECT_EQ(widest.standard_output, "1\n");
 }
 
 TEST_F(PickCommandTest, TheLargestListThatFitsIsShown)
