@@ -201,6 +201,21 @@ TEST_F(PickCommandTest, AListOffTheScreenIsRefusedWithTheSettingsAndTheLimits)
     ProcessResult widest = run_tool({"--keys", "Enter", "pick", std::string(74, 'x')});
     EXPECT_EQ(widest.exit_status, 0) << widest.standard_error;
     EXPECT_EQ(widest.standard_output, "1\n");
+
+    // The most items the list can count are too many for the screen; one more
+    // is too many to count.
+    for (std::size_t count : {std::size_t{32767}, std::size_t{32768}}) {
+        std::vector<std::string> arguments{"--keys", "Enter", "pick"};
+        arguments.resize(arguments.size() + count, "a");
+        ProcessResult many = run_tool(arguments);
+        EXPECT_EQ(many.exit_status, 2) << count;
+        EXPECT_EQ(many.standard_error,
+                  count == 32767 ? "kartovia-tools pick: a list of 32767 items of width 1 does not fit on the screen "
+                                   "with --slot 4, --row-base 2, --row-offset 4: its box must lie within rows 0 to "
+                                   "24, columns 0 to 79\nTry 'kartovia-tools pick --help'.\n"
+                                 : "kartovia-tools pick: more items than the list can count\n"
+                                   "Try 'kartovia-tools pick --help'.\n");
+    }
 }
 
 TEST_F(PickCommandTest, TheLargestListThatFitsIsShown)
