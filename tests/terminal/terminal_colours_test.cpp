@@ -171,7 +171,10 @@ TEST(TerminalColoursTest, WithoutColoursALightGroundReversesAndLighterTextIsBold
                           Case{0xF1, false, true, false}, Case{0x19, true, false, false},
                           Case{0x14, true, false, false}, Case{0x41, false, false, false},
                           Case{0xC7, true, true, false}, Case{0x7C, false, true, false},
-                          Case{0x00, false, false, true}, Case{0x77, false, true, true}}) {
+                          Case{0x00, false, false, true}, Case{0x77, false, true, true},
+                          // Cyan, the lightest of the dark grounds, and light
+                          // red, the darkest of the light ones.
+                          Case{0x30, false, false, false}, Case{0xC0, false, true, false}}) {
         TerminalColours shown = terminal_colours_of(c.attribute, 2);
         EXPECT_EQ(shown.foreground, -1);
         EXPECT_EQ(shown.background, -1);

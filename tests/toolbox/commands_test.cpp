@@ -17,15 +17,18 @@ using KmTest = ToolboxTest;
 
 TEST_F(KmTest, PrintsTheKilometresOfEachArgumentOneALineInArgumentOrder)
 {
-    ProcessResult result = run_tool({"km", "0", "1", "2", "3", "50", "100", "40705", "65535", "007"});
+    // The last has the most digits a number may have.
+    ProcessResult result =
+        run_tool({"km", "0", "1", "2", "3", "50", "100", "40705", "65535", "007", "000000000000000007"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_output, "0\n2\n3\n5\n81\n161\n65535\n105511\n11\n");
+    EXPECT_EQ(result.standard_output, "0\n2\n3\n5\n81\n161\n65535\n105511\n11\n11\n");
     EXPECT_EQ(result.standard_error, "");
 }
 
 TEST_F(KmTest, AnArgumentThatIsNotAWholeNumberOfMilesIsAUsageErrorWithNoOutput)
 {
-    for (const char* bad : {"65536", "-1", "+5", "1.5", "", "abc", " 7", "7 ", "0x10", "99999999999999999999"}) {
+    for (const char* bad : {"65536", "-1", "-0", "+5", "1.5", "", "abc", " 7", "7 ", "0x10", "99999999999999999999",
+                            "0000000000000000007"}) {
         ProcessResult result = run_tool({"km", "10", bad});
         EXPECT_EQ(result.exit_status, 2) << "\"" << bad << "\"";
         EXPECT_EQ(result.standard_output, "") << "\"" << bad << "\"";
@@ -339,6 +342,11 @@ TEST_F(CopyTest, AHostPathThatIsNotOnTheDriveGetsAHintAboutTheDrive)
               "kartovia-tools: cannot open the source /home/user/a.txt: No such file or directory" + hint)
         << "a relative drive is named by its whole path";
 
+    // A file of the drive where the host path has a directory: missing too.
+    ProcessResult through_a_file = run_tool({"copy", "/a.txt/user/a.txt", "b.txt", "--drive", root});
+    EXPECT_EQ(through_a_file.standard_error,
+              "kartovia-tools: cannot open the source /a.txt/user/a.txt: Not a directory" + hint);
+
     ProcessResult destination = run_tool({"--drive", root, "copy", "a.txt", "/home/user/b.txt"});
     EXPECT_EQ(destination.exit_status, 1);
     EXPECT_EQ(destination.standard_error,
@@ -438,7 +446,9 @@ TEST_F(GlobalOptionsTest, HelpNamesEveryCommandAndOptionAndTheStatuses)
     }
 }
 
-TEST_F(GlobalOptionsTest, EachCommandHasOneHelpReachedFourWays)
+// The command's --help and the program's are one row of its options, so
+// that --hel is no more ambiguous than it is before the command.
+TEST_F(GlobalOptionsTest, EachCommandHasOneHelpReachedFiveWays)
 {
     for (const std::string& command : COMMANDS) {
         ProcessResult help = run_tool({command, "--help"});
@@ -449,7 +459,8 @@ TEST_F(GlobalOptionsTest, EachCommandHasOneHelpReachedFourWays)
         EXPECT_NE(help.standard_output.find("  -h, --help"), std::string::npos) << command;
         EXPECT_EQ(help.standard_output.find('\r'), std::string::npos) << command;
         for (const std::vector<std::string>& same :
-             {std::vector<std::string>{command, "-h"}, {"help", command}, {"--drive", ".", command, "--help"}}) {
+             {std::vector<std::string>{command, "-h"}, {"help", command}, {"--drive", ".", command, "--help"},
+              {command, "--hel"}}) {
             ProcessResult other = run_tool(same);
             EXPECT_EQ(other.exit_status, 0) << command;
             EXPECT_EQ(other.standard_output, help.standard_output) << command << " " << same.front();

@@ -87,10 +87,11 @@ TEST_F(PointerScriptTest, AClickWhereOnlyAKeyIsAwaitedGoesByAndNoMouseLeavesScri
     EXPECT_EQ(result.standard_output, "2\n");
 }
 
+// A cell's row and column are two digits at most, even a leading zero's.
 TEST_F(PointerScriptTest, AClickOffTheScreenOrMisWrittenIsAUsageError)
 {
     for (const char* click : {"Click@25:0", "Click@0:80", "Click@100:1", "Click@1", "Click@:1", "Click@1:",
-                              "Click@a:b", "Click@1:2:3", "Click@-1:0", "Click@", "Wheel"}) {
+                              "Click@a:b", "Click@1:2:3", "Click@-1:0", "Click@", "Wheel", "Click@0:079"}) {
         SCOPED_TRACE(click);
         ProcessResult result = run_tool({"--keys", std::string("Enter,") + click, "pick", "Albany"});
         EXPECT_EQ(result.exit_status, 2);

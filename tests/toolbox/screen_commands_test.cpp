@@ -110,6 +110,14 @@ TEST_F(PickCommandTest, TheOptionsPlaceFrameAndSizeTheList)
     EXPECT_EQ(dump[0].text(1, 9, 12), "╔══════════╗");
     EXPECT_EQ(dump[0].text(6, 9, 12), "╚══════════╝");
 
+    // A negative setting as a word of its own, the box's top on the screen's top row.
+    ProcessResult topmost = run_with_keys(
+        "Enter", with({"pick", "--slot", "0", "--row-base", "-1", "--row-offset", "0", "--box", "2"}, CITIES));
+    EXPECT_EQ(topmost.exit_status, 0) << topmost.standard_error;
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump[0].text(0, 9, 12), "╔══════════╗");
+    EXPECT_EQ(dump[0].text(5, 9, 12), "╚══════════╝");
+
     ProcessResult frameless = run_with_keys("Enter", with({"pick", "--box", "0", "--width", "3"}, CITIES));
     EXPECT_EQ(frameless.exit_status, 0) << frameless.standard_error;
     ASSERT_FALSE(dump.empty());
@@ -190,6 +198,24 @@ TEST_F(PickCommandTest, AListOffTheScreenIsRefusedWithTheSettingsAndTheLimits)
     EXPECT_EQ(wide.exit_status, 2);
     EXPECT_EQ(wide.standard_error, "kartovia-tools pick: an item is longer than 74 characters; give --width\n"
                                    "Try 'kartovia-tools pick --help'.\n");
+    ProcessResult widest = run_tool({"--keys", "Enter", "pick", std::string(74, 'x')});
+    EXPECT_EQ(widest.exit_status, 0) << widest.standard_error;
+    EXPECT_EQ(widest.standard_output, "1\n");
+
+    // The most items the list can count are too many for the screen; one more
+    // is too many to count.
+    for (std::size_t count : {std::size_t{32767}, std::size_t{32768}}) {
+        std::vector<std::string> arguments{"--keys", "Enter", "pick"};
+        arguments.resize(arguments.size() + count, "a");
+        ProcessResult many = run_tool(arguments);
+        EXPECT_EQ(many.exit_status, 2) << count;
+        EXPECT_EQ(many.standard_error,
+                  count == 32767 ? "kartovia-tools pick: a list of 32767 items of width 1 does not fit on the screen "
+                                   "with --slot 4, --row-base 2, --row-offset 4: its box must lie within rows 0 to "
+                                   "24, columns 0 to 79\nTry 'kartovia-tools pick --help'.\n"
+                                 : "kartovia-tools pick: more items than the list can count\n"
+                                   "Try 'kartovia-tools pick --help'.\n");
+    }
 }
 
 TEST_F(PickCommandTest, TheLargestListThatFitsIsShown)

@@ -87,6 +87,37 @@ TEST_F(TerminalSessionTest, WithEightColoursTheListsTextNeverVanishesAndTheBarSt
     }
 }
 
+// A type of exactly sixteen colours and exactly the 256 pairs they make:
+// every PC colour is its own, none of them bold, and white on white, the
+// last pair, is drawn as well as the others.
+TEST_F(TerminalSessionTest, WithExactlySixteenColoursAndThePairsForAllEveryColourIsItsOwn)
+{
+    const std::string tic = program_on_path("tic");
+    if (tic.empty())
+        GTEST_SKIP() << "tic is not installed";
+    directory.write("sixteen.src", "kartovia-16color|sixteen colours and no pair to spare,\n"
+                                   "\tcolors#16, pairs#256, use=xterm-256color,\n");
+    ProcessResult compiled = run_process(tic, {"-o", "types", "sixteen.src"}, directory.path());
+    ASSERT_EQ(compiled.exit_status, 0) << compiled.standard_error;
+    struct Case {
+        ColourPair list;
+        std::string item;
+        std::string bar;
+    };
+    for (const Case& c : {Case{{14, 6}, "11/3", "3/11"}, Case{{15, 15}, "15/15", "15/15"}}) {
+        SCOPED_TRACE("--fg " + std::to_string(c.list.foreground) + " --bg " + std::to_string(c.list.background));
+        start(PaneRun{"pick --fg " + std::to_string(c.list.foreground) + " --bg " +
+                          std::to_string(c.list.background) + " Albany Boston",
+                      80, 25, "kartovia-16color", "TERMINFO=\"$PWD/types\"; export TERMINFO; "});
+        std::string screen;
+        ASSERT_TRUE(wait_for_whole_screen("►Albany  │", screen)) << screen;
+        EXPECT_EQ(colours_of(cell(ITEM_ROW, FIRST_TEXT_COLUMN)), c.item);
+        EXPECT_EQ(colours_of(cell(BAR_ROW, FIRST_TEXT_COLUMN)), c.bar);
+        send_keys({"Enter"});
+        ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    }
+}
+
 // Without colours the bar is reversed where the list is not, or the other
 // way round; the cursor, which cannot be hidden, waits in the last cell.
 TEST_F(TerminalSessionTest, WithoutColoursTheBarIsToldApartByAttributesAndTheCursorIsParked)
