@@ -35,13 +35,7 @@ public:
             if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(pipe_ends[1], 1) < 0 || dup2(err, 2) < 0 ||
                 chdir(working_directory.c_str()) != 0)
                 _exit(127);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
+            exec_program_or_exit(program, arguments);
         }
         ::close(pipe_ends[1]);
         output_end_ = pipe_ends[0];

@@ -42,6 +42,19 @@ inline std::string read_whole_file(const std::filesystem::path& path)
 // identity, say); false stops it there, with status 127.
 using BeforeStart = std::function<bool()>;
 
+// In a forked child: starts program with its arguments in place of the
+// child, or ends the child with status 127 when it cannot be started.
+[[noreturn]] inline void exec_program_or_exit(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 // Standard input is empty (/dev/null). Standard output is captured, or goes
 // to output_path when one is given (standard_output then stays empty).
 inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
@@ -62,13 +75,7 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             (before_start && !before_start()) || chdir(working_directory.c_str()) != 0)
             _exit(127);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_program_or_exit(program, arguments);
     }
     int status = 0;
     rusage usage{};
