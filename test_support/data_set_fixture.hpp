@@ -1,11 +1,13 @@
 #pragma once
 // Builds small data sets on disk, record by record, for tests of the report.
 
+#include "test_support/report_model.hpp"
 #include "test_support/temp_directory.hpp"
 
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,4 +73,23 @@ inline std::string jurisdiction_codes(const std::map<int, std::string>& codes = 
         bytes += text_field(found == codes.end() ? generated : found->second, 3);
     }
     return bytes;
+}
+
+// Writes the data set's files that are present under the names in
+// capitals (the names the report opens them by, and the fault shim's rules
+// name them by), their times set in the past.
+inline void write_in_capitals(const TempDirectory& directory, const ReportFiles& files)
+{
+    const std::pair<const char*, const std::optional<std::string>*> named[] = {
+        {"GEOCODE.ALP", &files.place_index},
+        {"GEOCODE.STA", &files.jurisdictions},
+        {"MORSHO.EVL", &files.overrides},
+        {"MORSHO.ESM", &files.mileages},
+        {"MORSHO.ERT", &files.notes}};
+    for (const auto& [name, contents] : named) {
+        if (*contents) {
+            directory.write(name, **contents);
+            directory.set_in_the_past(name);
+        }
+    }
 }

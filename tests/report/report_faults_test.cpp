@@ -153,21 +153,7 @@ protected:
         ::close(messages_capture);
     }
 
-    void write_data_set(const ReportFiles& files) const
-    {
-        const std::pair<const char*, const std::optional<std::string>*> named[] = {
-            {"GEOCODE.ALP", &files.place_index},
-            {"GEOCODE.STA", &files.jurisdictions},
-            {"MORSHO.EVL", &files.overrides},
-            {"MORSHO.ESM", &files.mileages},
-            {"MORSHO.ERT", &files.notes}};
-        for (const auto& [name, contents] : named) {
-            if (*contents) {
-                drive.write(name, **contents);
-                drive.set_in_the_past(name);
-            }
-        }
-    }
+    void write_data_set(const ReportFiles& files) const { write_in_capitals(drive, files); }
 
     // What the run has written so far.
     std::string output_so_far() const

@@ -23,25 +23,6 @@
 
 namespace {
 
-// Writes the data set under the names in capitals, as the shim's rules
-// name them (the name the report opens each file by), its times set in the
-// past.
-void write_in_capitals(const TempDirectory& directory, const ReportFiles& files)
-{
-    const std::pair<const char*, const std::optional<std::string>*> named[] = {
-        {"GEOCODE.ALP", &files.place_index},
-        {"GEOCODE.STA", &files.jurisdictions},
-        {"MORSHO.EVL", &files.overrides},
-        {"MORSHO.ESM", &files.mileages},
-        {"MORSHO.ERT", &files.notes}};
-    for (const auto& [name, contents] : named) {
-        if (*contents) {
-            directory.write(name, **contents);
-            directory.set_in_the_past(name);
-        }
-    }
-}
-
 // A few routes over files of hundreds of records, tens of kilobytes each.
 ReportFiles many_records()
 {
