@@ -55,8 +55,8 @@ InputStop record_stop(const std::string& name, const RecordFailure* failure)
         return {};
     switch (failure->stop) {
     case RecordStop::complete: return {};
-    case RecordStop::read_failed: return cannot_read(name, failure->error);
-    case RecordStop::ended_early: return cannot_read(name, stand_in_error(DosReason::ended_early));
+    case RecordStop::read_failed:
+    case RecordStop::ended_early: return cannot_read(name, failure->error);
     case RecordStop::no_memory: return too_large(name);
     }
     return {};
