@@ -102,13 +102,18 @@ void stream_puts(TextStream stream, const char* text) { stream_write(stream, tex
 
 void stream_printf(TextStream stream, const char* format, ...)
 {
-    char small[512];
     va_list arguments;
     va_start(arguments, format);
+    stream_vprintf(stream, format, arguments);
+    va_end(arguments);
+}
+
+void stream_vprintf(TextStream stream, const char* format, va_list arguments)
+{
+    char small[512];
     va_list again;
     va_copy(again, arguments);
     int length = std::vsnprintf(small, sizeof small, format, arguments);
-    va_end(arguments);
     if (length < 0) {
         va_end(again);
         return;

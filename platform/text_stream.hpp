@@ -6,6 +6,7 @@
 
 #include "platform/dos_error.hpp"
 
+#include <cstdarg>
 #include <cstddef>
 
 enum class TextStream { standard_output, standard_error };
@@ -17,7 +18,9 @@ void set_stream_line_end(TextStream stream, LineEnd line_end);
 
 void stream_write(TextStream stream, const char* bytes, std::size_t count);
 void stream_puts(TextStream stream, const char* text);
+// Formatted text of any length, written in one piece.
 void stream_printf(TextStream stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void stream_vprintf(TextStream stream, const char* format, va_list arguments) __attribute__((format(printf, 2, 0)));
 
 // Writes out what is buffered. False when any write of the stream has failed
 // since the program started (the failure is remembered).

@@ -3,24 +3,14 @@
 #include "platform/text_stream.hpp"
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 void complain(const char* format, ...)
 {
-    // Formatted twice, measured and then made, so that no length of a
-    // message (a long directory, a link's target) cuts off its reason.
+    // The program's name holds no conversion, so it can stand in the format.
+    const std::string line = std::string(REPORT_PROGRAM) + ": " + format + "\n";
     va_list values;
     va_start(values, format);
-    va_list again;
-    va_copy(again, values);
-    int length = std::vsnprintf(nullptr, 0, format, values);
+    stream_vprintf(TextStream::standard_error, line.c_str(), values);
     va_end(values);
-    std::string message;
-    if (length > 0) {
-        message.resize(static_cast<std::size_t>(length));
-        std::vsnprintf(message.data(), message.size() + 1, format, again);
-    }
-    va_end(again);
-    stream_printf(TextStream::standard_error, "%s: %s\n", REPORT_PROGRAM, message.c_str());
 }
