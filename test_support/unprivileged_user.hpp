@@ -10,6 +10,7 @@
 // CI=true that is a failure instead, so that CI never passes a check it did
 // not make.
 
+#include "test_support/ci_run.hpp"
 #include "test_support/run_process.hpp"
 #include "test_support/temp_directory.hpp"
 
@@ -91,12 +92,6 @@ inline std::string hand_over(const std::filesystem::path& fixture, const Unprivi
         if (lchown(path.c_str(), user.uid, user.gid) != 0)
             return "cannot give " + path.string() + " to the user nobody: " + std::strerror(errno);
     return {};
-}
-
-inline bool tests_run_in_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
 }
 
 // The user a permission check is made as: the one running the tests, unless

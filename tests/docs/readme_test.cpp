@@ -19,6 +19,7 @@
 // a line feed and the blanks at the end of a line are not compared, since a
 // terminal shows neither.
 
+#include "test_support/ci_run.hpp"
 #include "test_support/run_process.hpp"
 #include "test_support/temp_directory.hpp"
 #include "tests/report/sql_databases.hpp"
@@ -268,12 +269,6 @@ std::string first_line(const std::string& commands)
     return commands.substr(0, commands.find('\n'));
 }
 
-bool under_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
-
 // The scratch clone: the sample data set and its second release copied,
 // and the programs where the
 // README names them, as links to the build under test.
@@ -307,7 +302,7 @@ TEST(ReadmeTest, TheMarkedExamplesPrintWhatTheReadmeShows)
         server = std::make_unique<PostgresqlServer>();
         if (!server->running()) {
             without_postgresql = "PostgreSQL cannot be tried here: " + server->failure();
-            if (under_ci())
+            if (tests_run_in_ci())
                 ADD_FAILURE() << without_postgresql;
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/utf8.hpp"
 #include "tests/report/generated_data_set.hpp"
 #include "tests/report/sql_databases.hpp"
+#include "test_support/ci_run.hpp"
 #include "test_support/io_faults.hpp"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,6 @@ struct RoutingType {
 
 const RoutingType ROUTING_TYPES[] = {
     {"s", "MORSHO", "shortest"}, {"p", "MORPRA", "practical"}, {"n", "MORNAT", "national"}, {"t", "MORTOL", "toll"}};
-
-bool under_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
 
 // UTF-8 from the database back to code page 437 bytes, the control codes'
 // glyphs to their codes; "\x01RAW" marks a raw control character, which no
@@ -158,7 +153,7 @@ protected:
         server = std::make_unique<PostgresqlServer>();
         if (server->running())
             return true;
-        if (under_ci())
+        if (tests_run_in_ci())
             ADD_FAILURE() << "PostgreSQL: " << server->failure();
         else
             std::cout << "PostgreSQL cannot be tried here: " << server->failure() << "\n";
@@ -177,7 +172,7 @@ protected:
             return;
         }
         if (!start_server()) {
-            if (!under_ci())
+            if (!tests_run_in_ci())
                 GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
             return;
         }
@@ -679,7 +674,7 @@ class PostgresqlFormatTest : public ::testing::Test, protected PostgresqlServerT
 TEST_F(PostgresqlFormatTest, FillsTheTablesAsTheSqlFormatDoesWhateverTheSessionSays)
 {
     if (!start_server()) {
-        if (!under_ci())
+        if (!tests_run_in_ci())
             GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
         return;
     }
@@ -731,7 +726,7 @@ TEST_F(PostgresqlFormatTest, FillsTheTablesAsTheSqlFormatDoesWhateverTheSessionS
 TEST_F(PostgresqlFormatTest, TheSqlFormatRefusesBackslashEscapesAndRunsNothingOfItsTexts)
 {
     if (!start_server()) {
-        if (!under_ci())
+        if (!tests_run_in_ci())
             GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
         return;
     }
