@@ -10,6 +10,7 @@
 #include "terminal/terminal_input.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminal_steps.hpp"
+#include "terminal/terminal_type.hpp"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -49,12 +50,6 @@ constexpr int PARKED_COLUMN = TEXT_SCREEN_LAST_COLUMN;
 // terminal library answers a request it could not carry out as done the
 // second time it is made.
 bool cursor_hides = false;
-
-bool type_has(const char* capability_name)
-{
-    const char* value = tigetstr(capability_name);
-    return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
-}
 
 // Hidden where the type can hide it, else parked at the given cell: after
 // every update, since each one leaves the cursor where it last wrote.

@@ -4,6 +4,7 @@
 #include "terminal/terminal_constants.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminal_steps.hpp"
+#include "terminal/terminal_type.hpp"
 
 #include <curses.h>
 #include <poll.h>
@@ -66,8 +67,8 @@ void learn_key_sequences()
 {
     decoder.known.clear();
     for (const KeyCapability& capability : KEY_CAPABILITIES) {
-        const char* value = tigetstr(capability.name);
-        if (value == nullptr || value == reinterpret_cast<const char*>(-1) || std::strlen(value) < 2)
+        const char* value = type_string(capability.name);
+        if (value == nullptr || std::strlen(value) < 2)
             continue;
         KeyStroke stroke = pc_key_of(capability.key);
         decoder.known.push_back({value, stroke});
@@ -166,10 +167,9 @@ void start_terminal_input(bool characters_in_utf8)
     decoder.held.clear();
     decoder.discarding = Discarding::nothing;
     decoder.scanned = 0;
-    const char* mouse_keys = tigetstr("kmous");
     mouse = MouseState{};
     interruption_untold = false;
-    mouse.reported = mouse_keys != nullptr && mouse_keys != reinterpret_cast<const char*>(-1) && *mouse_keys != '\0';
+    mouse.reported = type_has("kmous");
 }
 
 TerminalInput next_terminal_input()

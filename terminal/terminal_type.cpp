@@ -27,10 +27,8 @@ TerminalSize size_of_terminal(int descriptor)
 // Empty for a capability the type does not have.
 std::string capability(const char* name)
 {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1))
-        return {};
-    return without_padding(value);
+    const char* value = type_string(name);
+    return value == nullptr ? std::string() : without_padding(value);
 }
 
 // Attributes off first, so that a clear takes the default colours; the
@@ -92,4 +90,17 @@ std::string without_padding(std::string_view capability)
         text += capability[i];
     }
     return text;
+}
+
+const char* type_string(const char* name)
+{
+    // The library's answer for a name that is no string capability is -1.
+    const char* value = tigetstr(name);
+    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+bool type_has(const char* name)
+{
+    const char* value = type_string(name);
+    return value != nullptr && *value != '\0';
 }

@@ -27,3 +27,9 @@ std::string describe_terminal(int descriptor, const char* type, TerminalType& de
 // A capability's text without its padding ("$<5>", "$<2*/>"): the delays are
 // for terminals on slow serial lines, and the handlers send the bytes as they are.
 std::string without_padding(std::string_view capability);
+
+// A string capability of the type the terminal library has set up, as the
+// description holds it; null where the type has none.
+const char* type_string(const char* name);
+// Whether the type has the string capability, and not empty.
+bool type_has(const char* name);
