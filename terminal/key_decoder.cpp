@@ -79,7 +79,7 @@ constexpr int MOUSE_BYTE_OFFSET = 32;
 constexpr std::size_t OLDER_MOUSE_BYTES = 3;
 // In the older form a release is button 3, whatever Shift, Alt and Ctrl add;
 // a motion (32) or the wheel (64) with those low bits is none.
-constexpr int OLDER_RELEASE_BITS = 3 | 32 | 64;
+constexpr int OLDER_RELEASE_BITS = 3 | MOUSE_MOTION_BIT | MOUSE_WHEEL_BIT;
 constexpr int OLDER_RELEASE = 3;
 
 // ESC [ M, then the button, the column and the row, each a byte 32 above

@@ -64,6 +64,13 @@ struct MouseReport {
     int column = 0;
 };
 inline constexpr int MOUSE_LARGEST_NUMBER = 65535;
+// The parts of MouseReport's button code.
+inline constexpr int MOUSE_LEFT_BUTTON = 0;
+inline constexpr int MOUSE_MODIFIER_BITS = 4 | 8 | 16; // Shift, Alt, Ctrl
+inline constexpr int MOUSE_MOTION_BIT = 32;
+inline constexpr int MOUSE_WHEEL_BIT = 64;
+inline constexpr int MOUSE_WHEEL_UP = MOUSE_WHEEL_BIT;
+inline constexpr int MOUSE_WHEEL_DOWN = MOUSE_WHEEL_BIT + 1;
 
 enum class DecodedKind : std::uint8_t {
     key,        // a PC key, in stroke

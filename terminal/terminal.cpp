@@ -183,12 +183,6 @@ void catch_up_after_continue()
 // tells of a mouse and the program leaves it so.
 bool mouse_wanted() { return terminal_takes_mouse && terminal_reports_mouse() && pc_pointer_shown(); }
 
-constexpr int MODIFIER_BITS = 4 | 8 | 16;
-constexpr int MOTION_BIT = 32;
-constexpr int LEFT_BUTTON = 0;
-constexpr int WHEEL_UP = 64;
-constexpr int WHEEL_DOWN = 65;
-
 // A press of the left button, whatever Shift, Alt or Ctrl is held, or a step
 // of the wheel, on a cell of the screen; nothing for any other report, and
 // for one that came while reporting was off.
@@ -196,17 +190,17 @@ std::optional<PointerEvent> pointer_event_of(const MouseReport& report)
 {
     bool on_screen = report.row >= 0 && report.row < TEXT_SCREEN_ROWS && report.column >= 0 &&
                      report.column < TEXT_SCREEN_COLUMNS;
-    if (!mouse_reporting_on() || report.released || (report.button & MOTION_BIT) != 0 || !on_screen)
+    if (!mouse_reporting_on() || report.released || (report.button & MOUSE_MOTION_BIT) != 0 || !on_screen)
         return std::nullopt;
     PointerAction action{};
-    switch (report.button & ~MODIFIER_BITS) {
-    case LEFT_BUTTON:
+    switch (report.button & ~MOUSE_MODIFIER_BITS) {
+    case MOUSE_LEFT_BUTTON:
         action = PointerAction::press;
         break;
-    case WHEEL_UP:
+    case MOUSE_WHEEL_UP:
         action = PointerAction::wheel_up;
         break;
-    case WHEEL_DOWN:
+    case MOUSE_WHEEL_DOWN:
         action = PointerAction::wheel_down;
         break;
     default:

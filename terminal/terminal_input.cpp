@@ -76,11 +76,6 @@ void learn_key_sequences()
     }
 }
 
-// A button goes down with a press and up with a release; the wheel and a
-// motion leave it as it is.
-constexpr int WHEEL_BIT = 64;
-constexpr int MOTION_BIT = 32;
-
 struct MouseState {
     bool reported = false; // the type tells of a mouse
     bool on = false;
@@ -91,11 +86,13 @@ MouseState mouse;
 // that the screen is drawn again for it (a resize, a continue).
 bool interruption_untold = false;
 
+// A button goes down with a press and up with a release; the wheel and a
+// motion leave it as it is.
 void note_buttons(const MouseReport& report)
 {
     if (report.released)
         mouse.button_down = false;
-    else if ((report.button & (WHEEL_BIT | MOTION_BIT)) == 0)
+    else if ((report.button & (MOUSE_WHEEL_BIT | MOUSE_MOTION_BIT)) == 0)
         mouse.button_down = true;
 }
 
