@@ -29,14 +29,8 @@ public:
         // As small as a pipe gets, so that the program waits early.
         fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096);
         child_ = fork();
-        if (child_ == 0) {
-            int in = open("/dev/null", O_RDONLY);
-            int err = open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(pipe_ends[1], 1) < 0 || dup2(err, 2) < 0 ||
-                chdir(working_directory.c_str()) != 0)
-                _exit(127);
-            exec_program_or_exit(program, arguments);
-        }
+        if (child_ == 0)
+            start_in_child(pipe_ends[1], errors_, working_directory, program, arguments);
         ::close(pipe_ends[1]);
         output_end_ = pipe_ends[0];
     }

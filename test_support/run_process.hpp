@@ -55,6 +55,22 @@ using BeforeStart = std::function<bool()>;
     _exit(127);
 }
 
+// In a forked child: standard input empty, standard output to the
+// descriptor output, standard error to the file errors; then before_start,
+// the working directory and the program. Status 127 when a step fails.
+[[noreturn]] inline void start_in_child(int output, const std::filesystem::path& errors,
+                                        const std::filesystem::path& working_directory, const std::string& program,
+                                        const std::vector<std::string>& arguments,
+                                        const BeforeStart& before_start = {})
+{
+    int in = open("/dev/null", O_RDONLY);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || output < 0 || err < 0 || dup2(in, 0) < 0 || dup2(output, 1) < 0 || dup2(err, 2) < 0 ||
+        (before_start && !before_start()) || chdir(working_directory.c_str()) != 0)
+        _exit(127);
+    exec_program_or_exit(program, arguments);
+}
+
 // Standard input is empty (/dev/null). Standard output is captured, or goes
 // to output_path when one is given (standard_output then stays empty).
 inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
@@ -69,13 +85,8 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     double start = monotonic_seconds();
     pid_t child = fork();
     if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
         int out = open(output_path != nullptr ? output_path : out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            (before_start && !before_start()) || chdir(working_directory.c_str()) != 0)
-            _exit(127);
-        exec_program_or_exit(program, arguments);
+        start_in_child(out, err_path, working_directory, program, arguments, before_start);
     }
     int status = 0;
     rusage usage{};
