@@ -68,12 +68,17 @@ inline std::optional<UnprivilegedUser> user_named(const std::string& name)
 inline bool is_current_user(const UnprivilegedUser& user) { return geteuid() == user.uid && getegid() == user.gid; }
 
 // Takes on the user's identity for good: no supplementary groups, its group,
-// then its user, so that nothing of root's is left to fall back on.
+// then its user, so that nothing of root's is left to fall back on. Says on
+// standard error why it could not.
 inline bool become(const UnprivilegedUser& user)
 {
     if (is_current_user(user))
         return true;
-    return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 && is_current_user(user);
+    if (setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0 && is_current_user(user))
+        return true;
+    std::fprintf(stderr, "cannot take on the identity of user %u: %s\n", static_cast<unsigned>(user.uid),
+                 std::strerror(errno));
+    return false;
 }
 
 // Gives a directory and everything below it to the user: the user can then
@@ -127,11 +132,8 @@ inline void as_user(const UnprivilegedUser& user, const std::function<void()>& c
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        if (!become(user)) {
-            std::fprintf(stderr, "cannot take on the identity of user %u: %s\n", static_cast<unsigned>(user.uid),
-                         std::strerror(errno));
+        if (!become(user))
             _exit(2);
-        }
         checks();
         std::fflush(nullptr);
         _exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -205,11 +207,5 @@ inline ProcessResult run_process_as(const UnprivilegedUser& user, const std::str
     if (is_current_user(user))
         return run_process(program, arguments, working_directory);
     ReachableProgram reachable(program);
-    return run_process(reachable.path(), arguments, working_directory, nullptr, [&] {
-        if (become(user))
-            return true;
-        std::fprintf(stderr, "cannot take on the identity of user %u: %s\n", static_cast<unsigned>(user.uid),
-                     std::strerror(errno));
-        return false;
-    });
+    return run_process(reachable.path(), arguments, working_directory, nullptr, [&] { return become(user); });
 }
