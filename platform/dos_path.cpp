@@ -328,10 +328,8 @@ HostOpen checked_kind(int descriptor, bool device_allowed)
     } else if (S_ISCHR(info.st_mode) && device_allowed) {
         // The open did not block; a device's writes now wait, as DOS's did,
         // instead of failing with EAGAIN.
-        int flags = fcntl(descriptor, F_GETFL);
-        if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-            opened.error = host_error(errno);
-        } else {
+        opened.error = clear_nonblocking(descriptor);
+        if (!opened.failed()) {
             opened.descriptor = descriptor;
             opened.kind = HostFileKind::character_device;
         }

@@ -39,3 +39,24 @@ HostDescriptor open_above_standard(const char* path, int flags, mode_t mode)
         return {-1, host_error(errno)};
     return move_above_standard(descriptor);
 }
+
+DosError clear_nonblocking(int descriptor)
+{
+    int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return host_error(errno);
+    return {};
+}
+
+DosError write_all(int descriptor, std::string_view text)
+{
+    while (!text.empty()) {
+        ssize_t written = retry_interrupted([&] { return ::write(descriptor, text.data(), text.size()); });
+        if (written < 0)
+            return host_error(errno);
+        if (written == 0)
+            return host_error(ENOSPC);
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}

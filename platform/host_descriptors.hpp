@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <string_view>
+
 // A descriptor above 2, closed on exec; -1 with the reason when none could
 // be had.
 struct HostDescriptor {
@@ -22,3 +24,10 @@ HostDescriptor duplicate_above_standard(int descriptor);
 HostDescriptor move_above_standard(int descriptor);
 // open(2), made again when a signal interrupts it.
 HostDescriptor open_above_standard(const char* path, int flags, mode_t mode = 0);
+
+// Makes a descriptor opened without waiting wait again, as the host's reads
+// and writes usually do.
+DosError clear_nonblocking(int descriptor);
+// Writes the whole text, going on after a signal or a part written; a write
+// that takes nothing is a full device (ENOSPC).
+DosError write_all(int descriptor, std::string_view text);

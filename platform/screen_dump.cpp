@@ -1,7 +1,5 @@
 #include "platform/screen_dump.hpp"
 
-#include "platform/interrupted_call.hpp"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,26 +17,11 @@ constexpr std::chrono::milliseconds READER_POLL_INTERVAL{20};
 // writes wait for a slow reader as usual.
 HostDescriptor blocking(HostDescriptor opened)
 {
-    int flags = ::fcntl(opened.descriptor, F_GETFL);
-    if (flags < 0 || ::fcntl(opened.descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        DosError error = host_error(errno);
+    if (DosError error = clear_nonblocking(opened.descriptor)) {
         ::close(opened.descriptor);
         return {-1, error};
     }
     return opened;
-}
-
-DosError write_all(int descriptor, std::string_view text)
-{
-    while (!text.empty()) {
-        ssize_t written = retry_interrupted([&] { return ::write(descriptor, text.data(), text.size()); });
-        if (written < 0)
-            return host_error(errno);
-        if (written == 0)
-            return host_error(ENOSPC);
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "platform/text_stream.hpp"
 
-#include "platform/interrupted_call.hpp"
+#include "platform/host_descriptors.hpp"
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +17,6 @@ constexpr std::size_t STREAM_BUFFER_SIZE = 64 * 1024;
 struct StreamState {
     int descriptor;
     bool flush_each_call;
-    bool failed = false;
     std::vector<char> pending;
     LineEnd line_end = LineEnd::cr_lf;
     DosError error{};
@@ -31,30 +29,21 @@ void flush_all_at_exit();
 // still find its buffers.
 StreamState& state_of(TextStream stream)
 {
-    static StreamState* const output = new StreamState{STDOUT_FILENO, false, false, {}};
-    static StreamState* const error = new StreamState{STDERR_FILENO, true, false, {}};
+    static StreamState* const output = new StreamState{STDOUT_FILENO, false, {}};
+    static StreamState* const error = new StreamState{STDERR_FILENO, true, {}};
     static const bool registered = (std::atexit(flush_all_at_exit), true);
     (void)registered;
     return stream == TextStream::standard_output ? *output : *error;
 }
 
+// After a failed write nothing more is written: the first failure is the
+// stream's.
 bool write_pending(StreamState& state)
 {
-    std::size_t done = 0;
-    while (done < state.pending.size() && !state.failed) {
-        ssize_t result = retry_interrupted([&] {
-            return ::write(state.descriptor, state.pending.data() + done, state.pending.size() - done);
-        });
-        if (result <= 0) {
-            state.failed = true;
-            // A write that takes nothing is a full device.
-            state.error = host_error(result < 0 ? errno : ENOSPC);
-        } else {
-            done += static_cast<std::size_t>(result);
-        }
-    }
+    if (!state.error)
+        state.error = write_all(state.descriptor, std::string_view(state.pending.data(), state.pending.size()));
     state.pending.clear();
-    return !state.failed;
+    return !state.error;
 }
 
 void flush_all_at_exit()
@@ -148,6 +137,5 @@ void set_stream_descriptor(TextStream stream, int descriptor)
     StreamState& state = state_of(stream);
     write_pending(state);
     state.descriptor = descriptor;
-    state.failed = false;
     state.error = {};
 }
