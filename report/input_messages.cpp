@@ -39,8 +39,9 @@ InputStop load_stop(const std::string& name, const Load& load)
     case LoadStop::complete: return {};
     case LoadStop::cannot_open: return cannot_open(name, load.error);
     case LoadStop::cannot_measure:
-    case LoadStop::read_failed: return cannot_read(name, load.error);
-    case LoadStop::file_ended:
+    case LoadStop::read_failed:
+    case LoadStop::file_ended: return cannot_read(name, load.error);
+    // Asked past what the file held when it was measured: it has shrunk.
     case LoadStop::out_of_range: return cannot_read(name, stand_in_error(DosReason::ended_early));
     case LoadStop::nothing_asked: return file_is_empty(name);
     case LoadStop::no_memory: return too_large(name);
