@@ -70,13 +70,15 @@ class WindowReader {
 public:
     WindowReader(RecordWindows& records, std::int16_t handle) : records_(records), handle_(handle) {}
 
-    // Copies the bytes the file holds of record index into slot; those of a
-    // lost record are left as zeros.
+    // Copies the bytes the file holds of record index into slot; the rest of
+    // the slot (after a last record cut short by the file's end), and all of
+    // a lost record, are zeros, so that no stale bytes are read after it.
     void copy(std::int32_t index, std::uint8_t* slot)
     {
         auto [start, end] = bytes_of(records_, index);
         if (!copy_from_windows(start, end, slot))
             read_on_its_own(index, start, end, slot);
+        std::memset(slot + (end - start), 0, static_cast<std::size_t>(start + records_.record_size - end));
     }
 
 private:
@@ -175,10 +177,7 @@ void read_wanted_records(RecordWindows& records, std::int16_t handle)
     for (std::size_t word = 0; word < records.wanted.size(); ++word) {
         for (std::uint64_t bits = records.wanted[word]; bits != 0; bits &= bits - 1) {
             auto index = static_cast<std::int32_t>(word) * BITS_PER_WORD + std::countr_zero(bits);
-            auto [start, end] = bytes_of(records, index);
             reader.copy(index, slot);
-            // A last record cut short by the file's end: no stale bytes after it.
-            std::memset(slot + (end - start), 0, static_cast<std::size_t>(start + records.record_size - end));
             slot += records.record_size;
         }
     }
