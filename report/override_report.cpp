@@ -32,10 +32,8 @@ constexpr const char* PROGRAM = REPORT_PROGRAM;
 constexpr int STATUS_BAD_INPUT = 1;
 
 ReportFormat report_format = ReportFormat::dos;
-// The name the rows of the sql and postgresql formats carry, and whether it
-// was taken from the data directory rather than given.
+// The name the rows of the sql and postgresql formats carry.
 std::string data_set_of_rows;
-bool data_set_from_directory = false;
 
 bool carries_data_set(ReportFormat format)
 {
@@ -153,7 +151,6 @@ int answer_command_line(const ReportArguments& arguments)
     // given, or the data directory's own. Rows without a name of their own
     // would be mixed with another data set's, so a directory that gives
     // none is refused as a wrong command line.
-    data_set_from_directory = false;
     data_set_of_rows.clear();
     if (carries_data_set(arguments.format)) {
         if (arguments.data_set) {
@@ -165,7 +162,6 @@ int answer_command_line(const ReportArguments& arguments)
                                                            choice.from + ": " + choice.problem +
                                                            "; give it a name with --data-set NAME");
             data_set_of_rows = choice.name;
-            data_set_from_directory = true;
         }
     }
     if (arguments.action == ReportAction::usage) {
@@ -208,7 +204,8 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     if (arguments.destination)
         complain("warning: the destination '%s' is ignored: the report goes to standard output",
                  arguments.destination->c_str());
-    if (data_set_from_directory)
+    // A name taken from the directory is said, so that a user sees which.
+    if (carries_data_set(arguments.format) && !arguments.data_set)
         complain("data set '%s' (the directory's name; --data-set NAME gives another)", data_set_of_rows.c_str());
 
     bool dos = report_format == ReportFormat::dos;
