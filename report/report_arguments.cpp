@@ -7,14 +7,37 @@
 #include <string_view>
 #include <vector>
 
-const char* const REPORT_FORMAT_NAMES = "dos, text, csv, json, sql or postgresql";
-
 namespace {
+
+struct FormatName {
+    std::string_view name;
+    ReportFormat format;
+};
+
+constexpr FormatName FORMATS[] = {
+    {"dos", ReportFormat::dos},
+    {"text", ReportFormat::text},
+    {"csv", ReportFormat::csv},
+    {"json", ReportFormat::json},
+    {"sql", ReportFormat::sql},
+    {"postgresql", ReportFormat::postgresql},
+};
+
+// "dos, text, csv, json, sql or postgresql", for the messages.
+std::string format_names()
+{
+    std::vector<std::string> names;
+    for (const FormatName& known : FORMATS)
+        names.emplace_back(known.name);
+    return listed_with_or(names);
+}
+
+const std::string FORMAT_NAMES = format_names();
 
 // The report's options: a row each, from which the reading, the synopsis and
 // the help's list are made.
 const CommandOption REPORT_OPTIONS[] = {
-    {"format", '\0', "FORMAT", std::string("a format (") + REPORT_FORMAT_NAMES + ")",
+    {"format", '\0', "FORMAT", "a format (" + FORMAT_NAMES + ")",
      "dos (the default), text, csv, json, sql or\npostgresql, in either case"},
     {"directory", 'C', "DIR", "a directory", "run as if started in DIR: geocode.alp and the data\nset are read there"},
     {"data-set", '\0', "NAME", "a name",
@@ -68,20 +91,6 @@ constexpr const char* FORMATS_AND_STATUSES =
     "fails too), or output that could not be written; 2 a wrong command line (an\n"
     "unknown option, a value missing or wrong, a DIR that cannot be used, a\n"
     "data set without a name to take); 255 the place index did not close.\n";
-
-struct FormatName {
-    std::string_view name;
-    ReportFormat format;
-};
-
-constexpr FormatName FORMATS[] = {
-    {"dos", ReportFormat::dos},
-    {"text", ReportFormat::text},
-    {"csv", ReportFormat::csv},
-    {"json", ReportFormat::json},
-    {"sql", ReportFormat::sql},
-    {"postgresql", ReportFormat::postgresql},
-};
 
 char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -160,7 +169,7 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
     // Only the format that counts is judged.
     std::string format_name = last_value(reading, "format");
     if (option_given(reading, "format") && parsed.problem.empty() && !find_format(format_name, parsed.format))
-        parsed.problem = "'" + format_name + "' is not a format (" + REPORT_FORMAT_NAMES + ")";
+        parsed.problem = "'" + format_name + "' is not a format (" + FORMAT_NAMES + ")";
     // An empty name is no value, which the reading has refused already.
     if (option_given(reading, "data-set") && parsed.problem.empty()) {
         std::string name = last_value(reading, "data-set");

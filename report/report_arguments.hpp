@@ -44,4 +44,3 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
 // What --help prints after the usage text: the synopsis, the options and
 // their rules, the formats and the exit statuses.
 std::string report_options_help();
-extern const char* const REPORT_FORMAT_NAMES; // "dos, text, csv, json, sql or postgresql"
