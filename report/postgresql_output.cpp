@@ -29,7 +29,6 @@ constexpr const char* NULL_FIELD = "\\N";
 constexpr std::size_t MILES_HELD_BYTES = 256 * 1024;
 
 struct PostgresqlScript {
-    bool begun = false; // begun and not yet ended
     // What begins every row: the data set and the routing type as COPY
     // fields, each with the tab after it.
     std::string row_owner;
@@ -108,7 +107,6 @@ void begin_postgresql_script(const JurisdictionCodes& codes, const char* base_na
     script.row_owner += '\t';
     add_utf8_field(script.row_owner, routing_type);
     script.row_owner += '\t';
-    script.begun = true;
     script.routes = 0;
     script.copying_routes = false;
     script.held_miles.clear();
@@ -191,14 +189,11 @@ void end_postgresql_script()
 {
     end_statement_in_progress();
     write("COMMIT;\n");
-    script.begun = false;
 }
 
 void fail_postgresql_script(const char* message)
 {
-    if (script.begun)
-        end_statement_in_progress();
-    script.begun = false;
-    script.held_miles.clear();
+    // Nothing is in progress when the script was never begun.
+    end_statement_in_progress();
     write(sql_failure_trailer(message));
 }

@@ -39,7 +39,6 @@ struct HeldRows {
 };
 
 struct SqlScript {
-    bool begun = false;       // begun and not yet ended
     // The INSERTs up to their VALUES, the data set and routing type in them.
     std::string insert_routes;
     std::string insert_miles;
@@ -150,7 +149,6 @@ void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std
     std::string owner = data_set_literal + ", " + routing_type_literal;
     script.insert_routes = INSERT_ROUTES + owner + ROUTE_COLUMNS;
     script.insert_miles = INSERT_MILES + owner + MILES_COLUMNS;
-    script.begun = true;
     script.routes = 0;
     script.route_rows = HeldRows{};
     script.miles_rows = HeldRows{};
@@ -223,13 +221,11 @@ void end_sql_script()
 {
     end_statement_in_progress();
     write("COMMIT;\n");
-    script.begun = false;
 }
 
 void fail_sql_script(const char* message)
 {
-    if (script.begun)
-        end_statement_in_progress();
-    script.begun = false;
+    // Nothing is in progress when the script was never begun.
+    end_statement_in_progress();
     write(sql_failure_trailer(message));
 }
