@@ -22,6 +22,7 @@
 // "figures:" line for scripts. The status is 1 when a load fails or its
 // tables differ, 2 for a bad command line.
 
+#include "bench/median.hpp"
 #include "platform/command_options.hpp"
 #include "test_support/run_process.hpp"
 #include "test_support/temp_directory.hpp"
@@ -38,13 +39,6 @@ namespace {
 
 constexpr const char* DATA_SET = "scale";
 constexpr const char* TABLES[] = {"kartovia_jurisdiction", "kartovia_route", "kartovia_route_miles"};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 bool failed = false;
 

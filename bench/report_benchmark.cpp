@@ -16,6 +16,7 @@
 // when --routes is given and the first command did not report that many
 // routes; 2 for a bad command line.
 
+#include "bench/median.hpp"
 #include "platform/command_options.hpp"
 #include "test_support/run_process.hpp"
 
@@ -48,13 +49,6 @@ struct Command {
     long private_kib = 0;
     bool all_ended_well = true;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 long count_of(const std::string& text, const std::string& what)
 {
