@@ -67,16 +67,22 @@ inline std::string file_name_of(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the faults fail every call of operation (other than a read) on
+// the file named file.
+inline bool planted_call_fails(const PlantedFaults& faults, DosOperation operation, const std::string& file)
+{
+    for (const PlantedFaults::FailingCall& failing : faults.failing_calls)
+        if (failing.operation == operation && same_file_name(failing.file, file))
+            return true;
+    return false;
+}
+
 // What the faults make of one call of the seam: the count it may move, or -1.
 inline std::int32_t planted_outcome(const PlantedFaults& faults, const DosCall& call)
 {
     std::string file = file_name_of(call.path != nullptr ? call.path : "");
-    if (call.operation != DosOperation::read) {
-        for (const PlantedFaults::FailingCall& failing : faults.failing_calls)
-            if (failing.operation == call.operation && same_file_name(failing.file, file))
-                return -1;
-        return call.requested;
-    }
+    if (call.operation != DosOperation::read)
+        return planted_call_fails(faults, call.operation, file) ? -1 : call.requested;
     std::int64_t at = call.position;
     std::int64_t allowed = call.requested;
     for (const PlantedFaults::ShortReads& rule : faults.short_reads)

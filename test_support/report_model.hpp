@@ -203,10 +203,7 @@ public:
 private:
     bool call_fails(DosOperation operation, const std::string& name) const
     {
-        for (const PlantedFaults::FailingCall& failing : faults_.failing_calls)
-            if (failing.operation == operation && same_file_name(failing.file, name))
-                return true;
-        return false;
+        return planted_call_fails(faults_, operation, name);
     }
 
     // Why bytes [start, end) of a file cannot be read, or nullptr: a read
