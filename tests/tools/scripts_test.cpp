@@ -180,43 +180,35 @@ TEST(InstallDepsTest, ASetIsNamedOrNothingIsInstalled)
     }
 }
 
-// The words sample-report hands to the report: s only where no word is a
-// routing type, and never where it would be an option's value.
-TEST(SampleReportTest, AddsTheRoutingTypeOnlyWhereNoWordIsOneNorAnOptionWantsItsValue)
+// The command sample-report runs: the report on the sample's directory by
+// -C, with the words given as they are, or s when there are none. Each
+// command is run too, with the report the tests built, so that what a user
+// meets for each mistake is the report's own answer.
+TEST(SampleReportTest, HandsItsWordsToTheReportAsTheyAre)
 {
     struct Case {
         std::vector<std::string> words;
         std::string passed;
+        std::string shown; // in the report's standard output or error
+        int exit_status;
     };
     const std::vector<Case> cases = {
-        {{}, "s"},
-        {{"t"}, "t"},
-        {{"P", "out.txt"}, "P out.txt"},
-        {{"--format", "csv"}, "--format csv s"},
-        {{"--format=csv"}, "--format=csv s"},
-        {{"--format=csv", "n"}, "--format=csv n"},
-        {{"--format", "csv", "t", "out.txt"}, "--format csv t out.txt"},
-        // A routing type's letter as an option's value is the value.
-        {{"--directory", "t"}, "--directory t s"},
-        {{"-C", "p"}, "-C p s"},
-        {{"-Cdata"}, "-Cdata s"},
-        {{"-C", "data", "n"}, "-C data n"},
-        // An unambiguous start of a long option takes a value as the option does.
-        {{"--dir", "data"}, "--dir data s"},
-        // The option that lacks its value gets none: the report says so.
-        {{"--format"}, "--format"},
-        {{"s", "--format"}, "s --format"},
-        {{"-C"}, "-C"},
-        // Options without a value, and words after "--", which are plain.
-        {{"--version"}, "--version s"},
-        {{"--", "--format"}, "-- --format"},
-        {{"--", "-p"}, "-- -p"},
-        {{"--"}, "-- s"},
-        {{"--format", "--", "t"}, "--format -- t"},
-        // The script's own option, wherever it stands, is not passed on.
-        {{"p", "--dry-run"}, "p"},
+        {{}, "s", "File is MORSHO.evl", 0},
+        {{"t"}, "t", "File is MORTOL.evl", 0},
+        {{"--format", "csv", "t"}, "--format csv t", "origin_place,origin_name", 0},
+        // No routing type is added to words: the report answers as it would.
+        {{"--format", "csv"}, "--format csv", "a routing type is needed", 1},
+        {{"--data-set", "mine"}, "--data-set mine", "a routing type is needed", 1},
+        {{"--format"}, "--format", "--format", 2},
+        // A second -C goes on from the sample's directory, as the report's does.
+        {{"-C", "../data-december", "--format", "sql", "n"}, "-C ../data-december --format sql n",
+         "data set data-december", 0},
+        // The script's own options count only as the first word.
+        {{"p", "--dry-run"}, "p --dry-run", "--dry-run", 2},
+        {{"s", "two words"}, "s two\\ words", "File is MORSHO.evl", 0},
     };
     TempDirectory elsewhere;
+    const std::string prefix = "build/report/kartovia-overrides -C examples/data ";
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--dry-run"};
         arguments.insert(arguments.end(), c.words.begin(), c.words.end());
@@ -224,11 +216,20 @@ TEST(SampleReportTest, AddsTheRoutingTypeOnlyWhereNoWordIsOneNorAnOptionWantsIts
         for (const std::string& word : c.words)
             shown += " " + word;
         SCOPED_TRACE("tools/sample-report" + shown);
-        ProcessResult result =
+        ProcessResult dry =
             run_process((SOURCE_DIR / "tools/sample-report").string(), arguments, elsewhere.path());
-        EXPECT_EQ(result.standard_output, "cd examples/data && ../../build/report/kartovia-overrides " + c.passed + "\n");
-        EXPECT_EQ(result.standard_error, "");
-        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(dry.standard_output, prefix + c.passed + "\n");
+        EXPECT_EQ(dry.standard_error, "");
+        EXPECT_EQ(dry.exit_status, 0);
+
+        std::vector<std::string> report_words = {"-C", "examples/data"};
+        if (c.words.empty())
+            report_words.push_back("s");
+        report_words.insert(report_words.end(), c.words.begin(), c.words.end());
+        ProcessResult report = run_process(KARTOVIA_OVERRIDES, report_words, SOURCE_DIR);
+        EXPECT_NE((report.standard_output + report.standard_error).find(c.shown), std::string::npos)
+            << report.standard_output << report.standard_error;
+        EXPECT_EQ(report.exit_status, c.exit_status);
     }
 }
 
