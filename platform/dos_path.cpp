@@ -412,6 +412,20 @@ HostOpen open_below_root(const std::string& path, int flags, mode_t mode, bool w
     return opened_as(checked_kind(descriptor, writing), path);
 }
 
+// Creates the entry, never through a symbolic link. With O_EXCL the host
+// refuses every name that exists, a link to nothing among them, which a
+// plain O_CREAT would follow to make a file wherever it leads: into the
+// empty mount point of a share that is not mounted, say. A name that does
+// exist is then opened as it is, so a link to an existing file still opens
+// that file, and a link to nothing fails as a name that leads nowhere.
+HostOpen create_below_root(const std::string& path, int flags, mode_t mode, bool writing)
+{
+    HostOpen made = open_below_root(path, flags | O_EXCL, mode, writing);
+    if (made.error != host_error(EEXIST) || (flags & O_EXCL) != 0)
+        return made;
+    return open_below_root(path, flags & ~O_CREAT, mode, writing);
+}
+
 // An open that found nothing under the name, or no directory on its way:
 // worth another spelling.
 bool found_nothing(const HostOpen& opened)
@@ -467,7 +481,8 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
         resolution = resolution_of(components, !creating);
         bool worth_opening = resolution.path && (creating || resolution.path != tried);
         if (worth_opening) {
-            HostOpen opened = open_below_root(*resolution.path, flags, mode, writing);
+            HostOpen opened = creating ? create_below_root(*resolution.path, flags, mode, writing)
+                                       : open_below_root(*resolution.path, flags, mode, writing);
             if (!found_nothing(opened))
                 return opened;
             error = opened.error;

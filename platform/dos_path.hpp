@@ -54,8 +54,10 @@ struct HostOpen {
 // path ("/dev/null"). A device is never read, by any name: a data file
 // replaced by a link to /dev/zero, and "/dev/zero" itself, are "not a
 // regular file". A name that is a symbolic link to nothing fails with
-// dangling_link and the link's target, not as a missing file. Opening never
-// blocks and never takes a controlling terminal.
+// dangling_link and the link's target, not as a missing file, also with
+// O_CREAT: nothing is ever made through such a link, whether or not the
+// directory it leads into exists (a link to an existing file opens that
+// file). Opening never blocks and never takes a controlling terminal.
 HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode);
 
 // What an entry below the drive's root (as HostOpen spells it) names now,
