@@ -67,12 +67,15 @@ Drive& the_drive()
     return drive;
 }
 
-// The root's descriptor, opened at first use; -1 with root_error set.
+// The root's descriptor, opened at first use; -1 with root_error set. Its
+// name is followed a component at a time, so that a root whose full name is
+// longer than PATH_MAX is held all the same; every later call goes through
+// the descriptor and makes no path longer than what lies below the root.
 int root_descriptor()
 {
     Drive& drive = the_drive();
     if (drive.descriptor < 0) {
-        HostDescriptor root = open_above_standard(drive.root.c_str(), O_PATH | O_DIRECTORY);
+        HostDescriptor root = open_by_components(drive.root, O_PATH | O_DIRECTORY);
         drive.descriptor = root.descriptor;
         drive.root_error = root.error;
     }
@@ -447,7 +450,23 @@ void set_drive_root(std::string host_directory)
     drive.listings.clear();
 }
 
+void hold_drive_root(int descriptor, std::string name)
+{
+    // The new root takes the old one's number, so that a run that moves its
+    // root leaves the same descriptors open as one that does not.
+    int held = the_drive().descriptor;
+    if (held >= 0 && descriptor >= 0 && held != descriptor && dup3(descriptor, held, O_CLOEXEC) == held) {
+        ::close(descriptor);
+        descriptor = held;
+        the_drive().descriptor = -1; // already given to the new root
+    }
+    set_drive_root(std::move(name));
+    the_drive().descriptor = descriptor;
+}
+
 const std::string& drive_root() { return the_drive().root; }
+
+int drive_root_descriptor() { return root_descriptor(); }
 
 HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
 {

@@ -31,9 +31,17 @@
 #include <string>
 #include <string_view>
 
-// Points the drive's root at a host directory (tests, tools and -C use this).
+// Points the drive's root at a host directory (tests, tools and -C use this),
+// opened at its first use.
 void set_drive_root(std::string host_directory);
+// Makes an open directory the drive's root, held from now on; name is what
+// messages call it. The drive takes the descriptor over.
+void hold_drive_root(int descriptor, std::string name);
+// The root as messages name it.
 const std::string& drive_root();
+// The held root's descriptor (opened now if need be), or -1 when it cannot be
+// had: what the drive reads is what lies below it, whatever its name says now.
+int drive_root_descriptor();
 
 enum class HostFileKind { regular, character_device };
 
