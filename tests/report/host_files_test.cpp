@@ -294,12 +294,13 @@ TEST(ReportHostFilesTest, ADirectoryDeeperThanPathMaxIsReadAsFromInsideIt)
         report.emplace_back("s");
         ProcessResult result = run_process(KARTOVIA_OVERRIDES, report, ".", nullptr, start_inside);
         EXPECT_EQ(result.standard_output, ONE_ROUTE);
-        EXPECT_EQ(result.standard_error, "");
+        // A cross build's script shell may say that it cannot name where it starts.
+        EXPECT_EQ(without_script_shell_line(result.standard_error), "");
         EXPECT_EQ(result.exit_status, 0);
         std::vector<std::string> script = c.options;
         script.insert(script.end(), {"--format", "sql", "s"});
         ProcessResult named = run_process(KARTOVIA_OVERRIDES, script, ".", nullptr, start_inside);
-        EXPECT_EQ(named.standard_error,
+        EXPECT_EQ(without_script_shell_line(named.standard_error),
                   "kartovia-overrides: data set 'deepest' (the directory's name; --data-set NAME gives another)\n");
         EXPECT_NE(named.standard_output.find("WHERE data_set = 'deepest';"), std::string::npos);
         EXPECT_EQ(named.exit_status, 0);

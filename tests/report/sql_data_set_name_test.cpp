@@ -70,13 +70,8 @@ protected:
         words.insert(words.end(), arguments.begin(), arguments.end());
         ProcessResult result = run_process("/bin/sh", words, root.path());
         // A cross build starts its program through a shell script, whose
-        // shell first says that it cannot name its directory: that line is
-        // the script's, not the report's.
-        const std::string script_line = "getcwd() failed";
-        std::size_t line_end = result.standard_error.find('\n');
-        if (line_end != std::string::npos && result.standard_error.rfind("sh: ", 0) == 0 &&
-            result.standard_error.substr(0, line_end).find(script_line) != std::string::npos)
-            result.standard_error.erase(0, line_end + 1);
+        // shell first says that it cannot name its directory.
+        result.standard_error = without_script_shell_line(result.standard_error);
         return result;
     }
 
