@@ -67,12 +67,15 @@ Drive& the_drive()
     return drive;
 }
 
-// The root's descriptor, opened at first use; -1 with root_error set.
+// The root's descriptor, opened at first use; -1 with root_error set. Its
+// name is followed a component at a time, so that a root whose full name is
+// longer than PATH_MAX is held all the same; every later call goes through
+// the descriptor and makes no path longer than what lies below the root.
 int root_descriptor()
 {
     Drive& drive = the_drive();
     if (drive.descriptor < 0) {
-        HostDescriptor root = open_above_standard(drive.root.c_str(), O_PATH | O_DIRECTORY);
+        HostDescriptor root = open_by_components(drive.root, O_PATH | O_DIRECTORY);
         drive.descriptor = root.descriptor;
         drive.root_error = root.error;
     }
@@ -412,6 +415,20 @@ HostOpen open_below_root(const std::string& path, int flags, mode_t mode, bool w
     return opened_as(checked_kind(descriptor, writing), path);
 }
 
+// Creates the entry, never through a symbolic link. With O_EXCL the host
+// refuses every name that exists, a link to nothing among them, which a
+// plain O_CREAT would follow to make a file wherever it leads: into the
+// empty mount point of a share that is not mounted, say. A name that does
+// exist is then opened as it is, so a link to an existing file still opens
+// that file, and a link to nothing fails as a name that leads nowhere.
+HostOpen create_below_root(const std::string& path, int flags, mode_t mode, bool writing)
+{
+    HostOpen made = open_below_root(path, flags | O_EXCL, mode, writing);
+    if (made.error != host_error(EEXIST) || (flags & O_EXCL) != 0)
+        return made;
+    return open_below_root(path, flags & ~O_CREAT, mode, writing);
+}
+
 // An open that found nothing under the name, or no directory on its way:
 // worth another spelling.
 bool found_nothing(const HostOpen& opened)
@@ -433,7 +450,23 @@ void set_drive_root(std::string host_directory)
     drive.listings.clear();
 }
 
+void hold_drive_root(int descriptor, std::string name)
+{
+    // The new root takes the old one's number, so that a run that moves its
+    // root leaves the same descriptors open as one that does not.
+    int held = the_drive().descriptor;
+    if (held >= 0 && descriptor >= 0 && held != descriptor && dup3(descriptor, held, O_CLOEXEC) == held) {
+        ::close(descriptor);
+        descriptor = held;
+        the_drive().descriptor = -1; // already given to the new root
+    }
+    set_drive_root(std::move(name));
+    the_drive().descriptor = descriptor;
+}
+
 const std::string& drive_root() { return the_drive().root; }
+
+int drive_root_descriptor() { return root_descriptor(); }
 
 HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
 {
@@ -467,7 +500,8 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
         resolution = resolution_of(components, !creating);
         bool worth_opening = resolution.path && (creating || resolution.path != tried);
         if (worth_opening) {
-            HostOpen opened = open_below_root(*resolution.path, flags, mode, writing);
+            HostOpen opened = creating ? create_below_root(*resolution.path, flags, mode, writing)
+                                       : open_below_root(*resolution.path, flags, mode, writing);
             if (!found_nothing(opened))
                 return opened;
             error = opened.error;

@@ -31,9 +31,17 @@
 #include <string>
 #include <string_view>
 
-// Points the drive's root at a host directory (tests, tools and -C use this).
+// Points the drive's root at a host directory (tests, tools and -C use this),
+// opened at its first use.
 void set_drive_root(std::string host_directory);
+// Makes an open directory the drive's root, held from now on; name is what
+// messages call it. The drive takes the descriptor over.
+void hold_drive_root(int descriptor, std::string name);
+// The root as messages name it.
 const std::string& drive_root();
+// The held root's descriptor (opened now if need be), or -1 when it cannot be
+// had: what the drive reads is what lies below it, whatever its name says now.
+int drive_root_descriptor();
 
 enum class HostFileKind { regular, character_device };
 
@@ -54,8 +62,10 @@ struct HostOpen {
 // path ("/dev/null"). A device is never read, by any name: a data file
 // replaced by a link to /dev/zero, and "/dev/zero" itself, are "not a
 // regular file". A name that is a symbolic link to nothing fails with
-// dangling_link and the link's target, not as a missing file. Opening never
-// blocks and never takes a controlling terminal.
+// dangling_link and the link's target, not as a missing file, also with
+// O_CREAT: nothing is ever made through such a link, whether or not the
+// directory it leads into exists (a link to an existing file opens that
+// file). Opening never blocks and never takes a controlling terminal.
 HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode);
 
 // What an entry below the drive's root (as HostOpen spells it) names now,

@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,36 @@ HostDescriptor open_above_standard(const char* path, int flags, mode_t mode)
     if (descriptor < 0)
         return {-1, host_error(errno)};
     return move_above_standard(descriptor);
+}
+
+HostDescriptor open_by_components(std::string_view path, int flags, mode_t mode)
+{
+    if (path.empty() || path.find('\0') != std::string_view::npos)
+        return {-1, host_error(ENOENT)};
+    std::vector<std::string> components;
+    if (path.front() == '/')
+        components.emplace_back("/");
+    for (std::size_t start = 0; start < path.size();) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start)
+            components.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    int last_flags = path.back() == '/' ? flags | O_DIRECTORY : flags;
+    int reached = AT_FDCWD;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        bool last = i + 1 == components.size();
+        int step_flags = (last ? last_flags : O_PATH | O_DIRECTORY) | O_CLOEXEC;
+        const char* name = components[i].c_str();
+        int opened = retry_interrupted([&] { return ::openat(reached, name, step_flags, mode); });
+        int error = errno;
+        if (reached != AT_FDCWD)
+            ::close(reached);
+        if (opened < 0)
+            return {-1, host_error(error)};
+        reached = opened;
+    }
+    return move_above_standard(reached);
 }
 
 DosError clear_nonblocking(int descriptor)

@@ -25,6 +25,15 @@ HostDescriptor move_above_standard(int descriptor);
 // open(2), made again when a signal interrupts it.
 HostDescriptor open_above_standard(const char* path, int flags, mode_t mode = 0);
 
+// A host path opened as the kernel resolves it, but one component at a time,
+// each from the directory the one before it reached (symbolic links followed
+// there, ".." taken from where the walk stands), so that a path of any
+// length is followed, also one longer than PATH_MAX that open(2) refuses
+// whole. A relative path starts from the working directory, an absolute one
+// from "/". flags and mode apply to the last component; a path ending in "/"
+// must name a directory. An empty path names nothing (ENOENT).
+HostDescriptor open_by_components(std::string_view path, int flags, mode_t mode = 0);
+
 // Makes a descriptor opened without waiting wait again, as the host's reads
 // and writes usually do.
 DosError clear_nonblocking(int descriptor);

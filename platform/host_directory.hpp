@@ -1,10 +1,12 @@
 #pragma once
 // Whether a host directory can serve as the drive's root, found out before
 // anything in it is opened, so that a program can refuse a wrong one with
-// the reason at once rather than fail on every file it then looks for.
+// the reason at once rather than fail on every file it then looks for. A
+// path is followed a component at a time, so that one of any length serves.
 
 #include "platform/dos_error.hpp"
 
+#include <optional>
 #include <string>
 
 // Why the directory cannot serve (none when it can): no_such_directory,
@@ -13,7 +15,14 @@
 // way, a link loop).
 DosError check_host_directory(const std::string& path);
 
-// Makes a host directory the drive's root when the check finds it usable; a
-// relative path is taken from the working directory as it is now, so that a
-// later change of directory does not move the drive. Returns the check.
+// Makes a host directory the drive's root when the check finds it usable,
+// held open as the check found it: a relative path is taken from the
+// working directory as it is now, so that a later change of directory does
+// not move the drive. Returns the check.
 DosError use_as_drive_root(const std::string& path);
+
+// The name the directory has in its parent, found by listing the parent
+// through the descriptor, so that a directory too deep for getcwd(3) to name
+// is named too; nothing for the root, a directory removed, or a parent that
+// cannot be read.
+std::optional<std::string> own_name_of_directory(int directory);

@@ -13,11 +13,14 @@ std::string data_set_name_problem(std::string_view name);
 struct DataSetNameChoice {
     std::string name;    // the name taken; empty when problem says why none was
     std::string problem; // for a message after "cannot name the data set after DIR: "
-    std::string from;    // the directory it was taken from, as absolute as it was made
+    std::string from;    // the directory it was taken from, as messages name it
 };
 
-// The last component of the data directory as given: directory (the -C
-// DIR, empty for none) made absolute from the working directory as the
-// shell names it, without resolving links, and "." and ".." taken as
-// written. A name that cannot serve gives the problem.
+// The name of the data directory the report reads, the drive's held root
+// (directory is the -C DIR, empty for none): the last component of the
+// user's spelling of it (the -C text, relative ones from the shell's PWD,
+// else PWD), "." and ".." taken from its text, when that spelling resolved
+// by the kernel reaches the very directory read; otherwise the directory's
+// own name from its physical path. A name that cannot serve gives the
+// problem; from is the directory as messages name it.
 DataSetNameChoice data_set_name_of_directory(const std::string& directory);

@@ -462,4 +462,60 @@ TEST_F(FileCopyTest, DestinationThatCannotBeOpenedGivesZeroAndWritesNothing)
     EXPECT_EQ(copy_file("source.bin", "copy.bin"), 5000) << "the handles were given back";
 }
 
+// A destination that is a link to nothing would be made wherever the link
+// leads, in the empty mount point of a share that is not mounted say: it is
+// refused as a destination that cannot be opened, whether the folder it
+// leads into exists or not, with an empty source too. A link to a file
+// that exists is copied onto that file.
+TEST_F(FileCopyTest, ADestinationLinkToNothingIsRefusedAndOneToAFileIsFollowed)
+{
+    TempDirectory elsewhere;
+    std::filesystem::create_directory(elsewhere.path() / "mount");
+    elsewhere.write("existing.bin", "old");
+    const std::string bytes = pattern(5000);
+    drive.write("source.bin", bytes);
+    drive.write("empty.bin", "");
+    const std::string into_folder = (elsewhere.path() / "mount" / "copy.bin").string();
+    const std::string no_folder = (elsewhere.path() / "unmade" / "copy.bin").string();
+    std::filesystem::create_symlink(into_folder, drive.path() / "share.bin");
+    std::filesystem::create_symlink(no_folder, drive.path() / "gone.bin");
+    std::filesystem::create_symlink(elsewhere.path() / "existing.bin", drive.path() / "kept.bin");
+    struct Case {
+        const char* source;
+        const char* destination;
+        CopyStop stop;
+        DosError error;
+        std::int32_t result; // of copy_file
+    };
+    const Case cases[] = {
+        {"source.bin", "share.bin", CopyStop::destination_unopened,
+         stand_in_error(DosReason::dangling_link, into_folder), 0},
+        {"source.bin", "SHARE.BIN", CopyStop::destination_unopened,
+         stand_in_error(DosReason::dangling_link, into_folder), 0},
+        {"source.bin", "gone.bin", CopyStop::destination_unopened,
+         stand_in_error(DosReason::dangling_link, no_folder), 0},
+        {"empty.bin", "share.bin", CopyStop::destination_unopened,
+         stand_in_error(DosReason::dangling_link, into_folder), 0},
+        {"source.bin", "kept.bin", CopyStop::done, {}, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " onto " + c.destination);
+        traffic = Traffic{};
+        CopyResult copy = try_copy_file(c.source, c.destination);
+        EXPECT_EQ(copy.stop, c.stop);
+        EXPECT_EQ(copy.error, c.error) << dos_error_text(copy.error);
+        EXPECT_EQ(traffic.opened_destinations.size(), 1u);
+        if (c.stop != CopyStop::done) {
+            EXPECT_EQ(traffic.opened_destinations, (std::vector<std::int16_t>{-1}));
+            EXPECT_TRUE(traffic.writes.empty());
+            EXPECT_EQ(copy_file(c.source, c.destination), c.result) << "copy_file refuses it as well";
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path() / "mount")) << "nothing made through a link";
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "unmade"));
+    EXPECT_TRUE(same_bytes(elsewhere.read("existing.bin"), "old" + bytes));
+    EXPECT_EQ(copy_file("source.bin", "kept.bin"), 5000);
+    EXPECT_TRUE(same_bytes(elsewhere.read("existing.bin"), "old" + bytes + bytes));
+}
+
 } // namespace

@@ -995,14 +995,56 @@ TEST_F(DosFileTest, ALinkToNothingIsToldFromAMissingFile)
     }
     EXPECT_EQ(dos_open("data.bin", DOS_READ_ONLY), -1);
     EXPECT_EQ(dos_last_error_text(), "a symbolic link to " + missing + ", which does not exist");
-    // Once the folder is there, the link is followed as anywhere on Unix: a
-    // file made through it is made at its target.
-    std::filesystem::create_directory(elsewhere.path() / "share");
-    std::int16_t made = dos_open("data.bin", DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND);
-    ASSERT_GE(made, 0);
-    EXPECT_EQ(dos_write(made, "abc", 3), 3);
-    dos_close(made);
-    EXPECT_EQ(elsewhere.read("share/data.bin"), "abc");
+}
+
+// A file made through a link to nothing would land where the link leads:
+// in the empty mount point of a share that is not mounted, say. Nothing is
+// made there, whether the folder it leads into exists or not; a link to a
+// file that exists still opens that file, to be written too.
+TEST_F(DosFileTest, NothingIsCreatedThroughALinkToNothing)
+{
+    TempDirectory elsewhere;
+    std::filesystem::create_directory(elsewhere.path() / "mount");
+    elsewhere.write("existing.bin", "old");
+    const std::string into_folder = (elsewhere.path() / "mount" / "data.bin").string();
+    const std::string no_folder = (elsewhere.path() / "unmade" / "data.bin").string();
+    std::filesystem::create_symlink(into_folder, drive.path() / "Share.bin");
+    std::filesystem::create_symlink(no_folder, drive.path() / "gone.bin");
+    // Both temporary directories lie in the same folder.
+    const std::string relative_target = "../" + elsewhere.path().filename().string() + "/mount/x.bin";
+    std::filesystem::create_symlink(relative_target, drive.path() / "relative.bin");
+    std::filesystem::create_symlink(elsewhere.path() / "existing.bin", drive.path() / "kept.bin");
+    struct Case {
+        const char* path;
+        std::uint16_t access;
+        DosError error; // none: opened
+    };
+    const std::uint16_t create = DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND;
+    const Case cases[] = {
+        {"Share.bin", create, stand_in_error(DosReason::dangling_link, into_folder)},
+        {"SHARE.BIN", DOS_WRITE_ONLY | DOS_CREATE | DOS_TRUNCATE, stand_in_error(DosReason::dangling_link, into_folder)},
+        {"share.bin", DOS_READ_WRITE | DOS_CREATE, stand_in_error(DosReason::dangling_link, into_folder)},
+        {"gone.bin", create, stand_in_error(DosReason::dangling_link, no_folder)},
+        {"relative.bin", create, stand_in_error(DosReason::dangling_link, relative_target)},
+        {"kept.bin", create, {}},
+        {"fresh.bin", create, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DosResult opened = try_dos_open(c.path, c.access);
+        EXPECT_EQ(opened.error, c.error) << dos_error_text(opened.error);
+        if (opened.failed()) {
+            EXPECT_EQ(opened.value, -1);
+            continue;
+        }
+        EXPECT_EQ(dos_write(static_cast<std::int16_t>(opened.value), "abc", 3), 3);
+        dos_close(static_cast<std::int16_t>(opened.value));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path() / "mount")) << "nothing made through a link";
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "unmade"));
+    EXPECT_TRUE(std::filesystem::is_symlink(drive.path() / "Share.bin")) << "the link itself left as it was";
+    EXPECT_EQ(elsewhere.read("existing.bin"), "oldabc");
+    EXPECT_EQ(drive.read("fresh.bin"), "abc");
 }
 
 TEST(FarHeapTest, CountsBlocksAgainstTheCapacity)

@@ -241,6 +241,37 @@ TEST(ReportCommandLineTest, DirectoryOptionRunsAsIfStartedThere)
                                         "\"Manual Edit\"\n");
 }
 
+// ".." after a link is taken as the kernel takes it: the parent of the
+// link's target, where the report then reads its data set, and after which
+// that data set is named; not the folder the link lies in.
+TEST(ReportCommandLineTest, ADirectoryThroughALinkAndDotDotIsTheLinkTargetsParent)
+{
+    TempDirectory top;
+    std::filesystem::create_directories(top.path() / "real" / "inner");
+    std::filesystem::create_directories(top.path() / "holder");
+    std::filesystem::create_directory_symlink(top.path() / "real" / "inner", top.path() / "holder" / "link");
+    write_standard_files(top, override_entry(1, 2, 1), state_mileage({{0, 10}}), text_field("at the top", 64));
+    auto write_route = [&](const std::string& folder, const std::string& note) {
+        for (const char* name : {"GEOCODE.ALP", "GEOCODE.STA", "MORSHO.EVL", "MORSHO.ESM"})
+            top.write(folder + "/" + name, read_whole_file(top.path() / name));
+        top.write(folder + "/MORSHO.ERT", text_field(note, 64));
+    };
+    write_route("real", "in the target's parent");
+    write_route("holder", "beside the link");
+    const std::string read = FILE_IS + "Albany, NY  to  Boston, MA     1.0 miles\r\nin the target's parent\r\n";
+    for (const std::string& directory : {std::string("holder/link/.."), (top.path() / "holder/link/..").string(),
+                                         std::string("holder/link/../inner/..")}) {
+        SCOPED_TRACE(directory);
+        ProcessResult report = run_report_in(top.path(), {"-C", directory, "s"});
+        EXPECT_EQ(report.standard_output.substr(0, read.size()), read);
+        EXPECT_EQ(report.exit_status, 0);
+        ProcessResult script = run_report_in(top.path(), {"-C", directory, "--format", "sql", "s"});
+        EXPECT_EQ(script.standard_error,
+                  "kartovia-overrides: data set 'real' (the directory's name; --data-set NAME gives another)\n");
+        EXPECT_NE(script.standard_output.find("'in the target''s parent'"), std::string::npos);
+    }
+}
+
 TEST(ReportCommandLineTest, ADirectoryThatCannotServeIsAUsageErrorNamingWhy)
 {
     TempDirectory directory;

@@ -5,6 +5,7 @@
 // directory listing that fails, a file that does not open, a length or an
 // offset cut to 32 bits), so they give the same results on every machine.
 
+#include "test_support/deep_directory.hpp"
 #include "tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -245,6 +248,63 @@ TEST(ReportHostFilesTest, RecordsAtTheEndOfRecordFilesOf2GiB)
     EXPECT_EQ(result.standard_output, expected);
     EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(result.exit_status, 0);
+}
+
+// A data directory deeper than PATH_MAX is read as it is from inside it,
+// whether the report starts there or reaches it by a -C that is itself
+// longer than PATH_MAX: every file is opened, listed and checked through
+// the held directory, and the data set is named after it. The names are in
+// capitals, so that each is found through a listing of the deep directory.
+TEST(ReportHostFilesTest, ADirectoryDeeperThanPathMaxIsReadAsFromInsideIt)
+{
+    TempDirectory base;
+    DeepDirectory deep(base.path(), 6200, 200, "deepest");
+    ASSERT_TRUE(deep.made());
+    ASSERT_TRUE(deep.write("GEOCODE.ALP", place_names({"Albany, NY", "Boston, MA", "Bangor, ME"})) &&
+                deep.write("GEOCODE.STA", jurisdiction_codes({{0, "NY"}, {1, "MA"}, {2, "PEI"}})) &&
+                deep.write("MORSHO.EVL", override_entry(1, 2, 1)) && deep.write("MORSHO.ESM", state_mileage({{0, 10}})) &&
+                deep.write("MORSHO.ERT", text_field("note", 64)));
+    const std::size_t all = deep.components().size();
+    const std::size_t shallow = 7; // about 1,400 bytes down: a working directory any call can take
+    ASSERT_GT(deep.full_path().size(), 6000u);
+    ASSERT_GT(deep.path_from(shallow).size(), 4500u);
+    ASSERT_GT(deep.path_from(shallow).size(), static_cast<std::size_t>(PATH_MAX));
+    struct Case {
+        const char* what;
+        std::size_t entered; // components gone down before the start
+        std::vector<std::string> options;
+        std::optional<std::string> pwd; // unset when none
+    };
+    const Case cases[] = {
+        {"a -C longer than PATH_MAX", shallow, {"-C", deep.path_from(shallow)}, std::nullopt},
+        {"the same -C, PWD naming where it starts", shallow, {"-C", deep.path_from(shallow)}, deep.path_through(shallow)},
+        {"the same -C, PWD naming another directory", shallow, {"-C", deep.path_from(shallow)}, "/"},
+        {"started inside it", all, {}, std::nullopt},
+        {"started inside it, PWD naming it", all, {}, deep.full_path()},
+        {"started inside it, PWD naming another directory", all, {}, base.path().string()},
+        {"started inside it with -C .", all, {"-C", "."}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto start_inside = [&] {
+            bool set = c.pwd ? setenv("PWD", c.pwd->c_str(), 1) == 0 : unsetenv("PWD") == 0;
+            return set && deep.enter(c.entered);
+        };
+        std::vector<std::string> report = c.options;
+        report.emplace_back("s");
+        ProcessResult result = run_process(KARTOVIA_OVERRIDES, report, ".", nullptr, start_inside);
+        EXPECT_EQ(result.standard_output, ONE_ROUTE);
+        // A cross build's script shell may say that it cannot name where it starts.
+        EXPECT_EQ(without_script_shell_line(result.standard_error), "");
+        EXPECT_EQ(result.exit_status, 0);
+        std::vector<std::string> script = c.options;
+        script.insert(script.end(), {"--format", "sql", "s"});
+        ProcessResult named = run_process(KARTOVIA_OVERRIDES, script, ".", nullptr, start_inside);
+        EXPECT_EQ(without_script_shell_line(named.standard_error),
+                  "kartovia-overrides: data set 'deepest' (the directory's name; --data-set NAME gives another)\n");
+        EXPECT_NE(named.standard_output.find("WHERE data_set = 'deepest';"), std::string::npos);
+        EXPECT_EQ(named.exit_status, 0);
+    }
 }
 
 } // namespace

@@ -27,6 +27,19 @@ inline ProcessResult run_report_in(const std::filesystem::path& directory, const
     return run_process(KARTOVIA_OVERRIDES, arguments, directory, output_path);
 }
 
+// Standard error without the line that the shell of a cross build's script
+// starts with when it cannot name its working directory (one removed, or
+// deeper than getcwd(3) can name): that line is the script's, not the
+// report's.
+inline std::string without_script_shell_line(std::string errors)
+{
+    std::size_t line_end = errors.find('\n');
+    if (line_end != std::string::npos && errors.rfind("sh: ", 0) == 0 &&
+        errors.substr(0, line_end).find("getcwd() failed") != std::string::npos)
+        errors.erase(0, line_end + 1);
+    return errors;
+}
+
 // Places 1 to 3, codes for all jurisdictions, and MORSHO files as given.
 inline void write_standard_files(const TempDirectory& directory, const std::string& evl, const std::string& esm,
                                  const std::string& ert)

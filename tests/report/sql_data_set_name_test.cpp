@@ -1,6 +1,7 @@
 // The data set's name that the sql and postgresql formats give their rows:
 // --data-set, or the last component of the data directory as the user gave
-// it (the working directory as the shell names it, or -C DIR), said on
+// it (the working directory as the shell names it, or -C DIR) when that
+// leads to the directory read, else that directory's own name, said on
 // standard error; a directory that gives no usable name, and a name that is
 // empty or not UTF-8, refused as a wrong command line. The other formats
 // take no name and say nothing of one.
@@ -69,13 +70,8 @@ protected:
         words.insert(words.end(), arguments.begin(), arguments.end());
         ProcessResult result = run_process("/bin/sh", words, root.path());
         // A cross build starts its program through a shell script, whose
-        // shell first says that it cannot name its directory: that line is
-        // the script's, not the report's.
-        const std::string script_line = "getcwd() failed";
-        std::size_t line_end = result.standard_error.find('\n');
-        if (line_end != std::string::npos && result.standard_error.rfind("sh: ", 0) == 0 &&
-            result.standard_error.substr(0, line_end).find(script_line) != std::string::npos)
-            result.standard_error.erase(0, line_end + 1);
+        // shell first says that it cannot name its directory.
+        result.standard_error = without_script_shell_line(result.standard_error);
         return result;
     }
 
@@ -106,6 +102,17 @@ TEST_F(DataSetNameTest, TheNameIsGivenOrTakenFromTheDirectoryAsTheUserNamedIt)
         {"-C ending in \"..\"", "releases/2024-12", {"-C", "../2024-12/.."}, std::nullopt, "releases", true},
         {"two -C, the second from the first", "", {"-C", "releases", "-C", "2024-12"}, std::nullopt, "2024-12", true},
         {"an absolute -C", "releases", {"-C", link}, std::nullopt, "latest", true},
+        // ".." after a link is the parent of its target, which is what is read.
+        {"-C through a link and \"..\"", "", {"-C", "latest/.."}, std::nullopt, "releases", true},
+        {"-C through a link and \"..\" from PWD", "", {"-C", "latest/.."}, root.path().string(), "releases", true},
+        {"an absolute -C through a link and \"..\"", "releases", {"-C", link + "/.."}, std::nullopt, "releases",
+         true},
+        {"-C \".\" from a PWD through a link", "latest", {"-C", "."}, link, "latest", true},
+        {"-C \".\" from a PWD naming another directory", "releases/2024-12", {"-C", "."},
+         (root.path() / "releases").string(), "2024-12", true},
+        {"a PWD naming nothing", "releases/2024-12", {}, (root.path() / "nowhere").string(), "2024-12", true},
+        {"-C from a PWD naming nothing", "releases", {"-C", "2024-12"}, (root.path() / "nowhere").string(),
+         "2024-12", true},
         {"--data-set", "releases/2024-12", {"--data-set", "june"}, std::nullopt, "june", false},
         {"the last --data-set", "releases/2024-12", {"--data-set", "june", "--data-set=december"}, std::nullopt,
          "december", false},
@@ -147,8 +154,6 @@ TEST_F(DataSetNameTest, ANameThatCannotServeIsAWrongCommandLine)
          "cannot name the data set after the directory /: it has no last component to take" + no_name},
         {"-C \".\" in a removed directory", "", {"-C", "."},
          "cannot name the data set after the directory .: it has no last component to take" + no_name, true},
-        {"-C \"..\" from a removed directory", "", {"-C", ".."},
-         "cannot name the data set after the directory ..: it has no last component to take" + no_name, true},
         {"a directory whose name is not UTF-8", "\xff\xfe", {},
          "cannot name the data set after the directory " + (root.path() / "\xff\xfe").string() +
              ": it is not valid UTF-8" + no_name},
@@ -177,6 +182,20 @@ TEST_F(DataSetNameTest, ANameThatCannotServeIsAWrongCommandLine)
             EXPECT_EQ(result.standard_error, wrong_line(c.problem));
             EXPECT_EQ(result.exit_status, 2);
         }
+    }
+}
+
+// A removed directory has no name to take, but the one the report reads
+// from there may: "-C .." reads the folder it was removed from, and is
+// named after that folder.
+TEST_F(DataSetNameTest, TheParentOfARemovedDirectoryIsNamedAfterItself)
+{
+    write_data_set(root.path());
+    for (const char* format : {"sql", "postgresql"}) {
+        SCOPED_TRACE(format);
+        ProcessResult result = run_in_removed_directory({"-C", "..", "--format", format, "s"});
+        EXPECT_EQ(result.standard_error, taken_line(root.path().filename().string()));
+        EXPECT_EQ(result.exit_status, 0);
     }
 }
 

@@ -258,11 +258,52 @@ TEST_F(CopyTest, ALinkToNothingIsNamedWithItsTarget)
     EXPECT_EQ(source.standard_error, "kartovia-tools: cannot open the source DATA.BIN: a symbolic link to " + target +
                                          ", which does not exist\n");
     EXPECT_FALSE(directory.exists("out.bin"));
-    // As a destination, the link's folder is missing too: nothing can be made.
-    ProcessResult destination = run_tool({"copy", "source.txt", "data.bin"});
-    EXPECT_EQ(destination.exit_status, 1);
-    EXPECT_EQ(destination.standard_error, "kartovia-tools: cannot open the destination data.bin: a symbolic link to " +
-                                              target + ", which does not exist\n");
+}
+
+// A destination that is a link to nothing is refused before anything is
+// made, whether the folder it leads into is there (the empty mount point of
+// a share that is not mounted) or not; a link to a file that exists takes
+// the copy at its end.
+TEST_F(CopyTest, NothingIsWrittenThroughADestinationLinkToNothing)
+{
+    TempDirectory elsewhere;
+    std::filesystem::create_directory(elsewhere.path() / "mount");
+    elsewhere.write("existing.bin", "old");
+    directory.write("source.txt", "abc");
+    const std::string into_folder = (elsewhere.path() / "mount" / "data.bin").string();
+    const std::string no_folder = (elsewhere.path() / "share" / "data.bin").string();
+    std::filesystem::create_symlink(into_folder, directory.path() / "mounted.bin");
+    std::filesystem::create_symlink(no_folder, directory.path() / "data.bin");
+    std::filesystem::create_symlink(elsewhere.path() / "existing.bin", directory.path() / "kept.bin");
+    struct Case {
+        const char* destination;
+        int status;
+        std::string output;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"mounted.bin", 1, "",
+         "kartovia-tools: cannot open the destination mounted.bin: a symbolic link to " + into_folder +
+             ", which does not exist\n"},
+        {"MOUNTED.BIN", 1, "",
+         "kartovia-tools: cannot open the destination MOUNTED.BIN: a symbolic link to " + into_folder +
+             ", which does not exist\n"},
+        {"data.bin", 1, "",
+         "kartovia-tools: cannot open the destination data.bin: a symbolic link to " + no_folder +
+             ", which does not exist\n"},
+        {"kept.bin", 0, "3\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        ProcessResult result = run_tool({"copy", "source.txt", c.destination});
+        EXPECT_EQ(result.exit_status, c.status);
+        EXPECT_EQ(result.standard_output, c.output);
+        EXPECT_EQ(result.standard_error, c.error);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path() / "mount")) << "nothing made through the link";
+    EXPECT_FALSE(elsewhere.exists("share"));
+    EXPECT_TRUE(std::filesystem::is_symlink(directory.path() / "mounted.bin"));
+    EXPECT_EQ(elsewhere.read("existing.bin"), "oldabc");
 }
 
 // A file system that reports a write error only at the close (a network
