@@ -206,10 +206,13 @@ struct PsqlSession {
 
 class PostgresqlDatabase : public SqlDatabase {
 public:
-    // A database of the given name, made new on the server.
-    PostgresqlDatabase(const PostgresqlServer& server, std::string name) : server_(server), name_(std::move(name))
+    // A database of the given name, made new on the server; encoding gives
+    // another encoding than the server's UTF8 ("SQL_ASCII").
+    PostgresqlDatabase(const PostgresqlServer& server, std::string name, const std::string& encoding = "")
+        : server_(server), name_(std::move(name))
     {
-        run_psql("postgres", {"-c", "CREATE DATABASE " + name_});
+        run_psql("postgres", {"-c", "CREATE DATABASE " + name_ +
+                                        (encoding.empty() ? "" : " ENCODING '" + encoding + "' TEMPLATE template0")});
     }
 
     ProcessResult load(const std::filesystem::path& script) override { return load(script, PsqlSession{}); }

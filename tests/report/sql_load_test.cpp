@@ -385,24 +385,29 @@ inline void write_awkward_fixture(const TempDirectory& directory)
 
 // Stored texts that would run, were any of them read as SQL or as psql's
 // own commands: a COMMIT and a CREATE TABLE after the end of a COPY row or
-// of a quote, psql's \! and \i, a "\." line's start, a character whose
-// last byte an encoding such as BIG5 takes the quote after it into,
+// of a quote and the parentheses of a VALUES row (within them psql ends no
+// statement at a semicolon), psql's \! and \i, a "\." line's start, characters whose
+// last byte an encoding such as BIG5 or GB18030 takes the quote after it
+// (or a digit and two more bytes) into,
 // control bytes and bytes that are no UTF-8. Whatever ran of them would
 // leave the table pwned, or a file owned_name or owned_note where psql runs.
 // The first route's names hold no quote, so that its row, read as SQL,
 // reaches its note.
 inline void write_hostile_fixture(const TempDirectory& directory)
 {
-    directory.write("GEOCODE.ALP", place_names({"Albany, NY", "Boston, MA", "x');COMMIT;--", "\\! touch owned_name"}));
+    directory.write("GEOCODE.ALP", place_names({"Albany, NY", "Boston, MA", "x'));COMMIT;--", "\\! touch owned_name"}));
     directory.write("GEOCODE.STA", jurisdiction_codes());
     directory.write("MORSHO.EVL", override_entry(1, 2, 1) + override_entry(2, 1, 2) + override_entry(3, 4, 3) +
-                                      override_entry(4, 3, 4));
+                                      override_entry(4, 3, 4) + override_entry(1, 3, 5));
     directory.write("MORSHO.ESM", state_mileage({{0, 10}}) + state_mileage({{1, 20}}) + state_mileage({{2, 30}}) +
-                                      state_mileage({{3, 40}}));
+                                      state_mileage({{3, 40}}) + state_mileage({{4, 50}}));
     directory.write("MORSHO.ERT", text_field("x;COMMIT;CREATE TABLE pwned AS SELECT 1 AS owned;--", 64) +
-                                      text_field("\x7F'; COMMIT; CREATE TABLE pwned AS SELECT 1 AS owned; --", 64) +
+                                      text_field("\x7F')); COMMIT; CREATE TABLE pwned AS SELECT 1 AS owned; --", 64) +
                                       text_field("\\! touch owned_note", 64) +
-                                      text_field("\\.\x01\\i /dev/null \xC3\x28 it\\'s\x1B[0m", 64));
+                                      text_field("\\.\x01\\i /dev/null \xC3\x28 it\\'s\x1B[0m", 64) +
+                                      // GB18030 reads the last byte of "\x7F" (U+2302) and the
+                                      // digit after it as the start of four bytes.
+                                      text_field("\x7F" "1x')); COMMIT; CREATE TABLE pwned AS SELECT 1 AS owned; --", 64));
 }
 
 // What the hostile fixture's texts would have left behind had any of them
@@ -781,42 +786,6 @@ TEST_F(PostgresqlFormatTest, FillsTheTablesAsTheSqlFormatDoesWhateverTheSessionS
     EXPECT_GT(expected.size(), 3 * 63u);
 }
 
-// With standard_conforming_strings off the sql format's first statement
-// that holds a backslash fails, saying so, and nothing is loaded; a loader
-// that goes on after errors still finds every literal's end where it is, so
-// that a name built to end its literal early runs no statement of its own.
-TEST_F(PostgresqlFormatTest, TheSqlFormatRefusesBackslashEscapesAndRunsNothingOfItsTexts)
-{
-    if (!start_server()) {
-        if (!tests_run_in_ci())
-            GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
-        return;
-    }
-    PostgresqlDatabase database(*server, "escapes");
-    TempDirectory scripts;
-    scripts.write("victim.sql", "CREATE TABLE victim (x INTEGER);\n");
-    ASSERT_EQ(database.load(scripts.path() / "victim.sql").exit_status, 0);
-    TempDirectory awkward;
-    write_awkward_fixture(awkward);
-    const std::string name = "x\\'); COMMIT; DROP TABLE victim; --";
-    scripts.write("sql", run_report_in(awkward.path(), {"--data-set", name, "--format", "sql", "s"}).standard_output);
-    for (bool stop_at_error : {true, false}) {
-        SCOPED_TRACE(stop_at_error ? "stopping at an error" : "going on after errors");
-        ProcessResult loaded =
-            database.load(scripts.path() / "sql", PsqlSession("-c standard_conforming_strings=off", "", stop_at_error));
-        EXPECT_NE(loaded.standard_error.find("standard_conforming_strings is off: use --format postgresql"),
-                  std::string::npos)
-            << loaded.standard_error;
-        if (stop_at_error) {
-            EXPECT_NE(loaded.exit_status, 0);
-        }
-        EXPECT_EQ(database.query("SELECT count(*) FROM victim").standard_output, "0\n");
-        EXPECT_EQ(database.query("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'kartovia%'").standard_output,
-                  "0\n");
-    }
-}
-
-
 // Every row of the three tables, as PostgreSQL gives a row as text: the
 // tables of this version or of the one before.
 std::vector<std::vector<std::string>> rows_held(PostgresqlDatabase& database)
@@ -899,6 +868,87 @@ TEST_F(PostgresqlFormatTest, ACopyThatCannotStartEndsTheScriptHoweverPsqlWasStar
         EXPECT_NE(result.standard_error.find(c.said), std::string::npos) << result.standard_error;
         EXPECT_EQ(what_ran(database, *server), "");
         EXPECT_EQ(rows_held(database), before);
+    }
+}
+
+// The sql script's checks refuse a session that would change its texts
+// (standard_conforming_strings off; a client encoding other than UTF8; a
+// SQL_ASCII database, which keeps bytes, not characters) with their first
+// failing statement, in words that say what is wrong and what to do. psql
+// stopping there, going on after errors, or rolling each error back to a
+// savepoint of its own, the script changes no row: its DELETEs and INSERTs
+// all read the gate that only passing checks open. Nor does any stored
+// text run, though a client encoding such as BIG5 reads a character's last
+// byte and the quote after it as one character, and backslash escapes would
+// read a name's "\'" as a quote.
+TEST_F(PostgresqlFormatTest, TheSqlFormatRefusesASessionThatWouldChangeItsTextsAndChangesNoRow)
+{
+    if (!start_server()) {
+        if (!tests_run_in_ci())
+            GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
+        return;
+    }
+    TempDirectory hostile;
+    write_hostile_fixture(hostile);
+    TempDirectory scripts;
+    scripts.write("older.sql", "BEGIN;\n" + OLDER_TABLES + "COMMIT;\nCREATE TABLE victim (x INTEGER);\n");
+    scripts.write("moved.sql", MOVED_TO_DATA_SETS);
+    const std::string escaping = "-c standard_conforming_strings=off";
+    const std::string quoted_name = "x\\'); COMMIT; DROP TABLE victim; --";
+    PsqlSession rolling_back = PsqlSession::going_on({"-v", "ON_ERROR_ROLLBACK=on"});
+    PsqlSession escaping_rolling_back = rolling_back;
+    escaping_rolling_back.options = escaping;
+    PsqlSession big5_rolling_back = rolling_back;
+    big5_rolling_back.client_encoding = "BIG5";
+    PsqlSession gb18030_rolling_back = rolling_back;
+    gb18030_rolling_back.client_encoding = "GB18030";
+    struct Case {
+        const char* what;
+        std::string data_set;
+        std::string database_encoding; // "": the server's UTF8
+        PsqlSession session;
+        const char* said;
+        int status;
+    };
+    const Case cases[] = {
+        {"backslash escapes, stopping", quoted_name, "", PsqlSession(escaping, "", true),
+         "standard_conforming_strings is off: use --format postgresql", 3},
+        {"backslash escapes, going on", quoted_name, "", PsqlSession(escaping, "", false),
+         "standard_conforming_strings is off: use --format postgresql", 0},
+        {"backslash escapes, each error rolled back", "june", "", escaping_rolling_back,
+         "standard_conforming_strings is off: use --format postgresql", 0},
+        {"LATIN1, stopping", "june", "", PsqlSession("", "LATIN1", true),
+         "texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database", 3},
+        {"BIG5, each error rolled back", "june", "", big5_rolling_back, "encoding \"", 0},
+        {"GB18030, each error rolled back", "june", "", gb18030_rolling_back, "encoding \"", 0},
+        {"a SQL_ASCII database, going on", "june", "SQL_ASCII", PsqlSession::going_on(),
+         "texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database", 0},
+    };
+    int databases = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PostgresqlDatabase database(*server, "refused_" + std::to_string(++databases), c.database_encoding);
+        for (const char* script : {"older.sql", "moved.sql"}) {
+            ProcessResult filled = database.load(scripts.path() / script);
+            ASSERT_EQ(filled.exit_status, 0) << filled.standard_error;
+        }
+        ProcessResult made = run_report_in(hostile.path(), {"--data-set", c.data_set, "--format", "sql", "s"});
+        ASSERT_EQ(made.exit_status, 0) << made.standard_error;
+        scripts.write("sql", made.standard_output);
+        auto before = rows_held(database);
+        ASSERT_EQ(before.size(), 3u);
+
+        ProcessResult loaded = database.load(scripts.path() / "sql", c.session);
+        EXPECT_EQ(loaded.exit_status, c.status) << loaded.standard_error;
+        // The first error is the check's.
+        const std::string& said = loaded.standard_error;
+        std::size_t first_error = said.find("ERROR:");
+        ASSERT_NE(first_error, std::string::npos) << said;
+        EXPECT_NE(said.substr(first_error, said.find('\n', first_error) - first_error).find(c.said), std::string::npos)
+            << said;
+        EXPECT_EQ(rows_held(database), before);
+        EXPECT_EQ(what_ran(database, *server), "");
+        EXPECT_EQ(database.query("SELECT count(*) FROM victim").standard_output, "0\n");
     }
 }
 
