@@ -668,7 +668,8 @@ const std::string MOVED_TO_DATA_SETS =
 
 // A database with the tables of the version before data sets is refused
 // at once, in words that say what is wrong and what to do, and keeps its
-// rows; moved to the new tables, it takes the script beside them.
+// rows, whether or not the loader goes on after the error; moved to the
+// new tables, it takes the script beside them.
 TEST_P(SqlFixtureTest, TablesOfTheVersionBeforeDataSetsAreRefusedUntilMoved)
 {
     if (database == nullptr)
@@ -683,11 +684,23 @@ TEST_P(SqlFixtureTest, TablesOfTheVersionBeforeDataSetsAreRefusedUntilMoved)
     auto before = query(older_rows);
     ASSERT_EQ(before.size(), 3u);
 
+    // sqlite3 -bail exits 1 at the error, psql -v ON_ERROR_STOP=1 3.
     ProcessResult refused = database->load(fixture_script());
-    EXPECT_NE(refused.exit_status, 0);
+    EXPECT_EQ(refused.exit_status, GetParam().database == Kind::sqlite ? 1 : 3) << refused.standard_error;
     EXPECT_NE(refused.standard_error.find("older kartovia tables, without data_set: move or drop them"),
               std::string::npos)
         << refused.standard_error;
+    EXPECT_EQ(query(older_rows), before);
+    // A loader that goes on after the error changes nothing either. Its
+    // status, as the README gives it: sqlite3 without -bail exits 1 after
+    // an error, psql without ON_ERROR_STOP 0, but the postgresql script
+    // sets ON_ERROR_STOP itself.
+    ProcessResult went_on = database->load_going_on({fixture_script()});
+    EXPECT_EQ(went_on.exit_status, GetParam().database == Kind::sqlite ? 1 : copying() ? 3 : 0)
+        << went_on.standard_error;
+    EXPECT_NE(went_on.standard_error.find("older kartovia tables, without data_set: move or drop them"),
+              std::string::npos)
+        << went_on.standard_error;
     EXPECT_EQ(query(older_rows), before);
 
     scripts.write("moved.sql", MOVED_TO_DATA_SETS);
