@@ -933,7 +933,8 @@ TEST_F(PostgresqlFormatTest, TheSqlFormatRefusesASessionThatWouldChangeItsTextsA
         {"LATIN1, stopping", "june", "", PsqlSession("", "LATIN1", true),
          "texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database", 3},
         {"BIG5, each error rolled back", "june", "", big5_rolling_back, "encoding \"", 0},
-        {"GB18030, each error rolled back", "june", "", gb18030_rolling_back, "encoding \"", 0},
+        // A data set with no jurisdictions yet, which an INSERT past the gate would give some.
+        {"GB18030, each error rolled back", "july", "", gb18030_rolling_back, "encoding \"", 0},
         {"a SQL_ASCII database, going on", "june", "SQL_ASCII", PsqlSession::going_on(),
          "texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database", 0},
     };
