@@ -20,6 +20,9 @@ constexpr const char* COPY_MILES =
 // The line that ends a COPY's data.
 constexpr const char* END_OF_DATA = "\\.\n";
 constexpr const char* NULL_FIELD = "\\N";
+// psql's variables that make it stop at the first error and take no
+// savepoints. They stay set in a session that runs the script by \i.
+constexpr const char* PSQL_SETTINGS = "\\set ON_ERROR_STOP on\n\\set ON_ERROR_ROLLBACK off\n";
 
 // A route's miles refer to its route row, so the routes go in a COPY of
 // their own and their miles, held meanwhile, in the one after it. A pair of
@@ -111,16 +114,22 @@ void begin_postgresql_script(const JurisdictionCodes& codes, const char* base_na
     script.copying_routes = false;
     script.held_miles.clear();
 
-    // First of all, so that psql reads even the title's comment, which may
-    // hold any UTF-8, as UTF-8.
-    std::string out = "SET client_encoding TO 'UTF8';\n";
+    // psql's own settings first, over whatever a psqlrc or the command line
+    // said: it stops at the first error and takes no savepoints, so that
+    // the rows of a COPY that cannot start (tables of an earlier version, no
+    // privilege, a transaction already aborted) are never read as SQL, and
+    // a failed check is never rolled back past. Then the encoding, so that
+    // psql reads even the title's comment, which may hold any UTF-8, as
+    // UTF-8.
+    std::string out = PSQL_SETTINGS;
+    out += "SET client_encoding TO 'UTF8';\n";
     out += sql_script_title(data_set, routing_type, "for psql -v ON_ERROR_STOP=1 -f");
     out += "BEGIN;\n";
     // The tables exist from the second load on, and PostgreSQL says so for
     // each; for this transaction only, only warnings and errors are told.
     out += "SET LOCAL client_min_messages TO warning;\n";
     out += SQL_TABLES;
-    out += sql_load_check(false);
+    out += sql_load_check(false, escape_string(UTF8_PROBE));
     out += sql_own_rows_deleted(escape_string(data_set), escape_string(routing_type));
     out += COPY_JURISDICTIONS;
     for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
@@ -188,6 +197,7 @@ void add_postgresql_route(const ReportedRoute& route)
 void end_postgresql_script()
 {
     end_statement_in_progress();
+    write(SQL_GATE_DROPPED);
     write("COMMIT;\n");
 }
 

@@ -2,11 +2,13 @@
 // The overrides as a script for psql (psql -v ON_ERROR_STOP=1 -f), into the
 // tables of report/sql_tables.hpp: the rows of the sql format, loaded with
 // COPY ... FROM STDIN in COPY's text format, inside one transaction. The
-// script sets the client encoding to UTF-8 and writes its few string
-// literals as escape strings (E'...'), so that no setting of the server, the
-// database or the client changes a byte. A script cut short loads nothing;
-// one of a report that stopped ends in a statement that fails, so that psql
-// fails too.
+// script first sets psql's ON_ERROR_STOP on and ON_ERROR_ROLLBACK off
+// itself, whatever psql was told, so that psql never reads the rows of a
+// COPY that could not start as SQL. It sets the client encoding to UTF-8
+// and writes its few string literals as escape strings (E'...'), so that no
+// setting of the server, the database or the client changes a byte. A
+// script cut short loads nothing; one of a report that stopped ends in a
+// statement that fails, so that psql fails too, and a ROLLBACK.
 
 #include "report/route_output.hpp"
 
@@ -23,6 +25,6 @@ void add_postgresql_route(const ReportedRoute& route);
 void end_postgresql_script();
 // The end of the script of a report that stopped (before its first route,
 // the script is this alone): the COPY in progress ended and the rows still
-// held, then, with no COMMIT, a comment giving message and a query of a
-// table that does not exist, as the sql format ends.
+// held, then, with no COMMIT, a comment giving message, a query of a table
+// that does not exist and a ROLLBACK, as the sql format ends.
 void fail_postgresql_script(const char* message);

@@ -14,7 +14,11 @@ namespace {
 // enough that no statement grows large (a route row is under 500 bytes).
 constexpr std::int32_t ROWS_PER_INSERT = 500;
 
-constexpr const char* INSERT_JURISDICTIONS = "INSERT INTO kartovia_jurisdiction (data_set, number, code) VALUES\n";
+constexpr const char* INSERT_JURISDICTIONS =
+    "INSERT INTO kartovia_jurisdiction (data_set, number, code)\nSELECT column1, column2, column3 FROM (VALUES\n";
+// What ends every INSERT's VALUES list: its rows go in only with the gate
+// of the load checks open.
+constexpr const char* GATED_ROWS_END = ") AS given, kartovia_load_check;\n";
 // The routes and their miles go in as rows of a VALUES list that a SELECT
 // puts the data set and routing type before: SQLite codes each literal of
 // each row, and these two literals repeated on every row would cost a fifth
@@ -53,34 +57,82 @@ void write(std::string_view text) { stream_write(TextStream::standard_output, te
 
 // A backslash that a literal's escapes could never start with, nor end at.
 constexpr std::string_view MARKED_BACKSLASH = "\\~";
+// Two bytes, neither a quote nor a digit, put after a run of non-ASCII bytes
+// that a quote follows closely, and taken away again by replace(). psql
+// reads a script in its client encoding; in one whose characters take an
+// ASCII byte after a non-ASCII one (SJIS, BIG5, GBK, UHC, JOHAB, GB18030),
+// a quote within three bytes of such a run could be read as part of a
+// character, and the literal would end somewhere else. The script's
+// encoding check fails at once there; this keeps a loader that goes on
+// after an error from reading the rest of a name or note as SQL.
+constexpr std::string_view RUN_GUARD = "\\_";
 
-// Ends the string literal begun at out[start]. Where a backslash in it
-// stands before a quote (its own doubled quote, or the one that ends it),
-// the literal is written so that it ends at the same place whether or not
-// backslashes are escapes, as they are with PostgreSQL's
-// standard_conforming_strings off: every backslash followed by "~", which
-// replace() takes away again. The script's load check fails at once under
-// that setting; this keeps a loader that goes on after an error from
-// reading the rest of a name or note as SQL.
+bool is_ascii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+
+// Whether the run of non-ASCII bytes of body that ends before body[end]
+// needs RUN_GUARD: a quote within three bytes after it, the one that ends
+// the literal (just after body) included.
+bool run_needs_guard(std::string_view body, std::size_t end)
+{
+    for (std::size_t at = end; at < end + 3; ++at)
+        if (at >= body.size() || body[at] == '\'')
+            return true;
+    return false;
+}
+
+bool guard_after(std::string_view body, std::size_t at)
+{
+    return !is_ascii(body[at]) && (at + 1 == body.size() || is_ascii(body[at + 1])) && run_needs_guard(body, at + 1);
+}
+
+// Ends the string literal begun at out[start], so that it ends at the same
+// place however the loader reads it. Where a backslash in it stands before
+// a quote (its own doubled quote, or the one that ends it), it is written
+// so that it ends there whether or not backslashes are escapes, as they are
+// with PostgreSQL's standard_conforming_strings off: every backslash
+// followed by "~", which replace() takes away again. The script's load
+// check fails at once under that setting; this keeps a loader that goes on
+// after an error from reading the rest of a name or note as SQL. A run of
+// non-ASCII bytes close before a quote gets RUN_GUARD after it; the
+// backslashes of such a literal are all marked, so that no text of its own
+// is taken for the guard.
 void end_literal(std::string& out, std::size_t start)
 {
-    out += '\'';
-    if (out.find("\\'", start) == std::string::npos)
+    const std::string body = out.substr(start + 1);
+    bool guarded = false;
+    for (std::size_t at = 0; at < body.size() && !guarded; ++at)
+        guarded = guard_after(body, at);
+    // The quote that ends the literal counts too.
+    bool marked = (body + '\'').find("\\'") != std::string::npos ||
+                  (guarded && body.find('\\') != std::string::npos);
+    if (!guarded && !marked) {
+        out += '\'';
         return;
-    std::string body = out.substr(start + 1, out.size() - start - 2);
+    }
     out.resize(start);
-    out += "replace('";
-    for (char c : body) {
-        if (c == '\\')
+    out += marked ? "replace(" : "";
+    out += guarded ? "replace('" : "'";
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        if (marked && body[at] == '\\')
             out += MARKED_BACKSLASH;
         else
-            out += c;
+            out += body[at];
+        if (guarded && guard_after(body, at))
+            out += RUN_GUARD;
     }
-    out += "', '";
-    out += MARKED_BACKSLASH;
-    out += "', substr('";
-    out += MARKED_BACKSLASH;
-    out += "', 1, 1))";
+    out += '\'';
+    if (guarded) {
+        out += ", '";
+        out += RUN_GUARD;
+        out += "', '')";
+    }
+    if (marked) {
+        out += ", '";
+        out += MARKED_BACKSLASH;
+        out += "', substr('";
+        out += MARKED_BACKSLASH;
+        out += "', 1, 1))";
+    }
 }
 
 // A string literal of UTF-8 text, a data set's name: quotes doubled, the
@@ -120,7 +172,7 @@ void send(const std::string& insert, HeldRows& rows)
 {
     if (rows.count == 0)
         return;
-    rows.values += ") AS given;\n";
+    rows.values += GATED_ROWS_END;
     write(insert);
     write(rows.values);
     rows.values.clear();
@@ -156,7 +208,9 @@ void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std
     std::string out = sql_script_title(data_set, routing_type, "for SQLite 3 and PostgreSQL");
     out += "BEGIN;\n";
     out += SQL_TABLES;
-    out += sql_load_check(true);
+    std::string probe;
+    add_utf8_string(probe, UTF8_PROBE);
+    out += sql_load_check(true, probe);
     out += sql_own_rows_deleted(data_set_literal, routing_type_literal);
     out += INSERT_JURISDICTIONS;
     for (std::int32_t j = 0; j < JURISDICTION_COUNT; ++j) {
@@ -166,7 +220,8 @@ void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std
         add_integer(out, j);
         out += ',';
         add_string(out, code_as_tabled(codes[j]));
-        out += j + 1 < JURISDICTION_COUNT ? "),\n" : ");\n";
+        out += ')';
+        out += j + 1 < JURISDICTION_COUNT ? ",\n" : GATED_ROWS_END;
     }
     write(out);
 }
@@ -220,6 +275,7 @@ void add_sql_route(const ReportedRoute& route)
 void end_sql_script()
 {
     end_statement_in_progress();
+    write(SQL_GATE_DROPPED);
     write("COMMIT;\n");
 }
 

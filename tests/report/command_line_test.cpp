@@ -452,7 +452,7 @@ TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissingButAF
             bool script = std::string(format) == "sql" || std::string(format) == "postgresql";
             EXPECT_EQ(result.standard_output, script
                                                   ? "-- kartovia-overrides: " + comment +
-                                                        "\nSELECT * FROM kartovia_report_failed;\n"
+                                                        "\nSELECT * FROM kartovia_report_failed;\nROLLBACK;\n"
                                                   : "");
             EXPECT_EQ(result.standard_error, "kartovia-overrides: " + message + "\n");
             EXPECT_EQ(result.exit_status, 1);

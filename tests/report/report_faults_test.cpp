@@ -434,23 +434,24 @@ TEST_F(ReportFaultsTest, NoFileIsTouchedWithoutADataSet)
 
 // A data format stopped by a failure is cut off there; an sql or postgresql
 // script then has the rows of the routes written (a COPY in progress ended
-// by its "\." line), then no COMMIT but the message as a comment and a
-// statement that fails, so that its loader fails too.
+// by its "\." line), then no COMMIT but the message as a comment, a
+// statement that fails, so that its loader fails too, and a ROLLBACK, so
+// that a loader that goes on holds no transaction open.
 TEST_F(ReportFaultsTest, ADatabaseScriptStoppedByAFailureEndsInAFailingStatement)
 {
     write_data_set(small_data_set());
     const std::string message = "cannot read MORSHO.esm in " + directory() + ": Input/output error";
-    const std::string failing = "-- kartovia-overrides: " + message + "\nSELECT * FROM kartovia_report_failed;\n";
+    const std::string failing = "-- kartovia-overrides: " + message + "\nSELECT * FROM kartovia_report_failed;\nROLLBACK;\n";
     struct Case {
         const char* format;
         std::string last_rows; // what the script holds last before it fails
     };
     const Case cases[] = {
-        {"sql", "(1,1,'Albany, NY',2,'Boston, MA',1,165.9,'Bridge closed')) AS given;\n"
+        {"sql", "(1,1,'Albany, NY',2,'Boston, MA',1,165.9,'Bridge closed')) AS given, kartovia_load_check;\n"
                 "INSERT INTO kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles)\n"
                 "SELECT 'd', 'shortest', column1, column2, column3 FROM (VALUES\n"
                 "(1,0,112.5),\n"
-                "(1,1,53.4)) AS given;\n"},
+                "(1,1,53.4)) AS given, kartovia_load_check;\n"},
         {"postgresql", "FROM STDIN;\n"
                        "d\tshortest\t1\t1\tAlbany, NY\t2\tBoston, MA\t1\t165.9\tBridge closed\n"
                        "\\.\n"
@@ -476,7 +477,7 @@ TEST_F(ReportFaultsTest, ADatabaseScriptStoppedByAFailureEndsInAFailingStatement
         RealRun unopened = run_report({"--format", c.format, "--data-set", "d", "s"},
                                       {{}, {}, {}, {{DosOperation::open, "MORSHO.ert"}}});
         EXPECT_EQ(unopened.output, "-- kartovia-overrides: cannot open MORSHO.ert in " + directory() +
-                                       ": Input/output error\nSELECT * FROM kartovia_report_failed;\n");
+                                       ": Input/output error\nSELECT * FROM kartovia_report_failed;\nROLLBACK;\n");
         EXPECT_EQ(unopened.status, 1);
     }
     // Of several files at fault, each is named, and the script's comment
@@ -486,7 +487,8 @@ TEST_F(ReportFaultsTest, ADatabaseScriptStoppedByAFailureEndsInAFailingStatement
     const std::string first = "cannot open geocode.alp in " + directory() + ": Input/output error";
     const std::string second = "cannot open MORSHO.evl in " + directory() + ": Input/output error";
     EXPECT_EQ(two_unopened.messages, "kartovia-overrides: " + first + "\nkartovia-overrides: " + second + "\n");
-    EXPECT_EQ(two_unopened.output, "-- kartovia-overrides: " + first + "\nSELECT * FROM kartovia_report_failed;\n");
+    EXPECT_EQ(two_unopened.output,
+              "-- kartovia-overrides: " + first + "\nSELECT * FROM kartovia_report_failed;\nROLLBACK;\n");
     EXPECT_EQ(two_unopened.status, 1);
     // A script named after its directory leaves nothing of that name to
     // the next run in the same process.

@@ -184,7 +184,9 @@ TEST_F(FormatRulesTest, JsonLinesEscapeQuotesAndBackslashes)
 }
 
 // The tables as the database formats make them, and the statements before
-// the rows that refuse tables without data_set.
+// the rows that check the database and the session and fill the gate that
+// every later DELETE and INSERT reads: tables without data_set, backslash
+// escapes (the sql format only), texts not read as UTF-8.
 const std::string TABLES =
     "CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (data_set TEXT NOT NULL, number INTEGER NOT NULL, "
     "code TEXT NOT NULL, PRIMARY KEY (data_set, number));\n"
@@ -197,43 +199,58 @@ const std::string TABLES =
     "PRIMARY KEY (data_set, routing_type, route, jurisdiction), "
     "FOREIGN KEY (data_set, routing_type, route) REFERENCES kartovia_route (data_set, routing_type, route));\n";
 
-std::string older_tables_refused()
+std::string load_checks(const std::string& backslash_check, const std::string& utf8_probe)
 {
     std::string probes;
     for (const char* table : {"kartovia_jurisdiction", "kartovia_route", "kartovia_route_miles"})
-        probes += std::string(probes.empty() ? "" : "\nUNION ALL ") +
-                  "SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN " + table +
-                  " ON 1 = 0), NULL FROM (SELECT '" + table + "' AS data_set) AS older";
+        probes += std::string(probes.empty() ? "\n" : "\nUNION ALL ") +
+                  "SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN (SELECT * FROM " + table +
+                  " LIMIT 0) AS held ON 1 = 0) AS older_table FROM (SELECT '" + table + "' AS data_set) AS older";
     return "-- Tables made by an earlier version, without the data_set column, are refused here;\n"
            "-- kartovia-overrides(1) and the README tell how to move their rows.\n"
            "CREATE TEMPORARY TABLE kartovia_load_check (older_table TEXT CONSTRAINT "
            "\"older kartovia tables, without data_set: move or drop them\" CHECK (older_table IS NULL), "
            "backslash TEXT CONSTRAINT \"standard_conforming_strings is off: use --format postgresql\" "
-           "CHECK (backslash IS NULL));\n"
-           "INSERT INTO kartovia_load_check (older_table, backslash)\n" + probes + ";\n";
+           "CHECK (backslash IS NULL), "
+           "encoding TEXT CONSTRAINT \"texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database\" "
+           "CHECK (encoding IS NULL));\n"
+           "DELETE FROM kartovia_load_check;\n"
+           "INSERT INTO kartovia_load_check (older_table, backslash, encoding)\n"
+           "SELECT (SELECT max(older_table) FROM (" + probes + ") AS found),\n" +
+           backslash_check + ",\n"
+           "CASE WHEN length(" + utf8_probe + ") = 3 THEN NULL ELSE 'not UTF-8' END;\n";
 }
+
+// What every DELETE of a script's own rows asks, and what every INSERT's
+// rows are joined with: the gate.
+const std::string GATE_OPEN = " AND EXISTS (SELECT 1 FROM kartovia_load_check)";
+const std::string GATED = ") AS given, kartovia_load_check;\n";
 
 TEST_F(FormatRulesTest, SqlScriptIsOneTransactionOfLiteralsWithQuotesDoubled)
 {
     std::string jurisdictions;
-    const char* const given[] = {"NY", "MA", "PEI", "éT", "", "A,B", "Q"};
+    // A quote within three bytes after a run of non-ASCII bytes gets "\_"
+    // before it, which replace() takes away.
+    const std::string given[] = {"'NY'", "'MA'", "'PEI'", "replace('é\\_T', '\\_', '')", "''", "'A,B'", "'Q'"};
     for (int j = 0; j < 63; ++j) {
         char code[8];
-        std::snprintf(code, sizeof code, "J%02d", j);
-        jurisdictions += "('Joe''s set'," + std::to_string(j) + ",'" + (j < 7 ? given[j] : code) +
-                         (j < 62 ? "'),\n" : "');\n");
+        std::snprintf(code, sizeof code, "'J%02d'", j);
+        jurisdictions += "('Joe''s set'," + std::to_string(j) + "," + (j < 7 ? given[j] : code) +
+                         (j < 62 ? "),\n" : ")" + GATED);
     }
     EXPECT_EQ(report("sql", {"--data-set", "Joe's set"}),
               "-- KARTOVIA mileage overrides of the data set Joe's set, shortest routes: one transaction, "
               "for SQLite 3 and PostgreSQL.\n"
-              "BEGIN;\n" + TABLES + older_tables_refused() +
-                  "INSERT INTO kartovia_load_check (older_table, backslash) "
-                  "SELECT NULL, CASE WHEN length('\\\\') = 2 THEN NULL ELSE 'off' END;\n"
-                  "DROP TABLE kartovia_load_check;\n"
-                  "DELETE FROM kartovia_route_miles WHERE data_set = 'Joe''s set' AND routing_type = 'shortest';\n"
-                  "DELETE FROM kartovia_route WHERE data_set = 'Joe''s set' AND routing_type = 'shortest';\n"
-                  "DELETE FROM kartovia_jurisdiction WHERE data_set = 'Joe''s set';\n"
-                  "INSERT INTO kartovia_jurisdiction (data_set, number, code) VALUES\n" +
+              "BEGIN;\n" + TABLES +
+                  load_checks("CASE WHEN length('\\\\') = 2 THEN NULL ELSE 'off' END",
+                              "replace('\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\\_', '\\_', '')") +
+                  "DELETE FROM kartovia_route_miles WHERE data_set = 'Joe''s set' AND routing_type = 'shortest'" +
+                  GATE_OPEN + ";\n"
+                  "DELETE FROM kartovia_route WHERE data_set = 'Joe''s set' AND routing_type = 'shortest'" +
+                  GATE_OPEN + ";\n"
+                  "DELETE FROM kartovia_jurisdiction WHERE data_set = 'Joe''s set'" + GATE_OPEN + ";\n"
+                  "INSERT INTO kartovia_jurisdiction (data_set, number, code)\n"
+                  "SELECT column1, column2, column3 FROM (VALUES\n" +
                   jurisdictions +
                   "INSERT INTO kartovia_route (data_set, routing_type, route, origin_place, origin_name, "
                   "destination_place, destination_name, record, miles, note)\n"
@@ -241,8 +258,8 @@ TEST_F(FormatRulesTest, SqlScriptIsOneTransactionOfLiteralsWithQuotesDoubled)
                   "CAST(column7 AS NUMERIC(12,1)), column8 FROM (VALUES\n"
                   "(1,1,'Albany, NY',2,'Five',1,166.6,'Bridge closed'),\n"
                   "(2,4,'Joe''s \"Diner\", ON',5,'Montréal, PQ',3,NULL,'" + FULL_NOTE + "'),\n"
-                  "(3,6,'Bad☺Name⌂',7,'Tab○LF◙End',2,1238.3,'say \"hi\" \\ back'),\n"
-                  "(4,3,' Lead',8,'WWWWWWWWWWWWWWWWWWWWWW',0,NULL,'Manual Edit')) AS given;\n"
+                  "(3,6,replace('Bad☺Name⌂\\_', '\\_', ''),7,'Tab○LF◙End',2,1238.3,'say \"hi\" \\ back'),\n"
+                  "(4,3,' Lead',8,'WWWWWWWWWWWWWWWWWWWWWW',0,NULL,'Manual Edit')" + GATED +
                   "INSERT INTO kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles)\n"
                   "SELECT 'Joe''s set', 'shortest', column1, column2, column3 FROM (VALUES\n"
                   "(1,0,112.5),\n"
@@ -251,28 +268,60 @@ TEST_F(FormatRulesTest, SqlScriptIsOneTransactionOfLiteralsWithQuotesDoubled)
                   "(3,4,2.5),\n"
                   "(3,5,1.0),\n"
                   "(3,6,0.3),\n"
-                  "(3,62,1234.5)) AS given;\n"
+                  "(3,62,1234.5)" + GATED +
+                  "DROP TABLE kartovia_load_check;\n"
                   "COMMIT;\n");
 }
 
-// A backslash before a quote, its own or the literal's end, would end the
-// literal elsewhere were backslashes escapes (PostgreSQL's
+// A literal must end where it ends however the loader reads it. A
+// backslash before a quote, its own or the literal's end, would end it
+// elsewhere were backslashes escapes (PostgreSQL's
 // standard_conforming_strings off): such a text is written with every
-// backslash marked, and replace() takes the marks away again.
-TEST_F(FormatRulesTest, SqlLiteralsEndWhereTheyEndWhateverBackslashesMean)
+// backslash marked "\~". A quote within three bytes after a run of
+// non-ASCII bytes would be read as part of a character in a client
+// encoding such as SJIS, BIG5 or GB18030: such a run is followed by "\_"
+// (and the literal's backslashes are all marked, so that none of its own
+// is taken for one). replace() takes both away again.
+TEST_F(FormatRulesTest, SqlLiteralsEndWhereTheyEndWhateverBackslashesAndEncodingsMean)
 {
-    directory.write("MORSHO.ERT",
-                    text_field("ends in \\", 64) + text_field("it\\'s \\~ odd", 64) + text_field("a \\ b", 64));
-    std::string script = report("sql", {"--data-set", "C:\\"});
     const auto marked = [](const std::string& body) {
-        return "replace('" + body + "', '\\~', substr('\\~', 1, 1))";
+        return "replace(" + body + ", '\\~', substr('\\~', 1, 1))";
     };
-    EXPECT_NE(script.find("DELETE FROM kartovia_jurisdiction WHERE data_set = " + marked("C:\\~") + ";\n"),
-              std::string::npos);
-    EXPECT_NE(script.find(",1,166.6," + marked("ends in \\~") + "),\n"), std::string::npos);
-    EXPECT_NE(script.find(",2,1238.3," + marked("it\\~''s \\~~ odd") + "),\n"), std::string::npos);
-    // A backslash before anything else is left as it is.
-    EXPECT_NE(script.find(",3,NULL,'a \\ b'),\n"), std::string::npos);
+    const auto guarded = [](const std::string& body) { return "replace('" + body + "', '\\_', '')"; };
+    struct Case {
+        const char* note; // code page 437: 0x82 is "é", in UTF-8 C3 A9
+        std::string written;
+    };
+    const Case cases[] = {
+        {"ends in \\", marked("'ends in \\~'")},
+        {"it\\'s \\~ odd", marked("'it\\~''s \\~~ odd'")},
+        {"a \\ b", "'a \\ b'"},
+        {"a \\_ b", "'a \\_ b'"},
+        {"caf\x82", guarded("café\\_")},
+        {"\x82'", guarded("é\\_''")},
+        {"\x82" "12'x", guarded("é\\_12''x")},
+        {"\x82" "123'", "'é123'''"},
+        {"\x82\x82 ok", "'éé ok'"},
+        {"\x82\\", marked(guarded("é\\_\\~"))},
+        {"\\_\x82", marked(guarded("\\~_é\\_"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        directory.write("MORSHO.ERT", text_field(c.note, 64));
+        std::string script = report("sql", {"--data-set", "set"});
+        EXPECT_NE(script.find(",1,166.6," + c.written + "),\n"), std::string::npos) << script;
+    }
+    // The data set's name too.
+    const std::pair<const char*, std::string> names[] = {
+        {"C:\\", marked("'C:\\~'")},
+        {"Zürich", "'Zürich'"},
+        {"Zürich 1 ü", guarded("Zürich 1 ü\\_")},
+    };
+    for (const auto& [name, written] : names)
+        EXPECT_NE(report("sql", {"--data-set", name})
+                      .find("DELETE FROM kartovia_jurisdiction WHERE data_set = " + written + GATE_OPEN + ";\n"),
+                  std::string::npos)
+            << name;
 }
 
 // The same rows for psql: COPY's text format, with backslashes, tabs and
@@ -291,15 +340,19 @@ TEST_F(FormatRulesTest, PostgresqlScriptCopiesTheRowsInCopysTextFormat)
     const std::string literal = "E'Joe''s\tset \\\\ 2\x1F\x7F~\r\n'";
     const std::string owner = field + "\tshortest\t";
     EXPECT_EQ(report("postgresql", {"--data-set", "Joe's\tset \\ 2\x1F\x7F~\r\n"}),
+              "\\set ON_ERROR_STOP on\n"
+              "\\set ON_ERROR_ROLLBACK off\n"
               "SET client_encoding TO 'UTF8';\n"
               "-- KARTOVIA mileage overrides of the data set Joe's?set \\ 2??~??, shortest routes: one transaction, "
               "for psql -v ON_ERROR_STOP=1 -f.\n"
               "BEGIN;\n"
-              "SET LOCAL client_min_messages TO warning;\n" + TABLES + older_tables_refused() +
-                  "DROP TABLE kartovia_load_check;\n"
-                  "DELETE FROM kartovia_route_miles WHERE data_set = " + literal + " AND routing_type = E'shortest';\n"
-                  "DELETE FROM kartovia_route WHERE data_set = " + literal + " AND routing_type = E'shortest';\n"
-                  "DELETE FROM kartovia_jurisdiction WHERE data_set = " + literal + ";\n"
+              "SET LOCAL client_min_messages TO warning;\n" + TABLES +
+                  load_checks("NULL", "E'\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80'") +
+                  "DELETE FROM kartovia_route_miles WHERE data_set = " + literal + " AND routing_type = E'shortest'" +
+                  GATE_OPEN + ";\n"
+                  "DELETE FROM kartovia_route WHERE data_set = " + literal + " AND routing_type = E'shortest'" +
+                  GATE_OPEN + ";\n"
+                  "DELETE FROM kartovia_jurisdiction WHERE data_set = " + literal + GATE_OPEN + ";\n"
                   "COPY kartovia_jurisdiction (data_set, number, code) FROM STDIN;\n" +
                   jurisdictions +
                   "\\.\n"
@@ -314,6 +367,7 @@ TEST_F(FormatRulesTest, PostgresqlScriptCopiesTheRowsInCopysTextFormat)
                   owner + "1\t0\t112.5\n" + owner + "1\t1\t53.4\n" + owner + "1\t3\t0.7\n" + owner + "3\t4\t2.5\n" +
                   owner + "3\t5\t1.0\n" + owner + "3\t6\t0.3\n" + owner + "3\t62\t1234.5\n"
                   "\\.\n"
+                  "DROP TABLE kartovia_load_check;\n"
                   "COMMIT;\n");
 }
 

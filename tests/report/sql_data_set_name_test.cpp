@@ -88,6 +88,9 @@ TEST_F(DataSetNameTest, TheNameIsGivenOrTakenFromTheDirectoryAsTheUserNamedIt)
         std::optional<std::string> pwd;
         std::string name; // as the script's literals hold it
         bool said; // taken from the directory, and so said on standard error
+        // The sql format's literal where it is not the name quoted: a quote
+        // close after a non-ASCII character is guarded there by "\_".
+        std::string sql_literal = "";
     };
     const Case cases[] = {
         {"the working directory", "releases/2024-12", {}, std::nullopt, "2024-12", true},
@@ -120,7 +123,8 @@ TEST_F(DataSetNameTest, TheNameIsGivenOrTakenFromTheDirectoryAsTheUserNamedIt)
          "mended", false},
         {"--data-set of any UTF-8, a tab and a quote too", "releases/2024-12",
          {"--data-set", "Montr\xc3\xa9" "al \xe2\x9c\x93 \t'x"}, std::nullopt,
-         "Montr\xc3\xa9" "al \xe2\x9c\x93 \t''x", false},
+         "Montr\xc3\xa9" "al \xe2\x9c\x93 \t''x", false,
+         "replace('Montr\xc3\xa9" "al \xe2\x9c\x93\\_ \t''x', '\\_', '')"},
     };
     for (const Case& c : cases) {
         for (const char* format : {"sql", "postgresql"}) {
@@ -130,8 +134,10 @@ TEST_F(DataSetNameTest, TheNameIsGivenOrTakenFromTheDirectoryAsTheUserNamedIt)
             ProcessResult result = run(c.directory, arguments, c.pwd);
             EXPECT_EQ(result.standard_error, c.said ? taken_line(c.name) : "");
             std::string literal = (std::string(format) == "sql" ? "'" : "E'") + c.name + "'";
+            if (std::string(format) == "sql" && !c.sql_literal.empty())
+                literal = c.sql_literal;
             EXPECT_NE(result.standard_output.find("DELETE FROM kartovia_jurisdiction WHERE data_set = " + literal +
-                                                  ";\n"),
+                                                  " AND EXISTS (SELECT 1 FROM kartovia_load_check);\n"),
                       std::string::npos)
                 << result.standard_output.substr(0, 2000);
             EXPECT_EQ(result.exit_status, 0);

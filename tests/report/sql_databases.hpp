@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     virtual ~SqlDatabase() = default;
     // The script run as a user would run it.
     virtual ProcessResult load(const std::filesystem::path& script) = 0;
+    // The scripts one after another, piped into one session of a loader
+    // that goes on after an error (sqlite3 without -bail, psql without
+    // ON_ERROR_STOP), as a careless loop or a concatenation would load them.
+    virtual ProcessResult load_going_on(const std::vector<std::filesystem::path>& scripts) = 0;
     virtual ProcessResult query(const std::string& sql) = 0;
     // An expression for a text column as the hex of its UTF-8 bytes, upper case.
     virtual std::string hex_of(const std::string& column) const = 0;
@@ -42,6 +47,14 @@ public:
         // transaction, instead of the next statements going on.
         return run_process("/bin/sh", {"-c", "sqlite3 -bail \"$0\" < \"$1\"", file_.string(), script.string()},
                            file_.parent_path());
+    }
+
+    ProcessResult load_going_on(const std::vector<std::filesystem::path>& scripts) override
+    {
+        std::vector<std::string> arguments = {"-c", "db=$0; cat -- \"$@\" | sqlite3 \"$db\"", file_.string()};
+        for (const std::filesystem::path& script : scripts)
+            arguments.push_back(script.string());
+        return run_process("/bin/sh", arguments, file_.parent_path());
     }
 
     ProcessResult query(const std::string& sql) override
@@ -164,37 +177,95 @@ private:
 
 // How psql is run on a script: the settings of its session (PGOPTIONS, as
 // a role's or a database's defaults would give them), its client encoding,
-// and whether it stops at the first error.
+// whether it stops at the first error, and how it is started.
 struct PsqlSession {
+    explicit PsqlSession(std::string options_given = "", std::string client_encoding_given = "",
+                         bool stop_at_error_given = true)
+        : options(std::move(options_given)), client_encoding(std::move(client_encoding_given)),
+          stop_at_error(stop_at_error_given)
+    {
+    }
+    // psql started as it starts, with more of its own arguments, and
+    // whether the scripts come through a pipe.
+    static PsqlSession going_on(std::vector<std::string> arguments = {}, bool piped = false)
+    {
+        PsqlSession session("", "", false);
+        session.arguments = std::move(arguments);
+        session.piped = piped;
+        return session;
+    }
+
     std::string options;         // "-c standard_conforming_strings=off"
     std::string client_encoding; // "LATIN1"; empty for psql's own choice
-    bool stop_at_error = true;
+    bool stop_at_error = true;   // -v ON_ERROR_STOP=1
+    std::vector<std::string> arguments; // more of psql's own: "-1", "-v", "ON_ERROR_ROLLBACK=on"
+    bool piped = false;          // the scripts through a pipe on standard input, not -f
+    std::string psqlrc;          // the text of a startup file psql reads (PSQLRC); empty: none (-X)
+    std::string role;            // the role it connects as; empty: the server's own
 };
 
 class PostgresqlDatabase : public SqlDatabase {
 public:
-    // A database of the given name, made new on the server.
-    PostgresqlDatabase(const PostgresqlServer& server, std::string name) : server_(server), name_(std::move(name))
+    // A database of the given name, made new on the server; encoding gives
+    // another encoding than the server's UTF8 ("SQL_ASCII").
+    PostgresqlDatabase(const PostgresqlServer& server, std::string name, const std::string& encoding = "")
+        : server_(server), name_(std::move(name))
     {
-        run_psql("postgres", {"-c", "CREATE DATABASE " + name_});
+        run_psql("postgres", {"-c", "CREATE DATABASE " + name_ +
+                                        (encoding.empty() ? "" : " ENCODING '" + encoding + "' TEMPLATE template0")});
     }
 
     ProcessResult load(const std::filesystem::path& script) override { return load(script, PsqlSession{}); }
 
     ProcessResult load(const std::filesystem::path& script, const PsqlSession& session)
     {
+        return load(std::vector<std::filesystem::path>{script}, session);
+    }
+
+    // The scripts one after another in one session.
+    ProcessResult load(const std::vector<std::filesystem::path>& scripts, const PsqlSession& session)
+    {
         std::vector<std::string> arguments = {"-q"};
         if (session.stop_at_error)
             arguments.insert(arguments.end(), {"-v", "ON_ERROR_STOP=1"});
-        arguments.insert(arguments.end(), {"-f", script.string()});
-        // Neither is taken from the environment the tests run in.
-        return run_psql(name_, arguments, [&session] {
+        arguments.insert(arguments.end(), session.arguments.begin(), session.arguments.end());
+        if (!session.piped)
+            for (const std::filesystem::path& script : scripts)
+                arguments.insert(arguments.end(), {"-f", script.string()});
+        std::filesystem::path psqlrc;
+        if (!session.psqlrc.empty()) {
+            psqlrc = scripts.front().parent_path() / "psqlrc";
+            std::ofstream(psqlrc, std::ios::binary) << session.psqlrc;
+        }
+        // None of these is taken from the environment the tests run in.
+        BeforeStart environment = [&session, psqlrc] {
             auto set = [](const char* name, const std::string& value) {
                 return value.empty() ? unsetenv(name) == 0 : setenv(name, value.c_str(), 1) == 0;
             };
-            return set("PGOPTIONS", session.options) && set("PGCLIENTENCODING", session.client_encoding);
-        });
+            return set("PGOPTIONS", session.options) && set("PGCLIENTENCODING", session.client_encoding) &&
+                   set("PSQLRC", psqlrc.string());
+        };
+        std::vector<std::string> all = connection(name_, session.role, !psqlrc.empty());
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        if (!session.piped)
+            return run_process(server_.psql().string(), all, server_.socket_directory(), nullptr, environment);
+        // sh -c 'cat the scripts | psql ...': the tests' file names hold no quote.
+        std::string command = "cat --";
+        for (const std::filesystem::path& script : scripts)
+            command += " '" + script.string() + "'";
+        command += " | \"$0\" \"$@\"";
+        std::vector<std::string> shell = {"-c", command, server_.psql().string()};
+        shell.insert(shell.end(), all.begin(), all.end());
+        return run_process("/bin/sh", shell, server_.socket_directory(), nullptr, environment);
     }
+
+    ProcessResult load_going_on(const std::vector<std::filesystem::path>& scripts) override
+    {
+        return load(scripts, PsqlSession::going_on({}, true));
+    }
+
+    // A statement run as the server's own role, whatever it answers.
+    ProcessResult run(const std::string& sql) const { return run_psql(name_, {"-q", "-c", sql}); }
 
     ProcessResult query(const std::string& sql) override
     {
@@ -208,13 +279,21 @@ public:
     std::string tenths_of(const std::string& column) const override { return column + "::text"; }
 
 private:
-    ProcessResult run_psql(const std::string& database, std::vector<std::string> arguments,
-                           const BeforeStart& before_start = {}) const
+    // -X: no psqlrc of the user running the tests, unless one is given.
+    std::vector<std::string> connection(const std::string& database, const std::string& role, bool psqlrc) const
     {
-        // -X: no psqlrc of the user running the tests.
-        std::vector<std::string> all = {"-X", "-h", server_.socket_directory(), "-U", "kartovia", "-d", database};
+        std::vector<std::string> all = {"-h", server_.socket_directory(), "-U", role.empty() ? "kartovia" : role,
+                                        "-d", database};
+        if (!psqlrc)
+            all.insert(all.begin(), "-X");
+        return all;
+    }
+
+    ProcessResult run_psql(const std::string& database, std::vector<std::string> arguments) const
+    {
+        std::vector<std::string> all = connection(database, "", false);
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return run_process(server_.psql().string(), all, server_.socket_directory(), nullptr, before_start);
+        return run_process(server_.psql().string(), all, server_.socket_directory());
     }
 
     const PostgresqlServer& server_;

@@ -383,6 +383,47 @@ inline void write_awkward_fixture(const TempDirectory& directory)
     directory.write("MORPRA.ERT", text_field("Ferry", 64));
 }
 
+// Stored texts that would run, were any of them read as SQL or as psql's
+// own commands: a COMMIT and a CREATE TABLE after the end of a COPY row or
+// of a quote and the parentheses of a VALUES row (within them psql ends no
+// statement at a semicolon), psql's \! and \i, a "\." line's start, characters whose
+// last byte an encoding such as BIG5 or GB18030 takes the quote after it
+// (or a digit and two more bytes) into,
+// control bytes and bytes that are no UTF-8. Whatever ran of them would
+// leave the table pwned, or a file owned_name or owned_note where psql runs.
+// The first route's names hold no quote, so that its row, read as SQL,
+// reaches its note.
+inline void write_hostile_fixture(const TempDirectory& directory)
+{
+    directory.write("GEOCODE.ALP", place_names({"Albany, NY", "Boston, MA", "x'));COMMIT;--", "\\! touch owned_name"}));
+    directory.write("GEOCODE.STA", jurisdiction_codes());
+    directory.write("MORSHO.EVL", override_entry(1, 2, 1) + override_entry(2, 1, 2) + override_entry(3, 4, 3) +
+                                      override_entry(4, 3, 4) + override_entry(1, 3, 5));
+    directory.write("MORSHO.ESM", state_mileage({{0, 10}}) + state_mileage({{1, 20}}) + state_mileage({{2, 30}}) +
+                                      state_mileage({{3, 40}}) + state_mileage({{4, 50}}));
+    directory.write("MORSHO.ERT", text_field("x;COMMIT;CREATE TABLE pwned AS SELECT 1 AS owned;--", 64) +
+                                      text_field("\x7F')); COMMIT; CREATE TABLE pwned AS SELECT 1 AS owned; --", 64) +
+                                      text_field("\\! touch owned_note", 64) +
+                                      text_field("\\.\x01\\i /dev/null \xC3\x28 it\\'s\x1B[0m", 64) +
+                                      // GB18030 reads the last byte of "\x7F" (U+2302) and the
+                                      // digit after it as the start of four bytes.
+                                      text_field("\x7F" "1x')); COMMIT; CREATE TABLE pwned AS SELECT 1 AS owned; --", 64));
+}
+
+// What the hostile fixture's texts would have left behind had any of them
+// run: "" when nothing did.
+std::string what_ran(PostgresqlDatabase& database, const PostgresqlServer& server)
+{
+    std::string ran;
+    ProcessResult tables = database.query("SELECT count(*) FROM pg_tables WHERE tablename = 'pwned'");
+    if (tables.standard_output != "0\n")
+        ran += "the table pwned (" + tables.standard_output + tables.standard_error + ") ";
+    for (const char* file : {"owned_name", "owned_note"})
+        if (std::filesystem::exists(std::filesystem::path(server.socket_directory()) / file))
+            ran += std::string("the file ") + file + " ";
+    return ran;
+}
+
 class SqlFixtureTest : public SqlLoadTest {
 protected:
     void write_fixture() { write_awkward_fixture(directory); }
@@ -505,7 +546,11 @@ TEST_P(SqlFixtureTest, ACutScriptLoadsNothing)
 
 // The script of a report that stopped, before its first route or part way,
 // makes its loader fail as the report did (sqlite3 -bail, psql -v
-// ON_ERROR_STOP=1), and changes nothing of what was loaded before.
+// ON_ERROR_STOP=1), and changes nothing of what was loaded before. It ends
+// in a ROLLBACK, so that a loader that goes on after the failure (sqlite3
+// without -bail, psql without ON_ERROR_STOP) holds no transaction open for
+// the next script of its session to commit: a good script after it loads
+// its own rows and nothing of the stopped one's.
 TEST_P(SqlFixtureTest, TheScriptOfAStoppedReportFailsItsLoaderAndChangesNothing)
 {
     if (database == nullptr)
@@ -514,6 +559,16 @@ TEST_P(SqlFixtureTest, TheScriptOfAStoppedReportFailsItsLoaderAndChangesNothing)
     ASSERT_NO_FATAL_FAILURE(load(fixture_script()));
     auto before = query(everything);
     ASSERT_FALSE(before.empty());
+    // What a good script of another data set adds, loaded alone.
+    std::filesystem::path good = script_of(directory.path(), ROUTING_TYPES[0], {"--data-set", "other"}, 1);
+    ASSERT_NO_FATAL_FAILURE(load(good));
+    auto with_good = query(everything);
+    const auto remove_good = [this] {
+        for (const char* table : {"kartovia_route_miles", "kartovia_route", "kartovia_jurisdiction"})
+            query(std::string("DELETE FROM ") + table + " WHERE data_set = 'other'");
+    };
+    remove_good();
+    ASSERT_EQ(query(everything), before);
 
     // The same places, other routes and codes: the second route needs the
     // first mileage record.
@@ -548,13 +603,25 @@ TEST_P(SqlFixtureTest, TheScriptOfAStoppedReportFailsItsLoaderAndChangesNothing)
         if (c.removed != nullptr)
             directory.write(c.removed, removed_bytes);
         EXPECT_EQ(made.exit_status, 1);
-        const std::string failing = "SELECT * FROM kartovia_report_failed;\n";
+        const std::string failing = "SELECT * FROM kartovia_report_failed;\nROLLBACK;\n";
         ASSERT_TRUE(made.standard_output.ends_with(failing)) << made.standard_output;
         scripts.write("stopped.sql", made.standard_output);
         ProcessResult loaded = database->load(scripts.path() / "stopped.sql");
         EXPECT_NE(loaded.exit_status, 0) << loaded.standard_error;
         EXPECT_NE(loaded.standard_error.find("kartovia_report_failed"), std::string::npos) << loaded.standard_error;
         EXPECT_EQ(query(everything), before);
+
+        // The stopped script, then the good one, in one session that goes
+        // on after errors. sqlite3 says it met an error by its status; psql
+        // says nothing of it by its status. The postgresql script that began
+        // its transaction told psql to stop at an error, so psql never
+        // reaches the good one.
+        ProcessResult both = database->load_going_on({scripts.path() / "stopped.sql", good});
+        bool psql_stops = copying() && made.standard_output.find("\\set ON_ERROR_STOP on\n") == 0;
+        int status = GetParam().database == Kind::sqlite ? 1 : psql_stops ? 3 : 0;
+        EXPECT_EQ(both.exit_status, status) << both.standard_error;
+        EXPECT_EQ(query(everything), psql_stops ? before : with_good);
+        remove_good();
     }
 }
 
@@ -601,7 +668,8 @@ const std::string MOVED_TO_DATA_SETS =
 
 // A database with the tables of the version before data sets is refused
 // at once, in words that say what is wrong and what to do, and keeps its
-// rows; moved to the new tables, it takes the script beside them.
+// rows, whether or not the loader goes on after the error; moved to the
+// new tables, it takes the script beside them.
 TEST_P(SqlFixtureTest, TablesOfTheVersionBeforeDataSetsAreRefusedUntilMoved)
 {
     if (database == nullptr)
@@ -616,11 +684,23 @@ TEST_P(SqlFixtureTest, TablesOfTheVersionBeforeDataSetsAreRefusedUntilMoved)
     auto before = query(older_rows);
     ASSERT_EQ(before.size(), 3u);
 
+    // sqlite3 -bail exits 1 at the error, psql -v ON_ERROR_STOP=1 3.
     ProcessResult refused = database->load(fixture_script());
-    EXPECT_NE(refused.exit_status, 0);
+    EXPECT_EQ(refused.exit_status, GetParam().database == Kind::sqlite ? 1 : 3) << refused.standard_error;
     EXPECT_NE(refused.standard_error.find("older kartovia tables, without data_set: move or drop them"),
               std::string::npos)
         << refused.standard_error;
+    EXPECT_EQ(query(older_rows), before);
+    // A loader that goes on after the error changes nothing either. Its
+    // status, as the README gives it: sqlite3 without -bail exits 1 after
+    // an error, psql without ON_ERROR_STOP 0, but the postgresql script
+    // sets ON_ERROR_STOP itself.
+    ProcessResult went_on = database->load_going_on({fixture_script()});
+    EXPECT_EQ(went_on.exit_status, GetParam().database == Kind::sqlite ? 1 : copying() ? 3 : 0)
+        << went_on.standard_error;
+    EXPECT_NE(went_on.standard_error.find("older kartovia tables, without data_set: move or drop them"),
+              std::string::npos)
+        << went_on.standard_error;
     EXPECT_EQ(query(older_rows), before);
 
     scripts.write("moved.sql", MOVED_TO_DATA_SETS);
@@ -680,7 +760,7 @@ TEST_F(PostgresqlFormatTest, FillsTheTablesAsTheSqlFormatDoesWhateverTheSessionS
     }
     PostgresqlDatabase by_sql(*server, "by_sql");
     PostgresqlDatabase by_copy(*server, "by_copy");
-    const PsqlSession unusual{"-c standard_conforming_strings=off", "LATIN1", true};
+    const PsqlSession unusual("-c standard_conforming_strings=off", "LATIN1", true);
     TempDirectory generated;
     write_generated_set(generated, {"MORSHO", "MORPRA", "MORNAT", "MORTOL"});
     TempDirectory awkward;
@@ -719,38 +799,170 @@ TEST_F(PostgresqlFormatTest, FillsTheTablesAsTheSqlFormatDoesWhateverTheSessionS
     EXPECT_GT(expected.size(), 3 * 63u);
 }
 
-// With standard_conforming_strings off the sql format's first statement
-// that holds a backslash fails, saying so, and nothing is loaded; a loader
-// that goes on after errors still finds every literal's end where it is, so
-// that a name built to end its literal early runs no statement of its own.
-TEST_F(PostgresqlFormatTest, TheSqlFormatRefusesBackslashEscapesAndRunsNothingOfItsTexts)
+// Every row of the three tables, as PostgreSQL gives a row as text: the
+// tables of this version or of the one before.
+std::vector<std::vector<std::string>> rows_held(PostgresqlDatabase& database)
+{
+    ProcessResult answer = database.query(
+        "SELECT 'j' || t::text FROM kartovia_jurisdiction t UNION ALL SELECT 'r' || t::text FROM kartovia_route t "
+        "UNION ALL SELECT 'm' || t::text FROM kartovia_route_miles t ORDER BY 1");
+    EXPECT_EQ(answer.exit_status, 0) << answer.standard_error;
+    return rows_of(answer.standard_output);
+}
+
+// The postgresql script tells psql itself to stop at its first error and to
+// take no savepoints, over whatever its command line or a psqlrc said: a
+// COPY that cannot start (tables of the version before, no privilege to
+// insert, a transaction already aborted) ends the script before psql reads
+// a line of its rows, which it would otherwise run as SQL. One row for each
+// way psql is started and for each way a COPY fails at its start.
+TEST_F(PostgresqlFormatTest, ACopyThatCannotStartEndsTheScriptHoweverPsqlWasStarted)
 {
     if (!start_server()) {
         if (!tests_run_in_ci())
             GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
         return;
     }
-    PostgresqlDatabase database(*server, "escapes");
+    TempDirectory hostile;
+    write_hostile_fixture(hostile);
     TempDirectory scripts;
-    scripts.write("victim.sql", "CREATE TABLE victim (x INTEGER);\n");
-    ASSERT_EQ(database.load(scripts.path() / "victim.sql").exit_status, 0);
-    TempDirectory awkward;
-    write_awkward_fixture(awkward);
-    const std::string name = "x\\'); COMMIT; DROP TABLE victim; --";
-    scripts.write("sql", run_report_in(awkward.path(), {"--data-set", name, "--format", "sql", "s"}).standard_output);
-    for (bool stop_at_error : {true, false}) {
-        SCOPED_TRACE(stop_at_error ? "stopping at an error" : "going on after errors");
-        ProcessResult loaded =
-            database.load(scripts.path() / "sql", {"-c standard_conforming_strings=off", "", stop_at_error});
-        EXPECT_NE(loaded.standard_error.find("standard_conforming_strings is off: use --format postgresql"),
-                  std::string::npos)
-            << loaded.standard_error;
-        if (stop_at_error) {
-            EXPECT_NE(loaded.exit_status, 0);
+    ProcessResult made = run_report_in(hostile.path(), {"--data-set", "fixture", "--format", "postgresql", "s"});
+    ASSERT_EQ(made.exit_status, 0) << made.standard_error;
+    scripts.write("copy.sql", made.standard_output);
+    scripts.write("older.sql", "BEGIN;\n" + OLDER_TABLES + "COMMIT;\n");
+    scripts.write("aborted.sql", "BEGIN;\nSELECT * FROM kartovia_not_there;\n");
+    {
+        PostgresqlDatabase roles(*server, "roles");
+        ASSERT_EQ(roles.run("CREATE ROLE loader LOGIN").exit_status, 0);
+    }
+
+    enum class Cause { older_tables, no_privilege, aborted_transaction };
+    struct Case {
+        const char* loader;
+        Cause cause;
+        PsqlSession session;
+        const char* said; // in psql's first error
+        const char* psqlrc = "";
+    };
+    const Case cases[] = {
+        {"psql -f, as psql starts", Cause::older_tables, PsqlSession::going_on(), "older kartovia tables"},
+        {"psql -1 -f", Cause::no_privilege, PsqlSession::going_on({"-1"}), "permission denied for table"},
+        {"cat script | psql", Cause::aborted_transaction, PsqlSession::going_on({}, true),
+         "current transaction is aborted"},
+        {"psql -v ON_ERROR_ROLLBACK=on -f", Cause::older_tables,
+         PsqlSession::going_on({"-v", "ON_ERROR_ROLLBACK=on"}), "older kartovia tables"},
+        {"psql -v ON_ERROR_STOP=1 with a psqlrc that turns it off", Cause::no_privilege, PsqlSession(),
+         "permission denied for table", "\\set ON_ERROR_STOP off\n"},
+    };
+    int databases = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loader);
+        PostgresqlDatabase database(*server, "copy_" + std::to_string(++databases));
+        ProcessResult filled = database.load(scripts.path() / (c.cause == Cause::older_tables ? "older.sql" : "copy.sql"));
+        ASSERT_EQ(filled.exit_status, 0) << filled.standard_error;
+        PsqlSession session = c.session;
+        session.psqlrc = c.psqlrc;
+        std::vector<std::filesystem::path> loaded = {scripts.path() / "copy.sql"};
+        if (c.cause == Cause::no_privilege) {
+            // It may make tables and read and delete rows, not insert them.
+            ASSERT_EQ(database.run("GRANT CREATE ON SCHEMA public TO loader; "
+                                   "GRANT SELECT, DELETE ON ALL TABLES IN SCHEMA public TO loader")
+                          .exit_status,
+                      0);
+            session.role = "loader";
         }
+        if (c.cause == Cause::aborted_transaction)
+            loaded.insert(loaded.begin(), scripts.path() / "aborted.sql");
+        auto before = rows_held(database);
+        ASSERT_FALSE(before.empty());
+
+        ProcessResult result = database.load(loaded, session);
+        EXPECT_EQ(result.exit_status, 3) << result.standard_error;
+        EXPECT_NE(result.standard_error.find(c.said), std::string::npos) << result.standard_error;
+        EXPECT_EQ(what_ran(database, *server), "");
+        EXPECT_EQ(rows_held(database), before);
+    }
+}
+
+// The sql script's checks refuse a session that would change its texts
+// (standard_conforming_strings off; a client encoding other than UTF8; a
+// SQL_ASCII database, which keeps bytes, not characters) with their first
+// failing statement, in words that say what is wrong and what to do. psql
+// stopping there, going on after errors, or rolling each error back to a
+// savepoint of its own, the script changes no row: its DELETEs and INSERTs
+// all read the gate that only passing checks open. Nor does any stored
+// text run, though a client encoding such as BIG5 reads a character's last
+// byte and the quote after it as one character, and backslash escapes would
+// read a name's "\'" as a quote.
+TEST_F(PostgresqlFormatTest, TheSqlFormatRefusesASessionThatWouldChangeItsTextsAndChangesNoRow)
+{
+    if (!start_server()) {
+        if (!tests_run_in_ci())
+            GTEST_SKIP() << "PostgreSQL cannot be tried here: " << server->failure();
+        return;
+    }
+    TempDirectory hostile;
+    write_hostile_fixture(hostile);
+    TempDirectory scripts;
+    scripts.write("older.sql", "BEGIN;\n" + OLDER_TABLES + "COMMIT;\nCREATE TABLE victim (x INTEGER);\n");
+    scripts.write("moved.sql", MOVED_TO_DATA_SETS);
+    const std::string escaping = "-c standard_conforming_strings=off";
+    const std::string quoted_name = "x\\'); COMMIT; DROP TABLE victim; --";
+    PsqlSession rolling_back = PsqlSession::going_on({"-v", "ON_ERROR_ROLLBACK=on"});
+    PsqlSession escaping_rolling_back = rolling_back;
+    escaping_rolling_back.options = escaping;
+    PsqlSession big5_rolling_back = rolling_back;
+    big5_rolling_back.client_encoding = "BIG5";
+    PsqlSession gb18030_rolling_back = rolling_back;
+    gb18030_rolling_back.client_encoding = "GB18030";
+    struct Case {
+        const char* what;
+        std::string data_set;
+        std::string database_encoding; // "": the server's UTF8
+        PsqlSession session;
+        const char* said;
+        int status;
+    };
+    const Case cases[] = {
+        {"backslash escapes, stopping", quoted_name, "", PsqlSession(escaping, "", true),
+         "standard_conforming_strings is off: use --format postgresql", 3},
+        {"backslash escapes, going on", quoted_name, "", PsqlSession(escaping, "", false),
+         "standard_conforming_strings is off: use --format postgresql", 0},
+        {"backslash escapes, each error rolled back", "june", "", escaping_rolling_back,
+         "standard_conforming_strings is off: use --format postgresql", 0},
+        {"LATIN1, stopping", "june", "", PsqlSession("", "LATIN1", true),
+         "texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database", 3},
+        {"BIG5, each error rolled back", "june", "", big5_rolling_back, "encoding \"", 0},
+        // A data set with no jurisdictions yet, which an INSERT past the gate would give some.
+        {"GB18030, each error rolled back", "july", "", gb18030_rolling_back, "encoding \"", 0},
+        {"a SQL_ASCII database, going on", "june", "SQL_ASCII", PsqlSession::going_on(),
+         "texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database", 0},
+    };
+    int databases = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PostgresqlDatabase database(*server, "refused_" + std::to_string(++databases), c.database_encoding);
+        for (const char* script : {"older.sql", "moved.sql"}) {
+            ProcessResult filled = database.load(scripts.path() / script);
+            ASSERT_EQ(filled.exit_status, 0) << filled.standard_error;
+        }
+        ProcessResult made = run_report_in(hostile.path(), {"--data-set", c.data_set, "--format", "sql", "s"});
+        ASSERT_EQ(made.exit_status, 0) << made.standard_error;
+        scripts.write("sql", made.standard_output);
+        auto before = rows_held(database);
+        ASSERT_EQ(before.size(), 3u);
+
+        ProcessResult loaded = database.load(scripts.path() / "sql", c.session);
+        EXPECT_EQ(loaded.exit_status, c.status) << loaded.standard_error;
+        // The first error is the check's.
+        const std::string& said = loaded.standard_error;
+        std::size_t first_error = said.find("ERROR:");
+        ASSERT_NE(first_error, std::string::npos) << said;
+        EXPECT_NE(said.substr(first_error, said.find('\n', first_error) - first_error).find(c.said), std::string::npos)
+            << said;
+        EXPECT_EQ(rows_held(database), before);
+        EXPECT_EQ(what_ran(database, *server), "");
         EXPECT_EQ(database.query("SELECT count(*) FROM victim").standard_output, "0\n");
-        EXPECT_EQ(database.query("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'kartovia%'").standard_output,
-                  "0\n");
     }
 }
 

@@ -5,17 +5,20 @@ CREATE TABLE IF NOT EXISTS kartovia_route (data_set TEXT NOT NULL, routing_type 
 CREATE TABLE IF NOT EXISTS kartovia_route_miles (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, route INTEGER NOT NULL, jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, PRIMARY KEY (data_set, routing_type, route, jurisdiction), FOREIGN KEY (data_set, routing_type, route) REFERENCES kartovia_route (data_set, routing_type, route));
 -- Tables made by an earlier version, without the data_set column, are refused here;
 -- kartovia-overrides(1) and the README tell how to move their rows.
-CREATE TEMPORARY TABLE kartovia_load_check (older_table TEXT CONSTRAINT "older kartovia tables, without data_set: move or drop them" CHECK (older_table IS NULL), backslash TEXT CONSTRAINT "standard_conforming_strings is off: use --format postgresql" CHECK (backslash IS NULL));
-INSERT INTO kartovia_load_check (older_table, backslash)
-SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_jurisdiction ON 1 = 0), NULL FROM (SELECT 'kartovia_jurisdiction' AS data_set) AS older
-UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_route ON 1 = 0), NULL FROM (SELECT 'kartovia_route' AS data_set) AS older
-UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_route_miles ON 1 = 0), NULL FROM (SELECT 'kartovia_route_miles' AS data_set) AS older;
-INSERT INTO kartovia_load_check (older_table, backslash) SELECT NULL, CASE WHEN length('\\') = 2 THEN NULL ELSE 'off' END;
-DROP TABLE kartovia_load_check;
-DELETE FROM kartovia_route_miles WHERE data_set = 'data' AND routing_type = 'national';
-DELETE FROM kartovia_route WHERE data_set = 'data' AND routing_type = 'national';
-DELETE FROM kartovia_jurisdiction WHERE data_set = 'data';
-INSERT INTO kartovia_jurisdiction (data_set, number, code) VALUES
+CREATE TEMPORARY TABLE kartovia_load_check (older_table TEXT CONSTRAINT "older kartovia tables, without data_set: move or drop them" CHECK (older_table IS NULL), backslash TEXT CONSTRAINT "standard_conforming_strings is off: use --format postgresql" CHECK (backslash IS NULL), encoding TEXT CONSTRAINT "texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database" CHECK (encoding IS NULL));
+DELETE FROM kartovia_load_check;
+INSERT INTO kartovia_load_check (older_table, backslash, encoding)
+SELECT (SELECT max(older_table) FROM (
+SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN (SELECT * FROM kartovia_jurisdiction LIMIT 0) AS held ON 1 = 0) AS older_table FROM (SELECT 'kartovia_jurisdiction' AS data_set) AS older
+UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN (SELECT * FROM kartovia_route LIMIT 0) AS held ON 1 = 0) AS older_table FROM (SELECT 'kartovia_route' AS data_set) AS older
+UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN (SELECT * FROM kartovia_route_miles LIMIT 0) AS held ON 1 = 0) AS older_table FROM (SELECT 'kartovia_route_miles' AS data_set) AS older) AS found),
+CASE WHEN length('\\') = 2 THEN NULL ELSE 'off' END,
+CASE WHEN length(replace('é€😀\_', '\_', '')) = 3 THEN NULL ELSE 'not UTF-8' END;
+DELETE FROM kartovia_route_miles WHERE data_set = 'data' AND routing_type = 'national' AND EXISTS (SELECT 1 FROM kartovia_load_check);
+DELETE FROM kartovia_route WHERE data_set = 'data' AND routing_type = 'national' AND EXISTS (SELECT 1 FROM kartovia_load_check);
+DELETE FROM kartovia_jurisdiction WHERE data_set = 'data' AND EXISTS (SELECT 1 FROM kartovia_load_check);
+INSERT INTO kartovia_jurisdiction (data_set, number, code)
+SELECT column1, column2, column3 FROM (VALUES
 ('data',0,'AL'),
 ('data',1,'AK'),
 ('data',2,'AZ'),
@@ -78,12 +81,12 @@ INSERT INTO kartovia_jurisdiction (data_set, number, code) VALUES
 ('data',59,'PQ'),
 ('data',60,'SK'),
 ('data',61,'YT'),
-('data',62,'NT');
+('data',62,'NT')) AS given, kartovia_load_check;
 INSERT INTO kartovia_route (data_set, routing_type, route, origin_place, origin_name, destination_place, destination_name, record, miles, note)
 SELECT 'data', 'national', column1, column2, column3, column4, column5, column6, CAST(column7 AS NUMERIC(12,1)), column8 FROM (VALUES
 (1,16,'Sacramento, CA',14,'Salt Lake City, UT',1,631.3,'Donner Pass winter closure'),
 (2,23,'Minneapolis, MN',22,'Fargo, ND',2,236.8,'Dispatcher override 1994-03-11'),
-(3,37,'Winnipeg, MB',38,'Calgary, AB',3,1182.2,'Trans-Canada Hwy 1')) AS given;
+(3,37,'Winnipeg, MB',38,'Calgary, AB',3,1182.2,'Trans-Canada Hwy 1')) AS given, kartovia_load_check;
 INSERT INTO kartovia_route_miles (data_set, routing_type, route, jurisdiction, miles)
 SELECT 'data', 'national', column1, column2, column3 FROM (VALUES
 (1,4,103.5),
@@ -93,5 +96,6 @@ SELECT 'data', 'national', column1, column2, column3 FROM (VALUES
 (2,34,0.3),
 (3,51,321.0),
 (3,53,213.1),
-(3,60,648.1)) AS given;
+(3,60,648.1)) AS given, kartovia_load_check;
+DROP TABLE kartovia_load_check;
 COMMIT;

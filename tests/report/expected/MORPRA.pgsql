@@ -1,3 +1,5 @@
+\set ON_ERROR_STOP on
+\set ON_ERROR_ROLLBACK off
 SET client_encoding TO 'UTF8';
 -- KARTOVIA mileage overrides of the data set data, practical routes: one transaction, for psql -v ON_ERROR_STOP=1 -f.
 BEGIN;
@@ -7,15 +9,18 @@ CREATE TABLE IF NOT EXISTS kartovia_route (data_set TEXT NOT NULL, routing_type 
 CREATE TABLE IF NOT EXISTS kartovia_route_miles (data_set TEXT NOT NULL, routing_type TEXT NOT NULL, route INTEGER NOT NULL, jurisdiction INTEGER NOT NULL, miles NUMERIC(12,1) NOT NULL, PRIMARY KEY (data_set, routing_type, route, jurisdiction), FOREIGN KEY (data_set, routing_type, route) REFERENCES kartovia_route (data_set, routing_type, route));
 -- Tables made by an earlier version, without the data_set column, are refused here;
 -- kartovia-overrides(1) and the README tell how to move their rows.
-CREATE TEMPORARY TABLE kartovia_load_check (older_table TEXT CONSTRAINT "older kartovia tables, without data_set: move or drop them" CHECK (older_table IS NULL), backslash TEXT CONSTRAINT "standard_conforming_strings is off: use --format postgresql" CHECK (backslash IS NULL));
-INSERT INTO kartovia_load_check (older_table, backslash)
-SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_jurisdiction ON 1 = 0), NULL FROM (SELECT 'kartovia_jurisdiction' AS data_set) AS older
-UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_route ON 1 = 0), NULL FROM (SELECT 'kartovia_route' AS data_set) AS older
-UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN kartovia_route_miles ON 1 = 0), NULL FROM (SELECT 'kartovia_route_miles' AS data_set) AS older;
-DROP TABLE kartovia_load_check;
-DELETE FROM kartovia_route_miles WHERE data_set = E'data' AND routing_type = E'practical';
-DELETE FROM kartovia_route WHERE data_set = E'data' AND routing_type = E'practical';
-DELETE FROM kartovia_jurisdiction WHERE data_set = E'data';
+CREATE TEMPORARY TABLE kartovia_load_check (older_table TEXT CONSTRAINT "older kartovia tables, without data_set: move or drop them" CHECK (older_table IS NULL), backslash TEXT CONSTRAINT "standard_conforming_strings is off: use --format postgresql" CHECK (backslash IS NULL), encoding TEXT CONSTRAINT "texts not UTF-8: set PGCLIENTENCODING=UTF8, use a UTF8 database" CHECK (encoding IS NULL));
+DELETE FROM kartovia_load_check;
+INSERT INTO kartovia_load_check (older_table, backslash, encoding)
+SELECT (SELECT max(older_table) FROM (
+SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN (SELECT * FROM kartovia_jurisdiction LIMIT 0) AS held ON 1 = 0) AS older_table FROM (SELECT 'kartovia_jurisdiction' AS data_set) AS older
+UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN (SELECT * FROM kartovia_route LIMIT 0) AS held ON 1 = 0) AS older_table FROM (SELECT 'kartovia_route' AS data_set) AS older
+UNION ALL SELECT (SELECT data_set FROM (SELECT 1 AS one) AS probe LEFT JOIN (SELECT * FROM kartovia_route_miles LIMIT 0) AS held ON 1 = 0) AS older_table FROM (SELECT 'kartovia_route_miles' AS data_set) AS older) AS found),
+NULL,
+CASE WHEN length(E'é€😀') = 3 THEN NULL ELSE 'not UTF-8' END;
+DELETE FROM kartovia_route_miles WHERE data_set = E'data' AND routing_type = E'practical' AND EXISTS (SELECT 1 FROM kartovia_load_check);
+DELETE FROM kartovia_route WHERE data_set = E'data' AND routing_type = E'practical' AND EXISTS (SELECT 1 FROM kartovia_load_check);
+DELETE FROM kartovia_jurisdiction WHERE data_set = E'data' AND EXISTS (SELECT 1 FROM kartovia_load_check);
 COPY kartovia_jurisdiction (data_set, number, code) FROM STDIN;
 data	0	AL
 data	1	AK
@@ -101,4 +106,5 @@ data	practical	4	17	84.2
 data	practical	4	25	7.7
 data	practical	4	42	152.0
 \.
+DROP TABLE kartovia_load_check;
 COMMIT;
