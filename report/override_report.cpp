@@ -18,6 +18,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -177,9 +180,46 @@ int answer_command_line(const ReportArguments& arguments)
     return -1;
 }
 
-} // namespace
+// Whether the output has had its end, complete or failing: after it
+// nothing more is written.
+bool output_ended = false;
 
-int run_override_report(int argument_count, const char* const argument_vector[])
+void end_output_complete()
+{
+    write_report_end(report_format);
+    output_ended = true;
+}
+
+void end_output_failed(const char* message)
+{
+    write_report_failure(report_format, message);
+    output_ended = true;
+}
+
+// Kept from the start and given back when memory has run out, so that the
+// run can still say so and end its output: the message and the failing end
+// of a script are a few hundred bytes, the streams' buffers are taken at the
+// start.
+constexpr std::size_t MEMORY_RESERVE_BYTES = 64 * 1024;
+std::unique_ptr<char[]> memory_reserve;
+
+constexpr const char* OUT_OF_MEMORY = "the report does not fit in memory";
+
+// The report cannot go on (memory ran out outside the loaders, whose
+// shortage is a file's own message: in a container of the report, say):
+// what has been written stays, the output is ended as a failure (a script's
+// failing statement, with nothing that commits) unless it has had its end
+// already, and the run is no success.
+int stop_report(const std::string& message)
+{
+    complain("%s", message.c_str());
+    if (!output_ended)
+        end_output_failed(message.c_str());
+    close_input_files();
+    return STATUS_BAD_INPUT;
+}
+
+int make_report(int argument_count, const char* const argument_vector[])
 {
     data_dir[0] = '\0';
     report_format = ReportFormat::dos;
@@ -224,7 +264,7 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     if (run.stopped()) {
         if (dos)
             print("Unable to open input files\n");
-        write_report_failure(report_format, run.stop.message.c_str());
+        end_output_failed(run.stop.message.c_str());
         return finish_run(run);
     }
 
@@ -237,8 +277,28 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     // so in its own terms (an sql script's failing statement), and loads
     // nothing.
     if (run.stopped())
-        write_report_failure(report_format, run.stop.message.c_str());
+        end_output_failed(run.stop.message.c_str());
     else
-        write_report_end(report_format);
+        end_output_complete();
     return finish_run(run);
+}
+
+} // namespace
+
+int run_override_report(int argument_count, const char* const argument_vector[])
+{
+    output_ended = false;
+    try {
+        memory_reserve.reset(new char[MEMORY_RESERVE_BYTES]);
+        return make_report(argument_count, argument_vector);
+    } catch (const std::bad_alloc&) {
+        memory_reserve.reset();
+        return stop_report(OUT_OF_MEMORY);
+    } catch (const std::length_error&) {
+        // A size past what a container can hold: memory too, of a kind.
+        memory_reserve.reset();
+        return stop_report(OUT_OF_MEMORY);
+    } catch (const std::exception& error) {
+        return stop_report(std::string("the report stopped on an unexpected error: ") + error.what());
+    }
 }
