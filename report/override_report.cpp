@@ -14,9 +14,12 @@
 #include "report/route_batch.hpp"
 #include "report/route_output.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -201,9 +204,13 @@ void end_output_failed(const char* message)
 // of a script are a few hundred bytes, the streams' buffers are taken at the
 // start.
 constexpr std::size_t MEMORY_RESERVE_BYTES = 64 * 1024;
-std::unique_ptr<char[]> memory_reserve;
+struct ReserveRelease {
+    void operator()(void* block) const { std::free(block); }
+};
+std::unique_ptr<void, ReserveRelease> memory_reserve;
 
 constexpr const char* OUT_OF_MEMORY = "the report does not fit in memory";
+constexpr const char* REPORT_TOO_LARGE = "kartovia-overrides: the report does not fit in memory\n";
 
 // The report cannot go on (memory ran out outside the loaders, whose
 // shortage is a file's own message: in a container of the report, say):
@@ -288,8 +295,16 @@ int make_report(int argument_count, const char* const argument_vector[])
 int run_override_report(int argument_count, const char* const argument_vector[])
 {
     output_ended = false;
+    // Without even the reserve, a throw could find no room for itself (and
+    // the runtime's nothrow new throws inside): the shortage is said at
+    // once, with no memory asked for.
+    memory_reserve.reset(std::malloc(MEMORY_RESERVE_BYTES));
+    if (memory_reserve == nullptr) {
+        ssize_t written = write(STDERR_FILENO, REPORT_TOO_LARGE, std::strlen(REPORT_TOO_LARGE));
+        (void)written;
+        return STATUS_BAD_INPUT;
+    }
     try {
-        memory_reserve.reset(new char[MEMORY_RESERVE_BYTES]);
         return make_report(argument_count, argument_vector);
     } catch (const std::bad_alloc&) {
         memory_reserve.reset();
