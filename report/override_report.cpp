@@ -296,13 +296,14 @@ int run_override_report(int argument_count, const char* const argument_vector[])
 {
     output_ended = false;
     // Without even the reserve, a throw could find no room for itself (and
-    // the runtime's nothrow new throws inside): the shortage is said at
-    // once, with no memory asked for.
+    // the runtime's nothrow new throws inside), and so could the first use
+    // of a stream: the shortage is said at once, with no memory asked for,
+    // and the program ends there, with nothing else written.
     memory_reserve.reset(std::malloc(MEMORY_RESERVE_BYTES));
     if (memory_reserve == nullptr) {
         ssize_t written = write(STDERR_FILENO, REPORT_TOO_LARGE, std::strlen(REPORT_TOO_LARGE));
         (void)written;
-        return STATUS_BAD_INPUT;
+        std::_Exit(STATUS_BAD_INPUT);
     }
     try {
         return make_report(argument_count, argument_vector);

@@ -220,10 +220,16 @@ int main(int argc, char** argv)
     // copy gives its disk-full stop and a dump its message, not death by signal.
     std::signal(SIGXFSZ, SIG_IGN);
     // Without even the reserve, a throw could find no room for itself (and
-    // the runtime's nothrow new throws inside): the shortage is said at once.
+    // the runtime's nothrow new throws inside): the shortage is said at once,
+    // with no memory asked for.
     memory_reserve.reset(std::malloc(MEMORY_RESERVE_BYTES));
-    if (memory_reserve == nullptr)
-        say_and_fail(PROGRAM_TOO_LARGE);
+    if (memory_reserve == nullptr) {
+        // Nothing has been written, and the streams that an exit would
+        // flush are not even made: the end is at once.
+        ssize_t written = write(STDERR_FILENO, PROGRAM_TOO_LARGE, std::strlen(PROGRAM_TOO_LARGE));
+        (void)written;
+        std::_Exit(STATUS_FAILED);
+    }
     try {
         run_tool(argc, argv);
     } catch (const std::bad_alloc&) {
