@@ -251,6 +251,10 @@ int make_report(int argument_count, const char* const argument_vector[])
     if (arguments.destination)
         complain("warning: the destination '%s' is ignored: the report goes to standard output",
                  arguments.destination->c_str());
+    // Nor did it read anything after the destination; each word is said, as
+    // a user who gives one means something by it.
+    for (const std::string& extra : arguments.extra_arguments)
+        complain("warning: the extra argument '%s' is ignored", extra.c_str());
     // A name taken from the directory is said, so that a user sees which.
     if (carries_data_set(arguments.format) && !arguments.data_set)
         complain("data set '%s' (the directory's name; --data-set NAME gives another)", data_set_of_rows.c_str());

@@ -63,7 +63,8 @@ constexpr const char* OPERANDS = "ROUTING-TYPE [DESTINATION]";
 constexpr const char* ROUTING_TYPE_HELP =
     "ROUTING-TYPE: s shortest, p practical, n national, t toll; only its first\n"
     "letter counts, in either case. The report goes to standard output;\n"
-    "DESTINATION is accepted and ignored, with a warning.\n";
+    "DESTINATION, and any word after it, is accepted and ignored, with a warning\n"
+    "for each.\n";
 
 constexpr const char* OPTION_RULES =
     "A long option's value follows \"=\" or is the next word (--format=csv,\n"
@@ -194,6 +195,8 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
         parsed.routing_type = reading.operands.front();
     if (reading.operands.size() > 1)
         parsed.destination = reading.operands[1];
+    if (reading.operands.size() > 2)
+        parsed.extra_arguments.assign(reading.operands.begin() + 2, reading.operands.end());
 
     if (option_given(reading, "help"))
         parsed.action = ReportAction::help;
