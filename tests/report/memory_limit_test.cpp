@@ -117,7 +117,7 @@ std::string sql_shortage_fault(const address_space::LimitedRun& run, const std::
     ProcessResult load = database.load(scratch.path() / "cut.sql");
     if (load.exit_status == 0)
         return "the script loads";
-    if (load.standard_error.find("kartovia_report_failed") == std::string::npos)
+    if (load.standard_error.find("no such table: kartovia_report_failed") == std::string::npos)
         return "the script fails elsewhere than at its failing end: " + load.standard_error;
     ProcessResult left = database.query("SELECT count(*) FROM sqlite_master;");
     if (left.standard_output != "0\n")
