@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -27,10 +29,20 @@ void flush_all_at_exit();
 // The states are never destroyed: the flush at exit may run after the
 // program's static objects are gone, whichever were made first, and must
 // still find its buffers.
+// The buffers are reserved as the streams are first used, at a program's
+// start: a program that has run out of memory can still say so and end its
+// output.
+StreamState* new_state(int descriptor, bool flush_each_call)
+{
+    std::unique_ptr<StreamState> state(new StreamState{descriptor, flush_each_call, {}});
+    state->pending.reserve(2 * STREAM_BUFFER_SIZE);
+    return state.release();
+}
+
 StreamState& state_of(TextStream stream)
 {
-    static StreamState* const output = new StreamState{STDOUT_FILENO, false, {}};
-    static StreamState* const error = new StreamState{STDERR_FILENO, true, {}};
+    static StreamState* const output = new_state(STDOUT_FILENO, false);
+    static StreamState* const error = new_state(STDERR_FILENO, true);
     static const bool registered = (std::atexit(flush_all_at_exit), true);
     (void)registered;
     return stream == TextStream::standard_output ? *output : *error;
@@ -52,13 +64,18 @@ void flush_all_at_exit()
     stream_flush(TextStream::standard_error);
 }
 
+// A write goes into the buffer in pieces of at most this many bytes, and the
+// buffer is written out once it holds STREAM_BUFFER_SIZE: a piece whose every
+// byte is a line feed still fits the room reserved, so a write of any length
+// never makes the buffer grow. Memory that runs out cannot then stop a write
+// half-way, leaving half a line or half a statement out.
+constexpr std::size_t WRITE_PIECE_SIZE = STREAM_BUFFER_SIZE / 2;
+
 // The bytes between line feeds are copied as runs, not one by one: the
 // report passes every byte of its output through here.
 void append_with_line_ends(StreamState& state, const char* bytes, std::size_t count)
 {
     std::vector<char>& pending = state.pending;
-    if (pending.capacity() < STREAM_BUFFER_SIZE)
-        pending.reserve(2 * STREAM_BUFFER_SIZE);
     if (state.line_end == LineEnd::lf) {
         pending.insert(pending.end(), bytes, bytes + count);
         return;
@@ -82,8 +99,15 @@ void append_with_line_ends(StreamState& state, const char* bytes, std::size_t co
 void stream_write(TextStream stream, const char* bytes, std::size_t count)
 {
     StreamState& state = state_of(stream);
-    append_with_line_ends(state, bytes, count);
-    if (state.flush_each_call || state.pending.size() >= STREAM_BUFFER_SIZE)
+    do {
+        std::size_t piece = std::min(count, WRITE_PIECE_SIZE);
+        append_with_line_ends(state, bytes, piece);
+        bytes += piece;
+        count -= piece;
+        if (state.pending.size() >= STREAM_BUFFER_SIZE)
+            write_pending(state);
+    } while (count > 0);
+    if (state.flush_each_call)
         write_pending(state);
 }
 

@@ -14,10 +14,16 @@
 #include "report/route_batch.hpp"
 #include "report/route_output.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -177,9 +183,50 @@ int answer_command_line(const ReportArguments& arguments)
     return -1;
 }
 
-} // namespace
+// Whether the output has had its end, complete or failing: after it
+// nothing more is written.
+bool output_ended = false;
 
-int run_override_report(int argument_count, const char* const argument_vector[])
+void end_output_complete()
+{
+    write_report_end(report_format);
+    output_ended = true;
+}
+
+void end_output_failed(const char* message)
+{
+    write_report_failure(report_format, message);
+    output_ended = true;
+}
+
+// Kept from the start and given back when memory has run out, so that the
+// run can still say so and end its output: the message and the failing end
+// of a script are a few hundred bytes, the streams' buffers are taken at the
+// start.
+constexpr std::size_t MEMORY_RESERVE_BYTES = 64 * 1024;
+struct ReserveRelease {
+    void operator()(void* block) const { std::free(block); }
+};
+std::unique_ptr<void, ReserveRelease> memory_reserve;
+
+constexpr const char* OUT_OF_MEMORY = "the report does not fit in memory";
+constexpr const char* REPORT_TOO_LARGE = "kartovia-overrides: the report does not fit in memory\n";
+
+// The report cannot go on (memory ran out outside the loaders, whose
+// shortage is a file's own message: in a container of the report, say):
+// what has been written stays, the output is ended as a failure (a script's
+// failing statement, with nothing that commits) unless it has had its end
+// already, and the run is no success.
+int stop_report(const std::string& message)
+{
+    complain("%s", message.c_str());
+    if (!output_ended)
+        end_output_failed(message.c_str());
+    close_input_files();
+    return STATUS_BAD_INPUT;
+}
+
+int make_report(int argument_count, const char* const argument_vector[])
 {
     data_dir[0] = '\0';
     report_format = ReportFormat::dos;
@@ -204,6 +251,10 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     if (arguments.destination)
         complain("warning: the destination '%s' is ignored: the report goes to standard output",
                  arguments.destination->c_str());
+    // Nor did it read anything after the destination; each word is said, as
+    // a user who gives one means something by it.
+    for (const std::string& extra : arguments.extra_arguments)
+        complain("warning: the extra argument '%s' is ignored", extra.c_str());
     // A name taken from the directory is said, so that a user sees which.
     if (carries_data_set(arguments.format) && !arguments.data_set)
         complain("data set '%s' (the directory's name; --data-set NAME gives another)", data_set_of_rows.c_str());
@@ -224,7 +275,7 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     if (run.stopped()) {
         if (dos)
             print("Unable to open input files\n");
-        write_report_failure(report_format, run.stop.message.c_str());
+        end_output_failed(run.stop.message.c_str());
         return finish_run(run);
     }
 
@@ -237,8 +288,37 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     // so in its own terms (an sql script's failing statement), and loads
     // nothing.
     if (run.stopped())
-        write_report_failure(report_format, run.stop.message.c_str());
+        end_output_failed(run.stop.message.c_str());
     else
-        write_report_end(report_format);
+        end_output_complete();
     return finish_run(run);
+}
+
+} // namespace
+
+int run_override_report(int argument_count, const char* const argument_vector[])
+{
+    output_ended = false;
+    // Without even the reserve, a throw could find no room for itself (and
+    // the runtime's nothrow new throws inside), and so could the first use
+    // of a stream: the shortage is said at once, with no memory asked for,
+    // and the program ends there, with nothing else written.
+    memory_reserve.reset(std::malloc(MEMORY_RESERVE_BYTES));
+    if (memory_reserve == nullptr) {
+        ssize_t written = write(STDERR_FILENO, REPORT_TOO_LARGE, std::strlen(REPORT_TOO_LARGE));
+        (void)written;
+        std::_Exit(STATUS_BAD_INPUT);
+    }
+    try {
+        return make_report(argument_count, argument_vector);
+    } catch (const std::bad_alloc&) {
+        memory_reserve.reset();
+        return stop_report(OUT_OF_MEMORY);
+    } catch (const std::length_error&) {
+        // A size past what a container can hold: memory too, of a kind.
+        memory_reserve.reset();
+        return stop_report(OUT_OF_MEMORY);
+    } catch (const std::exception& error) {
+        return stop_report(std::string("the report stopped on an unexpected error: ") + error.what());
+    }
 }

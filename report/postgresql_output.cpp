@@ -144,16 +144,12 @@ void begin_postgresql_script(const JurisdictionCodes& codes, const char* base_na
     write(out);
 }
 
-void add_postgresql_route(const ReportedRoute& route)
-{
-    if (script.held_miles.size() >= MILES_HELD_BYTES)
-        end_copy_pair();
-    if (!script.copying_routes) {
-        write(COPY_ROUTES);
-        script.copying_routes = true;
-    }
-    std::int32_t number = ++script.routes;
+namespace {
 
+// The route's row in script.row and its miles added to those held; nothing
+// is written.
+void make_route_rows(const ReportedRoute& route, std::int32_t number)
+{
     std::string& row = script.row;
     row = script.row_owner;
     add_integer(row, number);
@@ -175,8 +171,6 @@ void add_postgresql_route(const ReportedRoute& route)
     row += '\t';
     add_copy_text(row, route.note);
     row += '\n';
-    write(row);
-
     if (route.mileage == nullptr)
         return;
     std::string& miles = script.held_miles;
@@ -192,6 +186,31 @@ void add_postgresql_route(const ReportedRoute& route)
         add_tenths(miles, tenths);
         miles += '\n';
     }
+}
+
+} // namespace
+
+void add_postgresql_route(const ReportedRoute& route)
+{
+    if (script.held_miles.size() >= MILES_HELD_BYTES)
+        end_copy_pair();
+    if (!script.copying_routes) {
+        write(COPY_ROUTES);
+        script.copying_routes = true;
+    }
+    // A route goes out whole or not at all: its row is written only once
+    // its miles are held, and when memory runs out part way the miles held
+    // go back to what they were (shortening takes no memory), so that the
+    // script's failing end sends no half-made row.
+    std::size_t miles_before = script.held_miles.size();
+    try {
+        make_route_rows(route, script.routes + 1);
+    } catch (...) {
+        script.held_miles.resize(miles_before);
+        throw;
+    }
+    ++script.routes;
+    write(script.row);
 }
 
 void end_postgresql_script()

@@ -32,26 +32,39 @@ std::string format_names()
     return listed_with_or(names);
 }
 
-const std::string FORMAT_NAMES = format_names();
+// The tables that hold text are made at their first use, inside the
+// report's run, where memory that runs out is caught and said, rather than
+// before main, where nothing can catch it.
+const std::string& format_names_text()
+{
+    static const std::string names = format_names();
+    return names;
+}
 
 // The report's options: a row each, from which the reading, the synopsis and
 // the help's list are made.
-const CommandOption REPORT_OPTIONS[] = {
-    {"format", '\0', "FORMAT", "a format (" + FORMAT_NAMES + ")",
-     "dos (the default), text, csv, json, sql or\npostgresql, in either case"},
-    {"directory", 'C', "DIR", "a directory", "run as if started in DIR: geocode.alp and the data\nset are read there"},
-    {"data-set", '\0', "NAME", "a name",
-     "the data set's name in the rows of sql and\npostgresql (by default the data directory's\nlast component)"},
-    {"help", 'h', "", "", "print this help and exit"},
-    {"version", '\0', "", "", "print the version and exit"},
-};
+std::span<const CommandOption> report_options()
+{
+    static const CommandOption options[] = {
+        {"format", '\0', "FORMAT", "a format (" + format_names_text() + ")",
+         "dos (the default), text, csv, json, sql or\npostgresql, in either case"},
+        {"directory", 'C', "DIR", "a directory",
+         "run as if started in DIR: geocode.alp and the data\nset are read there"},
+        {"data-set", '\0', "NAME", "a name",
+         "the data set's name in the rows of sql and\npostgresql (by default the data directory's\nlast component)"},
+        {"help", 'h', "", "", "print this help and exit"},
+        {"version", '\0', "", "", "print the version and exit"},
+    };
+    return options;
+}
 
 constexpr const char* OPERANDS = "ROUTING-TYPE [DESTINATION]";
 
 constexpr const char* ROUTING_TYPE_HELP =
     "ROUTING-TYPE: s shortest, p practical, n national, t toll; only its first\n"
     "letter counts, in either case. The report goes to standard output;\n"
-    "DESTINATION is accepted and ignored, with a warning.\n";
+    "DESTINATION, and any word after it, is accepted and ignored, with a warning\n"
+    "for each.\n";
 
 constexpr const char* OPTION_RULES =
     "A long option's value follows \"=\" or is the next word (--format=csv,\n"
@@ -115,7 +128,7 @@ std::string synopsis()
 {
     const std::string start = "Usage: kartovia-overrides";
     std::vector<std::string> pieces;
-    for (const CommandOption& option : REPORT_OPTIONS) {
+    for (const CommandOption& option : report_options()) {
         if (option.value_name.empty())
             continue;
         std::string name = option.letter != '\0' ? std::string("-") + option.letter : "--" + option.name;
@@ -148,7 +161,7 @@ std::string report_options_help()
     help += synopsis();
     help += ROUTING_TYPE_HELP;
     help += "\nOptions, anywhere before a \"--\", after which every word is plain:\n";
-    help += option_rows(REPORT_OPTIONS);
+    help += option_rows(report_options());
     help += OPTION_RULES;
     help += FORMATS_AND_STATUSES;
     return help;
@@ -157,7 +170,7 @@ std::string report_options_help()
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[])
 {
     std::vector<std::string> words(argument_vector + 1, argument_vector + argument_count);
-    OptionReading reading = read_options(REPORT_OPTIONS, words);
+    OptionReading reading = read_options(report_options(), words);
     ReportArguments parsed;
     parsed.problem = reading.problem;
     // An absolute DIR starts afresh; a relative one goes on from the last.
@@ -169,7 +182,7 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
     // Only the format that counts is judged.
     std::string format_name = last_value(reading, "format");
     if (option_given(reading, "format") && parsed.problem.empty() && !find_format(format_name, parsed.format))
-        parsed.problem = "'" + format_name + "' is not a format (" + FORMAT_NAMES + ")";
+        parsed.problem = "'" + format_name + "' is not a format (" + format_names_text() + ")";
     // An empty name is no value, which the reading has refused already.
     if (option_given(reading, "data-set") && parsed.problem.empty()) {
         std::string name = last_value(reading, "data-set");
@@ -182,6 +195,8 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
         parsed.routing_type = reading.operands.front();
     if (reading.operands.size() > 1)
         parsed.destination = reading.operands[1];
+    if (reading.operands.size() > 2)
+        parsed.extra_arguments.assign(reading.operands.begin() + 2, reading.operands.end());
 
     if (option_given(reading, "help"))
         parsed.action = ReportAction::help;

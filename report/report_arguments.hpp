@@ -5,11 +5,12 @@
 // plus -h/--help and --version, read with the options' rules that every
 // program of the tree follows (platform/command_options.hpp). Only the first
 // character of the routing type counts; the destination, and any plain
-// argument after it, is ignored. The last --format and --data-set count;
+// argument after it, is ignored (the report warns of each). The last --format and --data-set count;
 // each -C is taken relative to the one before, as make -C does.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 enum class ReportFormat { dos, text, csv, json, sql, postgresql };
 
@@ -28,6 +29,9 @@ struct ReportArguments {
     // The word after the routing type, which the original called the output
     // destination, when one was given.
     std::optional<std::string> destination;
+    // The plain arguments after the destination, which nothing reads, in
+    // the order given.
+    std::vector<std::string> extra_arguments;
     // The directory to run in, as given (joined when -C came more than once);
     // empty for the directory the program was started in.
     std::string directory;

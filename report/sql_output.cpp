@@ -172,9 +172,11 @@ void send(const std::string& insert, HeldRows& rows)
 {
     if (rows.count == 0)
         return;
-    rows.values += GATED_ROWS_END;
+    // The end written on its own, not added to the rows: sending them,
+    // also at the failing end, takes no memory.
     write(insert);
     write(rows.values);
+    write(GATED_ROWS_END);
     rows.values.clear();
     rows.count = 0;
 }
@@ -226,11 +228,35 @@ void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std
     write(out);
 }
 
-void add_sql_route(const ReportedRoute& route)
+namespace {
+
+// What is held at a moment, to go back to.
+struct HeldMark {
+    std::int32_t routes;
+    std::size_t route_bytes;
+    std::int32_t route_count;
+    std::size_t miles_bytes;
+    std::int32_t miles_count;
+};
+
+HeldMark held_mark()
 {
-    std::int32_t miles_count = jurisdictions_with_miles(route);
-    if (script.route_rows.count == ROWS_PER_INSERT || script.miles_rows.count + miles_count > ROWS_PER_INSERT)
-        send_held_rows();
+    return {script.routes, script.route_rows.values.size(), script.route_rows.count,
+            script.miles_rows.values.size(), script.miles_rows.count};
+}
+
+// Shortening a string takes no memory.
+void go_back_to(const HeldMark& mark)
+{
+    script.routes = mark.routes;
+    script.route_rows.values.resize(mark.route_bytes);
+    script.route_rows.count = mark.route_count;
+    script.miles_rows.values.resize(mark.miles_bytes);
+    script.miles_rows.count = mark.miles_count;
+}
+
+void hold_route_rows(const ReportedRoute& route)
+{
     std::int32_t number = ++script.routes;
 
     std::string& row = script.route_rows.values;
@@ -269,6 +295,25 @@ void add_sql_route(const ReportedRoute& route)
         miles += ',';
         add_tenths(miles, tenths);
         miles += ')';
+    }
+}
+
+} // namespace
+
+void add_sql_route(const ReportedRoute& route)
+{
+    std::int32_t miles_count = jurisdictions_with_miles(route);
+    if (script.route_rows.count == ROWS_PER_INSERT || script.miles_rows.count + miles_count > ROWS_PER_INSERT)
+        send_held_rows();
+    // A route's rows are held whole or not at all: when memory runs out part
+    // way, what is held goes back to what it was, so that the script's
+    // failing end sends no half-made row.
+    const HeldMark before = held_mark();
+    try {
+        hold_route_rows(route);
+    } catch (...) {
+        go_back_to(before);
+        throw;
     }
 }
 

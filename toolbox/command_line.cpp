@@ -4,24 +4,35 @@
 
 namespace {
 
-const CommandOption GLOBAL_OPTIONS[] = {
-    {"help", 'h', "", "", "this text; with a command, the help of the command"},
-    {"drive", '\0', "DIR", "a directory", "the root of the DOS drive (default: the working directory)"},
-    {"keys", '\0', "K,K,...", "a list of keys",
-     "types these keys instead of reading the terminal, which is\n"
-     "then not used: single characters, or the names Enter, Esc,\n"
-     "Backspace, Tab, Space, Comma, Up, Down, Left, Right, Home,\n"
-     "End, PgUp, PgDn, Insert, Delete, F1 to F10; and the mouse:\n"
-     "Click@ROW:COLUMN (a press at that cell, from 0:0 at the top\n"
-     "left), WheelUp, WheelDown (memcheck, pick)"},
-    {"dump", '\0', "FILE", "a file",
-     "writes the screen to FILE as 25 lines of text each time a key\n"
-     "is waited for, after a line \"--- key N ---\", and at the end\n"
-     "after \"--- end ---\" (memcheck, pick)"},
-    {"version", '\0', "", "", "the name and version of the program"},
-};
+// The tables that hold text are made at their first use, inside main, where
+// memory that runs out is caught and said, rather than before it, where
+// nothing can catch it.
+std::span<const CommandOption> global_option_rows()
+{
+    static const CommandOption options[] = {
+        {"help", 'h', "", "", "this text; with a command, the help of the command"},
+        {"drive", '\0', "DIR", "a directory", "the root of the DOS drive (default: the working directory)"},
+        {"keys", '\0', "K,K,...", "a list of keys",
+         "types these keys instead of reading the terminal, which is\n"
+         "then not used: single characters, or the names Enter, Esc,\n"
+         "Backspace, Tab, Space, Comma, Up, Down, Left, Right, Home,\n"
+         "End, PgUp, PgDn, Insert, Delete, F1 to F10; and the mouse:\n"
+         "Click@ROW:COLUMN (a press at that cell, from 0:0 at the top\n"
+         "left), WheelUp, WheelDown (memcheck, pick)"},
+        {"dump", '\0', "FILE", "a file",
+         "writes the screen to FILE as 25 lines of text each time a key\n"
+         "is waited for, after a line \"--- key N ---\", and at the end\n"
+         "after \"--- end ---\" (memcheck, pick)"},
+        {"version", '\0', "", "", "the name and version of the program"},
+    };
+    return options;
+}
 
-const CommandOption COMMAND_HELP = {"help", 'h', "", "", "this text"};
+const CommandOption& command_help_row()
+{
+    static const CommandOption row = {"help", 'h', "", "", "this text"};
+    return row;
+}
 
 const ToolCommand* command_named(std::span<const ToolCommand> commands, const std::string& word)
 {
@@ -91,14 +102,15 @@ private:
 
 } // namespace
 
-std::span<const CommandOption> global_options() { return GLOBAL_OPTIONS; }
+std::span<const CommandOption> global_options() { return global_option_rows(); }
 
 std::vector<CommandOption> command_options(const ToolCommand& command)
 {
-    std::vector<CommandOption> table{COMMAND_HELP};
+    const CommandOption& help = command_help_row();
+    std::vector<CommandOption> table{help};
     table.insert(table.end(), command.options.begin(), command.options.end());
-    for (const CommandOption& option : GLOBAL_OPTIONS)
-        if (option.name != COMMAND_HELP.name)
+    for (const CommandOption& option : global_option_rows())
+        if (option.name != help.name)
             table.push_back(option);
     return table;
 }

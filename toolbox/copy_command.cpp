@@ -66,7 +66,7 @@ int run_copy(const ScreenSettings&)
     switch (copy.stop) {
     case CopyStop::done: break;
     case CopyStop::no_buffer:
-        fail("cannot have the copy's buffer of " + std::to_string(COPY_BUFFER_SIZE) + " bytes");
+        fail("the copy's buffer of " + std::to_string(COPY_BUFFER_SIZE) + " bytes does not fit in memory");
     case CopyStop::source_unopened:
         fail("cannot open the source " + source + ": " + reason + drive_hint(source, copy.error, true));
     case CopyStop::source_unmeasured:

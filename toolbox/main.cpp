@@ -5,12 +5,20 @@
 #include "platform/host_directory.hpp"
 #include "platform/text_stream.hpp"
 #include "terminal/pc_keys.hpp"
+#include "terminal/terminal.hpp"
 #include "toolbox/command_line.hpp"
 #include "toolbox/commands.hpp"
 #include "toolbox/tool_arguments.hpp"
 #include "toolbox/tool_help.hpp"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,8 +131,13 @@ void refuse_extra_words(const ToolCommand& command, const std::vector<std::strin
         usage_error(command.name, "unexpected words:" + extra);
 }
 
+// The command whose words are being taken or which is running; none while
+// the command line is read.
+const ToolCommand* running_command = nullptr;
+
 [[noreturn]] void run_command(const ToolCommand& command, const OptionReading& words)
 {
+    running_command = &command;
     if (command.name == "help") {
         command.take_words(words);
         refuse_extra_words(command, words.operands);
@@ -140,13 +153,8 @@ void refuse_extra_words(const ToolCommand& command, const std::vector<std::strin
     finish(command.run(screen));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+[[noreturn]] void run_tool(int argc, char** argv)
 {
-    // A file past the size limit (ulimit -f) is a write that fails, so that
-    // copy gives its disk-full stop and a dump its message, not death by signal.
-    std::signal(SIGXFSZ, SIG_IGN);
     // The tool talks to Unix scripts: n=$(kartovia-tools pick ...) is a number.
     set_stream_line_end(TextStream::standard_output, LineEnd::lf);
     set_stream_line_end(TextStream::standard_error, LineEnd::lf);
@@ -163,4 +171,73 @@ int main(int argc, char** argv)
     if (!line.problem.empty())
         usage_error(line.problem_command, line.problem);
     run_command(*line.command, line.words);
+}
+
+// Kept from the start and given back when memory has run out, so that the
+// program can still give the terminal back and say so: the streams' buffers
+// are taken at the start, and the message is a few dozen bytes.
+constexpr std::size_t MEMORY_RESERVE_BYTES = 64 * 1024;
+struct ReserveRelease {
+    void operator()(void* block) const { std::free(block); }
+};
+std::unique_ptr<void, ReserveRelease> memory_reserve;
+
+constexpr const char* PROGRAM_TOO_LARGE = "kartovia-tools: the program does not fit in memory\n";
+
+// The last resort, for a failure in the saying of one: a fixed line,
+// written with no memory asked for.
+[[noreturn]] void say_and_fail(const char* line)
+{
+    ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+    (void)written;
+    std::exit(STATUS_FAILED);
+}
+
+// A command that holds the terminal gives it back first, so that the
+// message is seen on it; what the command wrote stays as it is.
+[[noreturn]] void stop(const std::string& message)
+{
+    try {
+        release_terminal();
+        fail(message);
+    } catch (...) {
+        say_and_fail(PROGRAM_TOO_LARGE);
+    }
+}
+
+[[noreturn]] void stop_for_want_of_memory()
+{
+    memory_reserve.reset();
+    stop((running_command != nullptr ? "the " + running_command->name + " command" : std::string("the command line")) +
+         " does not fit in memory");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A file past the size limit (ulimit -f) is a write that fails, so that
+    // copy gives its disk-full stop and a dump its message, not death by signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Without even the reserve, a throw could find no room for itself (and
+    // the runtime's nothrow new throws inside): the shortage is said at once,
+    // with no memory asked for.
+    memory_reserve.reset(std::malloc(MEMORY_RESERVE_BYTES));
+    if (memory_reserve == nullptr) {
+        // Nothing has been written, and the streams that an exit would
+        // flush are not even made: the end is at once.
+        ssize_t written = write(STDERR_FILENO, PROGRAM_TOO_LARGE, std::strlen(PROGRAM_TOO_LARGE));
+        (void)written;
+        std::_Exit(STATUS_FAILED);
+    }
+    try {
+        run_tool(argc, argv);
+    } catch (const std::bad_alloc&) {
+        stop_for_want_of_memory();
+    } catch (const std::length_error&) {
+        // A size past what a container can hold: memory too, of a kind.
+        stop_for_want_of_memory();
+    } catch (const std::exception& error) {
+        stop(std::string("stopped on an unexpected error: ") + error.what());
+    }
 }

@@ -6,13 +6,17 @@
 #include "terminal/terminal.hpp"
 #include "toolbox/tool_arguments.hpp"
 
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
 struct ScreenSession {
     bool scripted = false;
-    std::deque<KeyOrPointer> input;
+    // A vector, not a deque: an empty one takes no memory, so that the
+    // session, made before main, cannot run out of it.
+    std::vector<KeyOrPointer> input;
+    std::size_t next_input = 0;
     int dump = -1;
     std::string dump_path;
     int key_waits = 0;
@@ -63,12 +67,10 @@ void before_key_wait()
 
 KeyOrPointer next_scripted_input()
 {
-    if (session.input.empty())
+    if (session.next_input == session.input.size())
         stop("the keys of --keys ran out: key " + std::to_string(session.key_waits) +
              " was waited for");
-    KeyOrPointer next = session.input.front();
-    session.input.pop_front();
-    return next;
+    return session.input[session.next_input++];
 }
 
 // Where only a key is waited for, a click goes by unseen, as the mouse of a
@@ -115,6 +117,7 @@ void start_screen_session(const ScreenSettings& settings)
     session.scripted = settings.scripted_input.has_value();
     if (session.scripted)
         session.input.assign(settings.scripted_input->begin(), settings.scripted_input->end());
+    session.next_input = 0;
     session.dump_path = settings.dump_path;
     if (!session.dump_path.empty()) {
         HostDescriptor opened = open_screen_dump(session.dump_path.c_str());

@@ -100,14 +100,18 @@ TEST(ReportCommandLineTest, AnArgumentThatIsNotARoutingTypeIsNamedOnStandardErro
 
 // The destination the original's usage text offers is taken and never used:
 // the report still goes to standard output, and one warning says so, so that
-// nobody looks for a file that was never written.
-TEST(ReportCommandLineTest, ADestinationIsIgnoredWithOneWarning)
+// nobody looks for a file that was never written. Every word after it is
+// warned of too, each once, in the order given.
+TEST(ReportCommandLineTest, ADestinationAndEveryWordAfterItAreIgnoredWithAWarningEach)
 {
     TempDirectory directory;
     write_one_route(directory);
     const auto warning = [](const std::string& destination) {
         return "kartovia-overrides: warning: the destination '" + destination +
                "' is ignored: the report goes to standard output\n";
+    };
+    const auto extra = [](const std::string& word) {
+        return "kartovia-overrides: warning: the extra argument '" + word + "' is ignored\n";
     };
     struct Case {
         std::vector<std::string> arguments;
@@ -118,9 +122,11 @@ TEST(ReportCommandLineTest, ADestinationIsIgnoredWithOneWarning)
         {{"--format=dos", "s"}, ""},
         {{"s", "--format", "dos"}, ""},
         {{"s", "LPT1"}, warning("LPT1")},
-        {{"Short", "out.tmp", "more"}, warning("out.tmp")},
-        {{"s", ""}, warning("")},
-        {{"--", "s", "-o"}, warning("-o")},
+        {{"Short", "out.tmp", "more"}, warning("out.tmp") + extra("more")},
+        {{"s", "LPT1", "a", "b", "a"}, warning("LPT1") + extra("a") + extra("b") + extra("a")},
+        {{"s", "out.tmp", "--format", "dos", "more"}, warning("out.tmp") + extra("more")},
+        {{"s", "", ""}, warning("") + extra("")},
+        {{"--", "s", "-o", "--format"}, warning("-o") + extra("--format")},
     };
     for (const Case& c : cases) {
         ProcessResult result = run_report_in(directory.path(), c.arguments);
