@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,21 @@
 namespace {
 
 const char* const YARDSTICKS[] = {REPORT_FLOOR, REPORT_LIMIT, REPORT_PLAIN_C};
+
+// Where an output first differs from the expected one, with a little of
+// each from there; nothing when they are the same. Some of these outputs
+// run to thousands of lines, too many for a line-by-line diff.
+std::string difference(const std::string& output, const std::string& expected)
+{
+    if (output == expected)
+        return "";
+    auto [in_output, in_expected] = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
+    auto at = static_cast<std::size_t>(in_output - output.begin());
+    std::size_t from = at < 40 ? 0 : at - 40;
+    return "the outputs part at byte " + std::to_string(at) + " of " + std::to_string(output.size()) + " (" +
+           std::to_string(expected.size()) + " expected): \"" + output.substr(from, 80) + "\" where \"" +
+           expected.substr(from, 80) + "\" was expected";
+}
 
 void write_set(const TempDirectory& directory, const ReportFiles& files, const std::string& base,
                FileNaming naming = FileNaming::as_spelled)
@@ -132,7 +148,7 @@ TEST(YardstickTest, PrintsTheReportsBytes)
         const std::string expected = model_report(c.files, {c.routing_type}).output;
         for (const char* program : YARDSTICKS) {
             ProcessResult result = run_process(program, {c.routing_type}, directory.path());
-            EXPECT_EQ(result.standard_output, expected) << program << ": " << c.what;
+            EXPECT_EQ(difference(result.standard_output, expected), "") << program << ": " << c.what;
             EXPECT_EQ(result.exit_status, 0) << program << ": " << c.what << ": " << result.standard_error;
         }
     }
@@ -146,7 +162,7 @@ TEST(YardstickTest, CapitalsOpensTheNamesOfASetStoredInCapitals)
     const std::string expected = model_report(c.files, {"s"}).output;
     for (const char* program : YARDSTICKS) {
         ProcessResult result = run_process(program, {"--capitals", "s"}, directory.path());
-        EXPECT_EQ(result.standard_output, expected) << program;
+        EXPECT_EQ(difference(result.standard_output, expected), "") << program;
         EXPECT_EQ(result.exit_status, 0) << program;
         // Never a lookup: the names as spelled are not there.
         EXPECT_EQ(run_process(program, {"s"}, directory.path()).exit_status, yardstick::INCOMPLETE_SET)
