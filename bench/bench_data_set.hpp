@@ -18,6 +18,7 @@
 inline constexpr std::int32_t BENCH_PLACES = 159998;
 inline constexpr std::int32_t FULL_SIZE_OVERRIDES = 5461; // the most a 16-bit count of 12-byte entries held
 inline constexpr std::int32_t SCALE_OVERRIDES = 100000;
+inline constexpr std::int32_t MILLION_OVERRIDES = 1000000;
 
 namespace bench_data {
 

@@ -4,6 +4,7 @@
 //   full-capitals  the same set with every file name in capitals
 //   scale          the same places, 100,000 overrides
 //   large-index    the full set with a place index sixteen times its size
+//   million        the same places, 1,000,000 overrides
 
 #include "bench/bench_data_set.hpp"
 
@@ -24,6 +25,7 @@ constexpr SetKind SETS[] = {
     {"full-capitals", FULL_SIZE_OVERRIDES, FileNaming::capitals, 1},
     {"scale", SCALE_OVERRIDES, FileNaming::as_spelled, 1},
     {"large-index", FULL_SIZE_OVERRIDES, FileNaming::as_spelled, 16},
+    {"million", MILLION_OVERRIDES, FileNaming::as_spelled, 1},
 };
 
 } // namespace
@@ -31,7 +33,7 @@ constexpr SetKind SETS[] = {
 int main(int argc, char* argv[])
 {
     if (argc != 3) {
-        std::fputs("usage: make-bench-data DIRECTORY full|full-capitals|scale|large-index\n", stderr);
+        std::fputs("usage: make-bench-data DIRECTORY full|full-capitals|scale|large-index|million\n", stderr);
         return 2;
     }
     for (const SetKind& set : SETS) {

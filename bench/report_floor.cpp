@@ -12,10 +12,7 @@
 // record and of the note record, and a seek and a read per place name.
 // Files are opened by the names given, never looked up: no listing of the
 // directory, no stat of any kind. The output goes out in the report's
-// writes, at 64 KiB and more. Entries with place numbers out of range are
-// skipped and a note that cannot be read prints "Manual Edit", as in the
-// report; a missing file or mileage record ends the run, since the report's
-// output for it is its own choice and the floor is a yardstick, not a copy.
+// writes, at 64 KiB and more.
 
 #include "bench/yardstick.hpp"
 
@@ -25,6 +22,77 @@
 using namespace yardstick;
 
 namespace {
+
+constexpr std::size_t LOAD_PIECE = 4096;
+
+// A whole file, read from its start in pieces of LOAD_PIECE bytes until a
+// read gives nothing: an open, the reads and a close, with no call for its
+// length. None when it cannot be opened or read.
+std::optional<std::string> read_whole(const std::string& path)
+{
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::string bytes;
+    std::size_t count = 0;
+    for (;;) {
+        bytes.resize(count + LOAD_PIECE);
+        ssize_t got = ::read(descriptor, bytes.data() + count, LOAD_PIECE);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            bytes.resize(count);
+            ::close(descriptor);
+            if (got < 0)
+                return std::nullopt;
+            return bytes;
+        }
+        count += static_cast<std::size_t>(got);
+    }
+}
+
+// Standard output as the report's stream treats it: each print is added to
+// what waits, and all that waits is written once 64 KiB or more of it has
+// gathered. A print is one route, so a write holds 64 KiB and at most
+// the rest of a route: the report's count of writes, of nearly its sizes.
+class Output {
+public:
+    static constexpr std::size_t WRITE_AT = 64 * 1024;
+
+    // Room for a whole route at where, to be counted in by printed.
+    char* where() { return pending_ + waiting_; }
+    void printed(const char* end)
+    {
+        waiting_ = static_cast<std::size_t>(end - pending_);
+        if (waiting_ >= WRITE_AT)
+            write_waiting();
+    }
+    void print(std::string_view text) { printed(put_text(where(), text)); }
+
+    // False when some of the output did not go out.
+    bool finish()
+    {
+        write_waiting();
+        return !failed_;
+    }
+
+private:
+    void write_waiting()
+    {
+        for (std::size_t done = 0; done < waiting_ && !failed_;) {
+            ssize_t written = ::write(STDOUT_FILENO, pending_ + done, waiting_ - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            failed_ = written <= 0;
+            done += failed_ ? 0 : static_cast<std::size_t>(written);
+        }
+        waiting_ = 0;
+    }
+
+    char pending_[WRITE_AT + ROUTE_MOST];
+    std::size_t waiting_ = 0;
+    bool failed_ = false;
+};
 
 // One record of a file that is opened and closed for it: true when all of
 // its size bytes were read.
@@ -39,47 +107,60 @@ bool load_record(const std::string& path, std::int64_t offset, unsigned char* re
     return whole;
 }
 
-class DesignedCalls {
-public:
-    static constexpr std::size_t LOAD_PIECE = 4096;
+// A name's record read from the open place index: the count of bytes read,
+// none past the end of the file.
+std::size_t read_name(int place_index, std::int32_t place, unsigned char* read)
+{
+    ssize_t got = 0;
+    if (lseek(place_index, static_cast<off_t>(record_offset(place, PLACE_NAME_SIZE)), SEEK_SET) >= 0)
+        got = ::read(place_index, read, PLACE_NAME_SIZE);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
 
-    std::optional<std::string> open(const DataSetFiles& files)
-    {
-        files_ = &files;
-        place_index_ = ::open(files.place_index.c_str(), O_RDONLY | O_CLOEXEC);
-        return place_index_ < 0 ? std::optional<std::string>(files.place_index) : std::nullopt;
+int run(const DataSetFiles& files)
+{
+    static Output out;
+    int place_index = ::open(files.place_index.c_str(), O_RDONLY | O_CLOEXEC);
+    if (place_index < 0)
+        return incomplete_set("report-floor", "no " + files.place_index);
+    std::optional<std::string> codes = read_whole(files.jurisdictions);
+    if (!codes || codes->size() < CODE_SIZE * JURISDICTIONS)
+        return incomplete_set("report-floor", "no whole " + files.jurisdictions);
+    out.print(file_is_line(files));
+    std::optional<std::string> list = read_whole(files.overrides);
+    if (!list || list->empty()) {
+        out.print("Unable to open input files\r\n");
+        return out.finish() ? 0 : 1;
     }
 
-    const unsigned char* mileage(std::int32_t record)
-    {
-        std::int64_t offset = record_offset(record, sizeof mileage_);
-        return load_record(files_->mileages, offset, mileage_, sizeof mileage_) ? mileage_ : nullptr;
+    const LineStarts starts(codes->data());
+    const auto* entries = reinterpret_cast<const unsigned char*>(list->data());
+    for (std::size_t at = 0; at + OVERRIDE_ENTRY_SIZE <= list->size(); at += OVERRIDE_ENTRY_SIZE) {
+        std::int32_t origin = at_32(entries + at);
+        std::int32_t destination = at_32(entries + at + 4);
+        if (!is_reported(origin, destination))
+            continue;
+        std::int32_t record = at_32(entries + at + 8);
+        unsigned char mileage[STATE_MILEAGE_SIZE];
+        if (!load_record(files.mileages, record_offset(record, sizeof mileage), mileage, sizeof mileage))
+            return incomplete_set("report-floor", "mileage record " + std::to_string(record) + " missing");
+        unsigned char from[PLACE_NAME_SIZE];
+        unsigned char to[PLACE_NAME_SIZE];
+        std::size_t from_count = read_name(place_index, origin, from);
+        std::size_t to_count = read_name(place_index, destination, to);
+        unsigned char note[EDIT_NOTE_SIZE];
+        bool noted = load_record(files.notes, record_offset(record, sizeof note), note, sizeof note);
+        RouteRecords route{from, from_count, to, to_count, mileage, noted ? note : nullptr};
+        out.printed(put_route(out.where(), route, starts));
     }
-
-    std::string_view name(std::int32_t place, char* name) const
-    {
-        unsigned char read[PLACE_NAME_SIZE];
-        ssize_t got = 0;
-        if (lseek(place_index_, static_cast<off_t>(record_offset(place, sizeof read)), SEEK_SET) >= 0)
-            got = ::read(place_index_, read, sizeof read);
-        return place_name(read, got > 0 ? static_cast<std::size_t>(got) : 0, name);
-    }
-
-    const unsigned char* note(std::int32_t record)
-    {
-        std::int64_t offset = record_offset(record, sizeof note_);
-        return load_record(files_->notes, offset, note_, sizeof note_) ? note_ : nullptr;
-    }
-
-    void close() const { ::close(place_index_); }
-
-private:
-    const DataSetFiles* files_ = nullptr;
-    int place_index_ = -1;
-    unsigned char mileage_[STATE_MILEAGE_SIZE];
-    unsigned char note_[EDIT_NOTE_SIZE];
-};
+    ::close(place_index);
+    return out.finish() ? 0 : 1;
+}
 
 } // namespace
 
-int main(int argc, char* argv[]) { return run_yardstick<DesignedCalls>(argc, argv, "report-floor"); }
+int main(int argc, char* argv[])
+{
+    std::optional<DataSetFiles> files = parse_arguments(argc, argv, "report-floor");
+    return files ? run(*files) : 2;
+}

@@ -2,12 +2,19 @@
 // What the two yardsticks of the report's running time share, the floor
 // (report-floor) and the limit (report-limit): the command line, the names of
 // the data set's files, the report's lines composed from the records, and
-// standard output gathered into the pieces in which the report writes it.
-// Both produce exactly the report's bytes; they differ only in how they reach
-// the records.
+// how they refuse a set that is not whole. Both produce exactly the report's
+// bytes; they differ in how they reach the records and write the output.
 //   report-floor [--capitals] s|p|n|t      (report-limit alike)
 // --capitals opens the files by the names a set stored in capitals has
 // ("GEOCODE.ALP", "MORSHO.ESM"), since neither program looks names up.
+//
+// What neither can print it refuses: a set without a place index, a mileage
+// file, a jurisdiction table of the 63 codes, or a mileage record that a
+// reported route needs ends the run with INCOMPLETE_SET, since the report's
+// output for those is its own choice. A missing note file or note record
+// prints "Manual Edit", a name past the end of the place index is what of
+// it the file holds, and the bytes after the last whole entry are ignored,
+// as in the report.
 
 #include "bench/bench_data_set.hpp"
 #include "test_support/report_model.hpp"
@@ -93,81 +100,46 @@ inline bool is_reported(std::int32_t origin, std::int32_t destination)
     return origin > 0 && destination > 0 && origin <= LAST_PLACE && destination <= LAST_PLACE;
 }
 
-// The name in the count bytes read from the place index, which the report
-// reads in text mode: carriage returns dropped, the read ended by a Ctrl-Z,
-// and the text ending at its first NUL. name must hold 23 bytes.
-inline std::string_view place_name(const unsigned char* read, std::size_t count, char* name)
+// The most one route adds to the output: the route line with two whole
+// names and the total of 63 of the largest mileages, the note line, 63
+// jurisdiction lines of the largest mileage, and the empty line.
+inline constexpr std::size_t ROUTE_MOST = (2 * PLACE_NAME_SIZE + 6 + 1 + 12 + 2 + 8) + (EDIT_NOTE_SIZE + 2) +
+                                          JURISDICTIONS * (6 + CODE_SIZE + 1 + 10 + 2 + 2) + 2;
+
+// The name in the count bytes read from the place index, put at at as the
+// report reads it, in text mode: carriage returns dropped, the read ended
+// by a Ctrl-Z, and the text ending at its first NUL.
+inline char* put_place_name(char* at, const unsigned char* read, std::size_t count)
 {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < count && read[i] != CONTROL_Z; ++i)
-        if (read[i] != CARRIAGE_RETURN)
-            name[kept++] = static_cast<char>(read[i]);
-    name[kept] = '\0';
-    return {name, std::strlen(name)};
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char byte = read[i];
+        if (byte == 0 || byte == CONTROL_Z)
+            break;
+        if (byte != CARRIAGE_RETURN)
+            *at++ = static_cast<char>(byte);
+    }
+    return at;
 }
 
-// Standard output as the report's stream treats it: each print is added to
-// what waits, and all that waits is written once 64 KiB or more of it has
-// gathered. A print is one whole line, so a write holds 64 KiB and at most
-// the rest of a line: the report's count of writes, of nearly its sizes.
-class Output {
-public:
-    static constexpr std::size_t WRITE_AT = 64 * 1024;
-
-    void print(const char* bytes, std::size_t count)
-    {
-        std::memcpy(pending_ + waiting_, bytes, count);
-        waiting_ += count;
-        if (waiting_ >= WRITE_AT)
-            write_waiting();
-    }
-    void print(std::string_view text) { print(text.data(), text.size()); }
-
-    // False when some of the output did not go out.
-    bool finish()
-    {
-        write_waiting();
-        return !failed_;
-    }
-
-private:
-    void write_waiting()
-    {
-        for (std::size_t done = 0; done < waiting_ && !failed_;) {
-            ssize_t written = ::write(STDOUT_FILENO, pending_ + done, waiting_ - done);
-            if (written < 0 && errno == EINTR)
-                continue;
-            failed_ = written <= 0;
-            done += failed_ ? 0 : static_cast<std::size_t>(written);
-        }
-        waiting_ = 0;
-    }
-
-    // Room for the threshold and one more print; the longest is a route line.
-    char pending_[WRITE_AT + 256];
-    std::size_t waiting_ = 0;
-    bool failed_ = false;
-};
-
 // Digits of value right-aligned in width columns, more digits widening it.
-inline char* put_number(char* at, std::int64_t value, int width)
+inline char* put_number(char* at, std::uint64_t value, std::size_t width)
 {
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int pad = count; pad < width; ++pad)
+    std::size_t digits = 1;
+    for (std::uint64_t rest = value / 10; rest != 0; rest /= 10)
+        ++digits;
+    for (; width > digits; --width)
         *at++ = ' ';
-    while (count > 0)
-        *at++ = digits[--count];
-    return at;
+    char* end = at + digits;
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return at + digits;
 }
 
 // Tenths of a mile as the report prints them, never negative here: the
 // total sums positive mileages only, and only positive ones are listed.
-inline char* put_tenths(char* at, std::int64_t tenths)
+inline char* put_tenths(char* at, std::uint64_t tenths)
 {
     at = put_number(at, tenths / 10, 5);
     *at++ = '.';
@@ -181,145 +153,93 @@ inline char* put_text(char* at, std::string_view text)
     return at + text.size();
 }
 
-inline void print_file_is_line(Output& out, const DataSetFiles& files)
-{
-    out.print("File is " + files.base_name + ".evl\r\n");
-}
+// What one route's lines are made of: the bytes read for each name (count
+// of them, read in text mode), its mileage record, and its note record,
+// null when it could not be read whole.
+struct RouteRecords {
+    const unsigned char* origin;
+    std::size_t origin_count;
+    const unsigned char* destination;
+    std::size_t destination_count;
+    const unsigned char* mileage;
+    const unsigned char* note;
+};
 
-inline void print_route_line(Output& out, std::string_view origin, std::string_view destination,
-                             const unsigned char* mileage)
-{
-    // The sum of at most 63 positive 32-bit values needs more than 32 bits.
-    std::int64_t total = 0;
-    for (int j = 0; j < JURISDICTIONS; ++j)
-        if (std::int32_t tenths = at_32(mileage + 4 * j); tenths > 0)
-            total += tenths;
-    char line[2 * PLACE_NAME_SIZE + 64];
-    char* end = put_text(line, origin);
-    end = put_text(end, "  to  ");
-    end = put_text(end, destination);
-    *end++ = ' ';
-    end = put_tenths(end, total);
-    end = put_text(end, " miles\r\n");
-    out.print(line, static_cast<std::size_t>(end - line));
-}
+// What each jurisdiction line begins with, the same on every route: six
+// spaces, the code right-aligned in three columns, and the colon; made once
+// from the table's first 63 codes (codes holds at least their 189 bytes).
+class LineStarts {
+public:
+    static constexpr std::size_t SIZE = 6 + CODE_SIZE + 1;
 
-// The note line: the record's text up to its first NUL, or "Manual Edit"
-// when the record could not be read whole (note is then null).
-inline void print_note_line(Output& out, const unsigned char* note)
-{
-    char line[EDIT_NOTE_SIZE + 2];
-    std::string_view text = "Manual Edit";
-    if (const auto* stored = reinterpret_cast<const char*>(note); stored != nullptr)
-        text = {stored, strnlen(stored, EDIT_NOTE_SIZE)};
-    char* end = put_text(line, text);
-    end = put_text(end, "\r\n");
-    out.print(line, static_cast<std::size_t>(end - line));
-}
-
-// A line per jurisdiction with positive mileage, then the route's empty line.
-// codes holds at least the 63 codes.
-inline void print_jurisdiction_lines(Output& out, const std::string& codes, const unsigned char* mileage)
-{
-    for (int j = 0; j < JURISDICTIONS; ++j) {
-        std::int32_t tenths = at_32(mileage + 4 * j);
-        if (tenths <= 0)
-            continue;
-        std::string_view code(codes.data() + CODE_SIZE * static_cast<std::size_t>(j),
-                              strnlen(codes.data() + CODE_SIZE * static_cast<std::size_t>(j), CODE_SIZE));
-        char line[32];
-        char* end = put_text(line, "      ");
-        for (std::size_t pad = code.size(); pad < CODE_SIZE; ++pad)
-            *end++ = ' ';
-        end = put_text(end, code);
-        *end++ = ':';
-        end = put_tenths(end, tenths);
-        end = put_text(end, "\r\n");
-        out.print(line, static_cast<std::size_t>(end - line));
-    }
-    out.print("\r\n");
-}
-
-// A whole file, read from its start in pieces of piece bytes until a read
-// gives nothing: an open, the reads and a close, with no call for its
-// length. None when it cannot be opened or read.
-inline std::optional<std::string> read_whole(const std::string& path, std::size_t piece)
-{
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::nullopt;
-    std::string bytes;
-    std::size_t count = 0;
-    for (;;) {
-        bytes.resize(count + piece);
-        ssize_t got = ::read(descriptor, bytes.data() + count, piece);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            bytes.resize(count);
-            ::close(descriptor);
-            if (got < 0)
-                return std::nullopt;
-            return bytes;
+    explicit LineStarts(const char* codes)
+    {
+        for (int j = 0; j < JURISDICTIONS; ++j) {
+            const char* code = codes + CODE_SIZE * static_cast<std::size_t>(j);
+            std::size_t length = strnlen(code, CODE_SIZE);
+            char* start = starts_[j];
+            std::memset(start, ' ', SIZE - 1 - length);
+            std::memcpy(start + SIZE - 1 - length, code, length);
+            start[SIZE - 1] = ':';
         }
-        count += static_cast<std::size_t>(got);
     }
+    const char* of(int jurisdiction) const { return starts_[jurisdiction]; }
+
+private:
+    char starts_[JURISDICTIONS][SIZE];
+};
+
+// A route's lines, at most ROUTE_MOST bytes, put at at: the route line, the
+// note line ("Manual Edit" without a note record), a line per jurisdiction
+// with positive mileage, and the empty line.
+inline char* put_route(char* at, const RouteRecords& route, const LineStarts& starts)
+{
+    // Positive mileages only, in jurisdiction order; their sum needs more
+    // than 32 bits.
+    std::uint32_t listed[JURISDICTIONS];
+    int listed_at[JURISDICTIONS];
+    int count = 0;
+    std::uint64_t total = 0;
+    for (int j = 0; j < JURISDICTIONS; ++j) {
+        std::int32_t tenths = at_32(route.mileage + 4 * j);
+        if (tenths > 0) {
+            listed[count] = static_cast<std::uint32_t>(tenths);
+            listed_at[count++] = j;
+            total += static_cast<std::uint32_t>(tenths);
+        }
+    }
+    at = put_place_name(at, route.origin, route.origin_count);
+    at = put_text(at, "  to  ");
+    at = put_place_name(at, route.destination, route.destination_count);
+    *at++ = ' ';
+    at = put_tenths(at, total);
+    at = put_text(at, " miles\r\n");
+
+    if (route.note == nullptr) {
+        at = put_text(at, "Manual Edit");
+    } else {
+        const void* nul = std::memchr(route.note, 0, EDIT_NOTE_SIZE);
+        std::size_t length = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - route.note)
+                                 : EDIT_NOTE_SIZE;
+        std::memcpy(at, route.note, length);
+        at += length;
+    }
+    at = put_text(at, "\r\n");
+
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(at, starts.of(listed_at[i]), LineStarts::SIZE);
+        at = put_tenths(at + LineStarts::SIZE, listed[i]);
+        at = put_text(at, "\r\n");
+    }
+    return put_text(at, "\r\n");
 }
+
+inline std::string file_is_line(const DataSetFiles& files) { return "File is " + files.base_name + ".evl\r\n"; }
 
 inline int incomplete_set(const char* program, const std::string& what)
 {
     std::fprintf(stderr, "%s: %s; a benchmark set has every file and record\n", program, what.c_str());
     return INCOMPLETE_SET;
-}
-
-// The run of a yardstick: the report's steps, in its order, with Records
-// reaching the records its own way. Records offers
-//   std::optional<std::string> open(const DataSetFiles&)  what is missing, or none
-//   const unsigned char* mileage(std::int32_t record)     null when missing
-//   std::string_view name(std::int32_t place, char* name) name holds 23 bytes
-//   const unsigned char* note(std::int32_t record)        null when missing
-//   void close()
-// and LOAD_PIECE, the most it reads of a whole file at once.
-template <class Records>
-int run_yardstick(int argc, char* argv[], const char* program)
-{
-    static Output out;
-    std::optional<DataSetFiles> files = parse_arguments(argc, argv, program);
-    if (!files)
-        return 2;
-    Records records;
-    if (std::optional<std::string> missing = records.open(*files))
-        return incomplete_set(program, "no " + *missing);
-    std::optional<std::string> codes = read_whole(files->jurisdictions, Records::LOAD_PIECE);
-    if (!codes || codes->size() < CODE_SIZE * JURISDICTIONS)
-        return incomplete_set(program, "no whole " + files->jurisdictions);
-    print_file_is_line(out, *files);
-    std::optional<std::string> list = read_whole(files->overrides, Records::LOAD_PIECE);
-    if (!list || list->empty()) {
-        out.print("Unable to open input files\r\n");
-        return out.finish() ? 0 : 1;
-    }
-
-    const auto* entries = reinterpret_cast<const unsigned char*>(list->data());
-    for (std::size_t at = 0; at + OVERRIDE_ENTRY_SIZE <= list->size(); at += OVERRIDE_ENTRY_SIZE) {
-        std::int32_t origin = at_32(entries + at);
-        std::int32_t destination = at_32(entries + at + 4);
-        if (!is_reported(origin, destination))
-            continue;
-        std::int32_t record = at_32(entries + at + 8);
-        const unsigned char* mileage = records.mileage(record);
-        if (mileage == nullptr)
-            return incomplete_set(program, "mileage record " + std::to_string(record) + " missing");
-        char origin_name[PLACE_NAME_SIZE + 1];
-        char destination_name[PLACE_NAME_SIZE + 1];
-        std::string_view from = records.name(origin, origin_name);
-        std::string_view to = records.name(destination, destination_name);
-        print_route_line(out, from, to, mileage);
-        print_note_line(out, records.note(record));
-        print_jurisdiction_lines(out, *codes, mileage);
-    }
-    records.close();
-    return out.finish() ? 0 : 1;
 }
 
 } // namespace yardstick

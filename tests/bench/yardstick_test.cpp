@@ -1,4 +1,5 @@
-// The benchmarks' yardsticks, report-floor and report-limit, must print the
+// The benchmarks' yardsticks, report-floor and report-limit, and the plain C
+// program that checks the limit's speed, report-plain-c, must print the
 // report's bytes, or the report's time against theirs means nothing. The
 // benchmark sets hold only whole, valid records; these small sets take them
 // through what those sets never show, against the model of the report.
@@ -12,12 +13,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char* const YARDSTICKS[] = {REPORT_FLOOR, REPORT_LIMIT};
+const char* const YARDSTICKS[] = {REPORT_FLOOR, REPORT_LIMIT, REPORT_PLAIN_C};
+
+// Where an output first differs from the expected one, with a little of
+// each from there; nothing when they are the same. Some of these outputs
+// run to thousands of lines, too many for a line-by-line diff.
+std::string difference(const std::string& output, const std::string& expected)
+{
+    if (output == expected)
+        return "";
+    auto [in_output, in_expected] = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
+    auto at = static_cast<std::size_t>(in_output - output.begin());
+    std::size_t from = at < 40 ? 0 : at - 40;
+    return "the outputs part at byte " + std::to_string(at) + " of " + std::to_string(output.size()) + " (" +
+           std::to_string(expected.size()) + " expected): \"" + output.substr(from, 80) + "\" where \"" +
+           expected.substr(from, 80) + "\" was expected";
+}
 
 void write_set(const TempDirectory& directory, const ReportFiles& files, const std::string& base,
                FileNaming naming = FileNaming::as_spelled)
@@ -55,9 +73,30 @@ struct YardstickCase {
     ReportFiles files;
 };
 
+// count routes between the three places, each with mileage in every
+// jurisdiction, the largest there is in the last: far more output per route
+// than the benchmark sets have.
+std::string long_routes(int count)
+{
+    std::string entries;
+    for (int i = 0; i < count; ++i)
+        entries += override_entry(1 + i % 3, 1 + (i + 1) % 3, 1 + i % 2);
+    return entries;
+}
+
+std::string every_jurisdiction(std::int32_t tenths)
+{
+    std::map<int, std::int32_t> everywhere;
+    for (int j = 0; j < 62; ++j)
+        everywhere[j] = tenths + j;
+    everywhere[62] = 2147483647;
+    return state_mileage(everywhere);
+}
+
 std::vector<YardstickCase> cases()
 {
     const std::string two_routes = state_mileage({{0, 1125}, {1, 534}}) + state_mileage({{2, 80}});
+    const std::string three_names = place_names({"Albany, NY", "Boston, MA", "Bangor, ME"});
     return {
         {"names read in text mode: a carriage return dropped, a Ctrl-Z ending the name, 22 bytes with no NUL",
          "s", "MORSHO",
@@ -82,6 +121,17 @@ std::vector<YardstickCase> cases()
                       notes({std::string(64, '*'), "cut"}).substr(0, 118))},
         {"without a note file every note is \"Manual Edit\"", "s", "MORSHO",
          three_places(override_entry(1, 2, 1), two_routes, std::nullopt)},
+        {"a place past the end of the place index has no name; one whose record the end cuts, what is there",
+         "s", "MORSHO",
+         {three_names.substr(0, 2 * 22 + 4), jurisdiction_codes(), override_entry(1, 7, 1) + override_entry(3, 2, 2) +
+              override_entry(159998, 1, 1),
+          two_routes, notes({"past", "cut"})}},
+        {"a mileage file longer than its last whole record, and the last entry cut short", "s", "MORSHO",
+         three_places(override_entry(1, 2, 2) + override_entry(2, 3, 1) + override_entry(3, 1, 2).substr(0, 11),
+                      two_routes + "\x05\x06", notes({"one", "two"}))},
+        {"routes listing every jurisdiction, with the largest mileages: more output than the first room holds",
+         "s", "MORSHO", three_places(long_routes(400), every_jurisdiction(7) + every_jurisdiction(2147480000),
+                                     notes({std::string(64, 'n'), ""}))},
         {"an override list of 5 bytes holds no entry", "s", "MORSHO",
          three_places("\x01\x02\x03\x04\x05", "", "")},
         {"an empty override list", "s", "MORSHO", three_places("", two_routes, "")},
@@ -98,7 +148,7 @@ TEST(YardstickTest, PrintsTheReportsBytes)
         const std::string expected = model_report(c.files, {c.routing_type}).output;
         for (const char* program : YARDSTICKS) {
             ProcessResult result = run_process(program, {c.routing_type}, directory.path());
-            EXPECT_EQ(result.standard_output, expected) << program << ": " << c.what;
+            EXPECT_EQ(difference(result.standard_output, expected), "") << program << ": " << c.what;
             EXPECT_EQ(result.exit_status, 0) << program << ": " << c.what << ": " << result.standard_error;
         }
     }
@@ -112,7 +162,7 @@ TEST(YardstickTest, CapitalsOpensTheNamesOfASetStoredInCapitals)
     const std::string expected = model_report(c.files, {"s"}).output;
     for (const char* program : YARDSTICKS) {
         ProcessResult result = run_process(program, {"--capitals", "s"}, directory.path());
-        EXPECT_EQ(result.standard_output, expected) << program;
+        EXPECT_EQ(difference(result.standard_output, expected), "") << program;
         EXPECT_EQ(result.exit_status, 0) << program;
         // Never a lookup: the names as spelled are not there.
         EXPECT_EQ(run_process(program, {"s"}, directory.path()).exit_status, yardstick::INCOMPLETE_SET)
@@ -134,6 +184,12 @@ TEST(YardstickTest, AnIncompleteSetOrABadCommandLineFails)
         {"no mileage file", without_mileages},
         {"a record number past the mileage file",
          three_places(override_entry(1, 2, 2), state_mileage({}), "")},
+        {"a mileage record cut by the end of the file, after a whole one",
+         three_places(override_entry(1, 2, 1) + override_entry(2, 3, 2), (state_mileage({}) + state_mileage({}))
+                          .substr(0, 2 * 252 - 1), "")},
+        {"no jurisdiction table of 63 codes",
+         {place_names({"Albany, NY", "Boston, MA"}), std::string(188, 'A'), override_entry(1, 2, 1),
+          state_mileage({{0, 10}}), ""}},
         {"record number 0", three_places(override_entry(1, 2, 0), state_mileage({}), "")},
     };
     for (const auto& [what, files] : sets) {
