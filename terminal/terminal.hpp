@@ -34,6 +34,14 @@ void release_terminal();
 // selecting text).
 extern bool terminal_takes_mouse;
 
+namespace kartovia {
+// Whether the screen keeps the terminal's own sixteen colours (its theme)
+// where the terminal could show the PC's: false, so that a terminal of 256
+// colours shows the nearest of them to each PC colour and one that takes any
+// colour shows each exactly. Read when the terminal is taken.
+extern bool keep_terminal_colours;
+} // namespace kartovia
+
 // Shows the emulated display on the taken terminal: each cell's glyph in its
 // colours, and the cursor where the BIOS has it, hidden when its shape or
 // position hides it. Only cells that changed are sent. While the window is

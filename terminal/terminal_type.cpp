@@ -104,3 +104,11 @@ bool type_has(const char* name)
     const char* value = type_string(name);
     return value != nullptr && *value != '\0';
 }
+
+bool type_takes_direct_colour()
+{
+    constexpr int DIRECT_COLOURS = 1 << 24;
+    // RGB may be a flag or, giving the bits per primary, a number.
+    bool rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0;
+    return rgb && tigetnum("colors") >= DIRECT_COLOURS;
+}

@@ -33,3 +33,6 @@ std::string without_padding(std::string_view capability);
 const char* type_string(const char* name);
 // Whether the type has the string capability, and not empty.
 bool type_has(const char* name);
+// Whether the type set up takes any colour as 0xRRGGBB (its RGB capability,
+// and colours to match), which the terminal library then sends as such.
+bool type_takes_direct_colour();
