@@ -272,7 +272,7 @@ std::string take_terminal(std::string_view program_name)
 {
     if (terminal_steps_taken())
         return {};
-    std::string problem = take_terminal_steps();
+    std::string problem = take_terminal_steps(program_name);
     static bool exit_hook = (std::atexit(release_at_exit), true);
     (void)exit_hook;
     if (!problem.empty())

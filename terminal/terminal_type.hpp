@@ -19,6 +19,10 @@ struct TerminalType {
     EscapeBytes clear;
 };
 
+// Whether the machine has a description of the type. One the terminal
+// library finds too general to use (a "generic" type) counts as none.
+bool type_is_described(int descriptor, const char* type);
+
 // Checks that the type is known, can place the cursor and that the terminal
 // on descriptor has at least 80 x 25 cells, and fills description. The
 // problem when one of these fails; empty when all is well.

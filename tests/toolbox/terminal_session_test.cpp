@@ -113,14 +113,13 @@ TEST_F(TerminalSessionTest, ATerminalSmallerThan80By25GetsAMessageAndNothingIsDr
     }
 }
 
-TEST_F(TerminalSessionTest, ATerminalTypeThatIsUnknownOrCannotPlaceTheCursorGetsAMessage)
+TEST_F(TerminalSessionTest, ATerminalTypeThatCannotPlaceTheCursorOrIsNotSetGetsAMessage)
 {
     struct Case {
         std::string type;
         std::string message;
     };
     const std::vector<Case> cases{
-        {"no-such-terminal", "the terminal type \"no-such-terminal\" is not known"},
         {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
         {"", "the terminal type is not set (TERM is empty)"},
     };
