@@ -3,7 +3,6 @@
 #include "platform/pc_colours.hpp"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -110,9 +109,4 @@ std::uint8_t pc_colour_of_own(int own_colour)
 {
     // The exchange of red with blue and of yellow with cyan undoes itself.
     return static_cast<std::uint8_t>(OWN_COLOUR_OF_PC[static_cast<std::size_t>(own_colour) % PC_COLOUR_COUNT]);
-}
-
-bool colour_term_takes_direct(const char* colour_term)
-{
-    return colour_term != nullptr && (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
 }

@@ -40,7 +40,7 @@ enum class ColourKind : std::uint8_t {
 struct ColourAbilities {
     int colours = 0;             // the type's colour count
     int pairs = 0;               // the type's colour pair count
-    bool takes_direct = false;   // the type says so (RGB), or COLORTERM does
+    bool takes_direct = false;   // the type says so (RGB)
     bool own_palette_wanted = false;
 };
 
@@ -59,6 +59,3 @@ int terminal_colour_number(std::uint8_t pc_colour, ColourKind kind);
 
 // The PC colour that a terminal's own colour 0-15 stands for.
 std::uint8_t pc_colour_of_own(int own_colour);
-
-// Whether COLORTERM ("truecolor", "24bit") says the terminal takes any colour.
-bool colour_term_takes_direct(const char* colour_term);

@@ -115,13 +115,4 @@ TEST(PcPaletteTest, TheKindFollowsTheColoursThePairsAndTheWishForTheTerminalsOwn
             << c.abilities.takes_direct << ", own wanted " << c.abilities.own_palette_wanted;
 }
 
-TEST(PcPaletteTest, ColourTermSaysDirectColourOnlyAsTruecolorOr24bit)
-{
-    EXPECT_TRUE(colour_term_takes_direct("truecolor"));
-    EXPECT_TRUE(colour_term_takes_direct("24bit"));
-    for (const char* other : {"", "256color", "TRUECOLOR", "truecolour", "yes"})
-        EXPECT_FALSE(colour_term_takes_direct(other)) << other;
-    EXPECT_FALSE(colour_term_takes_direct(nullptr));
-}
-
 } // namespace
