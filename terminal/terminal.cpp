@@ -85,6 +85,7 @@ int colour_sent_for(int own_colour)
 void set_up_colours()
 {
     palette.colour_count = 0;
+    palette.kind = ColourKind::none;
     if (!has_colors() || start_color() != OK)
         return;
     palette.kind = colour_kind_of({COLORS, COLOR_PAIRS, type_takes_direct_colour(), kartovia::keep_terminal_colours});
