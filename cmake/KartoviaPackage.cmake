@@ -145,7 +145,9 @@ on a terminal or from a script. The static libraries, their headers, a CMake
 package and pkg-config files are included for programs that build on them.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # What building on the libraries takes beyond the package itself.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libncurses-dev, pkg-config")
+# ncurses-term describes many terminals the machine may lack; without it
+# their screen goes on as an xterm's.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libncurses-dev, pkg-config, ncurses-term")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -279,6 +279,19 @@ std::optional<PickBox> pick_box(std::int16_t count, std::int16_t width)
     return PickBox{narrow(box.top), narrow(box.left), narrow(box.bottom), narrow(box.right)};
 }
 
+namespace {
+
+// The attributes that fill_attr gives the list's rows and its bar.
+BarColours list_and_bar_colours()
+{
+    auto attribute = [](std::int16_t foreground, std::int16_t background) {
+        return static_cast<std::uint8_t>(foreground + background * 16);
+    };
+    return {attribute(pick_foreground, pick_background), attribute(pick_background, pick_foreground)};
+}
+
+} // namespace
+
 std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
                             std::int16_t width)
 {
@@ -288,12 +301,15 @@ std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_
     OpenList list{items, count, width, *box, initial, 0, NO_DIGIT};
     draw_list(list);
     // The pointer is shown while the list is up, and hidden again once the
-    // screen under it is back.
+    // screen under it is back; the bar's colours are named as long.
+    std::optional<BarColours> colours_before = pc_bar_colours();
+    set_pc_bar_colours(list_and_bar_colours());
     bool pointer_was_shown = pc_pointer_shown();
     if (!pointer_was_shown)
         set_pc_pointer_shown(true);
     int chosen = run_list(list);
     restore_rect(pick_save_area);
+    set_pc_bar_colours(colours_before);
     if (!pointer_was_shown)
         set_pc_pointer_shown(false);
     return narrow(chosen);

@@ -25,6 +25,7 @@ struct PcState {
     bool pointer_shown;
     std::function<void()> pointer_observer;
     std::function<KeyOrPointer()> pointer_source;
+    std::optional<BarColours> bar_colours;
     // The keyboard's buffer, one key deep: what a wait for a key or the
     // pointer got, until the keyboard's read takes it.
     std::optional<KeyStroke> waiting_key;
@@ -49,6 +50,7 @@ void power_on(PcState& state)
     state.pointer_shown = false;
     state.pointer_observer = nullptr;
     state.pointer_source = nullptr;
+    state.bar_colours.reset();
     state.waiting_key.reset();
 }
 
@@ -156,6 +158,10 @@ void set_pc_pointer_shown(bool shown)
 }
 
 bool pc_pointer_shown() { return pc().pointer_shown; }
+
+void set_pc_bar_colours(std::optional<BarColours> colours) { pc().bar_colours = colours; }
+
+std::optional<BarColours> pc_bar_colours() { return pc().bar_colours; }
 
 void set_pointer_observer(std::function<void()> observer) { pc().pointer_observer = std::move(observer); }
 

@@ -28,7 +28,7 @@ inline constexpr std::uint8_t TEXT_MODE_CURSOR_END = 7;
 // Power-on state: both screens blank (spaces in light grey on black), the
 // equipment word 80 x 25 colour, the cursor home in the start shape 6-7, no
 // key source and no key-wait observer, the pointer hidden with no source and
-// no observer, no key waiting.
+// no observer, no bar's colours named, no key waiting.
 void reset_pc();
 
 // The text memory at a segment: TEXT_SCREEN_BYTES bytes for the two adapter
@@ -94,6 +94,19 @@ struct KeyOrPointer {
 void set_pc_pointer_shown(bool shown);
 bool pc_pointer_shown();
 void set_pointer_observer(std::function<void()> observer);
+// The colours of a list's lines and of the bar over one of them, named by a
+// routine that shows such a bar (the pick list, while it is up), so that a
+// display that cannot show every colour keeps the bar apart from its list;
+// none otherwise. The display's observers are not told: the list names them
+// before it first waits.
+struct BarColours {
+    std::uint8_t list; // attribute bytes
+    std::uint8_t bar;
+
+    bool operator==(const BarColours&) const = default;
+};
+void set_pc_bar_colours(std::optional<BarColours> colours);
+std::optional<BarColours> pc_bar_colours();
 // Where waits for a key or the pointer take their input from. Without a
 // source they take a key from the key source, so that only keys come.
 void set_pointer_source(std::function<KeyOrPointer()> source);

@@ -5,6 +5,7 @@
 #include "platform/text_screen.hpp"
 #include "terminal/ascii_glyphs.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/pc_palette.hpp"
 #include "terminal/terminal_colours.hpp"
 #include "terminal/terminal_constants.hpp"
 #include "terminal/terminal_input.hpp"
@@ -34,6 +35,7 @@ struct Palette {
     int colour_count = 0;
     // The colour pair of black on black; the others follow it.
     int first_pair = 1;
+    ColourKind kind = ColourKind::none;
 };
 
 Palette palette;
@@ -67,6 +69,15 @@ int pair_number(int foreground, int background)
     return palette.first_pair + background * palette.colour_count + foreground;
 }
 
+// The colour a pair is sent for one of the sixteen the cells are folded to,
+// which are numbered as the terminal's own.
+int colour_sent_for(int own_colour)
+{
+    if (palette.kind == ColourKind::eight || palette.kind == ColourKind::sixteen)
+        return own_colour;
+    return terminal_colour_number(pc_colour_of_own(own_colour), palette.kind);
+}
+
 // Pair 0 stands for the terminal's own default colours and cannot be
 // redefined, so the pairs start at 1 where the terminal has room for all of
 // them. Where it has room for one pair too few, black on black takes pair 0
@@ -74,29 +85,41 @@ int pair_number(int foreground, int background)
 void set_up_colours()
 {
     palette.colour_count = 0;
+    palette.kind = ColourKind::none;
     if (!has_colors() || start_color() != OK)
         return;
-    int colour_count = COLORS >= FULL_PALETTE ? FULL_PALETTE : COLORS >= BASIC_PALETTE ? BASIC_PALETTE : 0;
+    palette.kind = colour_kind_of({COLORS, COLOR_PAIRS, type_takes_direct_colour(), kartovia::keep_terminal_colours});
+    int colour_count = palette.kind == ColourKind::none    ? 0
+                       : palette.kind == ColourKind::eight ? BASIC_PALETTE
+                                                           : FULL_PALETTE;
     int pairs_needed = colour_count * colour_count;
-    if (colour_count == 0 || COLOR_PAIRS < pairs_needed)
+    if (colour_count == 0)
         return;
     palette.colour_count = colour_count;
     palette.first_pair = COLOR_PAIRS > pairs_needed ? 1 : 0;
     if (palette.first_pair == 0)
-        assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+        assume_default_colors(colour_sent_for(COLOR_BLACK), colour_sent_for(COLOR_BLACK));
     for (int background = 0; background < colour_count; ++background) {
         for (int foreground = 0; foreground < colour_count; ++foreground) {
             int pair = pair_number(foreground, background);
             if (pair != 0)
-                init_pair(static_cast<short>(pair), static_cast<short>(foreground),
-                          static_cast<short>(background));
+                init_extended_pair(pair, colour_sent_for(foreground), colour_sent_for(background));
         }
     }
 }
 
+// A cell in the colours of a list's bar is told apart from its list.
+TerminalColours colours_of_cell(std::uint8_t attribute)
+{
+    std::optional<BarColours> bar = pc_bar_colours();
+    if (bar && attribute == bar->bar)
+        return bar_colours_of(attribute, bar->list, palette.colour_count);
+    return terminal_colours_of(attribute, palette.colour_count);
+}
+
 cchar_t cell_glyph(std::uint8_t character, std::uint8_t attribute)
 {
-    TerminalColours colours = terminal_colours_of(attribute, palette.colour_count);
+    TerminalColours colours = colours_of_cell(attribute);
     attr_t look = A_NORMAL;
     if (colours.bold)
         look |= A_BOLD;
@@ -244,12 +267,13 @@ std::optional<DecodedInput> read_key_or_mouse()
 } // namespace
 
 bool terminal_takes_mouse = true;
+bool kartovia::keep_terminal_colours = false;
 
 std::string take_terminal(std::string_view program_name)
 {
     if (terminal_steps_taken())
         return {};
-    std::string problem = take_terminal_steps();
+    std::string problem = take_terminal_steps(program_name);
     static bool exit_hook = (std::atexit(release_at_exit), true);
     (void)exit_hook;
     if (!problem.empty())

@@ -16,9 +16,12 @@
 #include <string_view>
 
 // Takes the terminal over. Before anything is sent to it, checks that there is
-// a terminal, that its type is known and that it has at least 80 x 25 cells;
-// when one of these fails, nothing is drawn, nothing is left taken, and the
-// result says why. An empty result means the terminal is taken (or already
+// a terminal, that its type is set and can place the cursor, and that it has
+// at least 80 x 25 cells; when one of these fails, nothing is drawn, nothing
+// is left taken, and the result says why. A type the machine has no
+// description of is taken as an xterm (a description the library carries),
+// and the program, by its name, says so on standard error, once while it
+// runs. An empty result means the terminal is taken (or already
 // was). The program's name heads the notice shown while the window is too
 // small for the screen.
 std::string take_terminal(std::string_view program_name);
@@ -33,6 +36,14 @@ void release_terminal();
 // before the pointer is shown, to leave the mouse to the terminal (for
 // selecting text).
 extern bool terminal_takes_mouse;
+
+namespace kartovia {
+// Whether the screen keeps the terminal's own sixteen colours (its theme)
+// where the terminal could show the PC's: false, so that a terminal of 256
+// colours shows the nearest of them to each PC colour and one that takes any
+// colour shows each exactly. Read when the terminal is taken.
+extern bool keep_terminal_colours;
+} // namespace kartovia
 
 // Shows the emulated display on the taken terminal: each cell's glyph in its
 // colours, and the cursor where the BIOS has it, hidden when its shape or

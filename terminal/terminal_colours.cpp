@@ -1,6 +1,7 @@
 #include "terminal/terminal_colours.hpp"
 
 #include "platform/pc_colours.hpp"
+#include "terminal/pc_palette.hpp"
 
 #include <array>
 
@@ -18,12 +19,10 @@ constexpr int LIGHT_LUMA = 128;
 // a darker one in light grey: black on green, cyan, brown and light grey.
 constexpr int LIGHT_BASIC_LUMA = 100;
 
-// PC order black, blue, green, cyan, red, magenta, brown, light grey, then
-// the bright forms; terminal order black, red, green, yellow, blue, magenta,
-// cyan, white. Brown is the terminal's dark yellow.
-constexpr std::array<std::int16_t, PC_COLOUR_COUNT> TERMINAL_COLOUR_OF_PC{
-    0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15,
-};
+std::int16_t own_colour(std::uint8_t pc_colour)
+{
+    return static_cast<std::int16_t>(terminal_colour_number(pc_colour, ColourKind::sixteen));
+}
 
 // How light each PC colour looks: 0.299 R + 0.587 G + 0.114 B of the RGB
 // that the colour adapters give it (0x00, 0x55, 0xAA, 0xFF per primary,
@@ -51,7 +50,7 @@ TerminalColours in_eight_colours(std::uint8_t foreground, std::uint8_t backgroun
     auto basic_foreground = static_cast<std::uint8_t>(foreground & BASIC_BITS);
     if (basic_foreground == basic_background && foreground != background)
         basic_foreground = LUMA[basic_background] >= LIGHT_BASIC_LUMA ? BLACK : LIGHT_GREY;
-    return {TERMINAL_COLOUR_OF_PC[basic_foreground], TERMINAL_COLOUR_OF_PC[basic_background], is_bright(foreground),
+    return {own_colour(basic_foreground), own_colour(basic_background), is_bright(foreground),
             false};
 }
 
@@ -77,8 +76,18 @@ TerminalColours terminal_colours_of(std::uint8_t attribute, int terminal_colour_
     auto foreground = static_cast<std::uint8_t>(attribute & COLOUR_BITS);
     auto background = static_cast<std::uint8_t>((attribute >> 4) & COLOUR_BITS);
     if (terminal_colour_count >= FULL_PALETTE)
-        return {TERMINAL_COLOUR_OF_PC[foreground], TERMINAL_COLOUR_OF_PC[background], false, false};
+        return {own_colour(foreground), own_colour(background), false, false};
     if (terminal_colour_count < BASIC_PALETTE)
         return without_colours(foreground, background);
     return in_eight_colours(foreground, background);
+}
+
+TerminalColours bar_colours_of(std::uint8_t bar_attribute, std::uint8_t list_attribute, int terminal_colour_count)
+{
+    TerminalColours bar = terminal_colours_of(bar_attribute, terminal_colour_count);
+    TerminalColours list = terminal_colours_of(list_attribute, terminal_colour_count);
+    bool on_the_lists_ground = bar.background == list.background && bar.reverse == list.reverse;
+    if (on_the_lists_ground && bar_attribute != list_attribute)
+        bar.reverse = !bar.reverse;
+    return bar;
 }

@@ -38,3 +38,11 @@ struct TerminalColours {
 // its background is bold when it is bright or when its background is just
 // as light or dark; text in its background's colour is a blank.
 TerminalColours terminal_colours_of(std::uint8_t attribute, int terminal_colour_count);
+
+// A cell in the colours of a list's bar (pc_machine.hpp) while the list is
+// up: as terminal_colours_of shows it, but in reverse video where that would
+// put it on the list's own ground, so that the bar stands out for every pair
+// of colours. That is where eight colours fold two colours that differ only
+// in brightness to one, and where without colours both are light or both
+// dark.
+TerminalColours bar_colours_of(std::uint8_t bar_attribute, std::uint8_t list_attribute, int terminal_colour_count);

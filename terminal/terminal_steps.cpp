@@ -2,6 +2,7 @@
 
 #include "platform/dos_error.hpp"
 #include "platform/host_descriptors.hpp"
+#include "terminal/builtin_type.hpp"
 #include "terminal/terminal_signals.hpp"
 #include "terminal/terminal_type.hpp"
 
@@ -41,12 +42,26 @@ TerminalStream stream_on_copy(int descriptor, const char* mode)
 
 std::string with_reason(const std::string& what, const DosError& error) { return what + ": " + dos_error_text(error); }
 
+// Said before the screen is shown, so that it stays on the terminal's lines
+// under it; once, however often the terminal is taken.
+void note_builtin_type(std::string_view program_name, const std::string& type)
+{
+    static bool noted = false;
+    if (noted)
+        return;
+    noted = true;
+    std::string note = std::string(program_name) + ": the terminal type \"" + type +
+                       "\" is not known here; going on as an xterm (the package ncurses-term has the "
+                       "descriptions of many more types)\n";
+    (void)write_all(STDERR_FILENO, note);
+}
+
 // The terminal, taken in steps. Each step that was taken is undone, last
 // first, on release or when a later step fails, so that a take that fails
 // leaves the terminal and the process as they were.
 class TerminalSteps {
 public:
-    std::string take();
+    std::string take(std::string_view program_name);
     void release();
     bool taken() const { return steps_taken == STEPS.size(); }
     int terminal() const { return taken() ? descriptor : -1; }
@@ -71,6 +86,9 @@ private:
     std::string start_curses();
     void end_curses();
 
+    std::string program;
+    // The machine has no description of TERM's type: the built-in one is used.
+    bool builtin_type = false;
     std::size_t steps_taken = 0;
     int descriptor = -1;
     termios found_modes{};
@@ -93,10 +111,11 @@ const std::array<TerminalSteps::Step, 6> TerminalSteps::STEPS{{
     {&TerminalSteps::start_curses, &TerminalSteps::end_curses},
 }};
 
-std::string TerminalSteps::take()
+std::string TerminalSteps::take(std::string_view program_name)
 {
     if (taken())
         return {};
+    program = program_name;
     for (const Step& step : STEPS) {
         std::string problem = (this->*step.take)();
         if (!problem.empty()) {
@@ -154,9 +173,22 @@ std::string TerminalSteps::check_type()
     const char* name = std::getenv("TERM");
     if (name == nullptr || *name == '\0')
         return "the terminal type is not set (TERM is empty)";
-    type = name;
     description = TerminalType{};
-    return describe_terminal(descriptor, name, description);
+    builtin_type = !type_is_described(descriptor, name);
+    if (!builtin_type) {
+        type = name;
+        return describe_terminal(descriptor, name, description);
+    }
+    type = BUILTIN_TYPE_NAME;
+    std::string problem;
+    if (DosError error = with_builtin_type(
+            [&] { problem = describe_terminal(descriptor, BUILTIN_TYPE_NAME, description); }))
+        return with_reason(std::string("the terminal type \"") + name +
+                               "\" is not known, and the built-in one cannot be written",
+                           error);
+    if (problem.empty())
+        note_builtin_type(program, name);
+    return problem;
 }
 
 std::string TerminalSteps::catch_signals()
@@ -200,7 +232,11 @@ std::string TerminalSteps::start_curses()
     // The glyphs and the typed characters follow the locale's character set:
     // a terminal that is not told UTF-8 is sent none.
     std::setlocale(LC_CTYPE, "");
-    screen = newterm(type.c_str(), output, input);
+    auto start = [this] { screen = newterm(type.c_str(), output, input); };
+    if (!builtin_type)
+        start();
+    else if (with_builtin_type(start))
+        screen = nullptr;
     if (screen == nullptr)
         return "the terminal cannot be started";
     set_term(screen);
@@ -233,7 +269,7 @@ TerminalSteps steps;
 
 } // namespace
 
-std::string take_terminal_steps() { return steps.take(); }
+std::string take_terminal_steps(std::string_view program_name) { return steps.take(program_name); }
 
 void release_terminal_steps() { steps.release(); }
 

@@ -51,6 +51,17 @@ std::string about_type(const char* type, const char* problem)
 
 } // namespace
 
+bool type_is_described(int descriptor, const char* type)
+{
+    // 1: found, but a hardcopy terminal, which describe_terminal refuses.
+    constexpr int HARDCOPY = 1;
+    int status = 0;
+    if (setupterm(type, descriptor, &status) != OK)
+        return status == HARDCOPY;
+    del_curterm(cur_term);
+    return true;
+}
+
 std::string describe_terminal(int descriptor, const char* type, TerminalType& description)
 {
     int status = 0;
@@ -103,4 +114,12 @@ bool type_has(const char* name)
 {
     const char* value = type_string(name);
     return value != nullptr && *value != '\0';
+}
+
+bool type_takes_direct_colour()
+{
+    constexpr int DIRECT_COLOURS = 1 << 24;
+    // RGB may be a flag or, giving the bits per primary, a number.
+    bool rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0;
+    return rgb && tigetnum("colors") >= DIRECT_COLOURS;
 }

@@ -19,6 +19,10 @@ struct TerminalType {
     EscapeBytes clear;
 };
 
+// Whether the machine has a description of the type. One the terminal
+// library finds too general to use (a "generic" type) counts as none.
+bool type_is_described(int descriptor, const char* type);
+
 // Checks that the type is known, can place the cursor and that the terminal
 // on descriptor has at least 80 x 25 cells, and fills description. The
 // problem when one of these fails; empty when all is well.
@@ -33,3 +37,6 @@ std::string without_padding(std::string_view capability);
 const char* type_string(const char* name);
 // Whether the type has the string capability, and not empty.
 bool type_has(const char* name);
+// Whether the type set up takes any colour as 0xRRGGBB (its RGB capability,
+// and colours to match), which the terminal library then sends as such.
+bool type_takes_direct_colour();

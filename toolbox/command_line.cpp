@@ -23,6 +23,9 @@ std::span<const CommandOption> global_option_rows()
          "writes the screen to FILE as 25 lines of text each time a key\n"
          "is waited for, after a line \"--- key N ---\", and at the end\n"
          "after \"--- end ---\" (memcheck, pick)"},
+        {"terminal-colours", '\0', "", "",
+         "the terminal's own sixteen colours (its theme) for the PC's,\n"
+         "where it could show the PC's own (memcheck, pick)"},
         {"version", '\0', "", "", "the name and version of the program"},
     };
     return options;

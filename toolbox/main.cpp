@@ -101,14 +101,15 @@ ToolCommand help_command()
             .run = run_help};
 }
 
-// --keys and --dump drive a screen, which only memcheck and pick have.
+// --keys, --dump and --terminal-colours are for a screen, which only
+// memcheck and pick have.
 void refuse_screen_options(const ToolCommand& command, const OptionReading& words)
 {
     if (command.name == "memcheck" || command.name == "pick")
         return;
-    for (const char* name : {"keys", "dump"})
+    for (const char* name : {"keys", "dump", "terminal-colours"})
         if (option_given(words, name))
-            usage_error(command.name, "--" + std::string(name) + " drives a screen: only memcheck and pick take it");
+            usage_error(command.name, "--" + std::string(name) + " is for a screen: only memcheck and pick take it");
 }
 
 ScreenSettings screen_settings(const OptionReading& words)
@@ -117,6 +118,7 @@ ScreenSettings screen_settings(const OptionReading& words)
     if (option_given(words, "keys"))
         screen.scripted_input = key_list(last_value(words, "keys"));
     screen.dump_path = last_value(words, "dump");
+    kartovia::keep_terminal_colours = option_given(words, "terminal-colours");
     return screen;
 }
 

@@ -389,6 +389,39 @@ TEST_F(PickListTest, ThePointerMovesTheBarAndAPressOnTheBarChooses)
     }
 }
 
+// While the list waits, the colours of its rows and of its bar are named for
+// the display, as the cells of each hold them; none before and after.
+TEST_F(PickListTest, TheListNamesItsRowsAndItsBarsColoursWhileItIsUp)
+{
+    std::vector<std::optional<BarColours>> named;
+    std::vector<std::uint8_t> bar_cells;
+    set_pointer_source([&] {
+        named.push_back(pc_bar_colours());
+        bar_cells.push_back(attr_of(displayed_screen(), 8, 51));
+        return KeyOrPointer{KEY_ENTER, std::nullopt};
+    });
+    EXPECT_FALSE(pc_bar_colours());
+    EXPECT_EQ(pick(items_of({"one", "two", "three"}, 10), 1, 3, 10), 1);
+    EXPECT_FALSE(pc_bar_colours()) << "none once the list is closed";
+    ASSERT_EQ(named.size(), 1u);
+    ASSERT_TRUE(named[0]);
+    EXPECT_EQ(*named[0], (BarColours{NORMAL, BAR}));
+    EXPECT_EQ(bar_cells[0], BAR) << "as the bar's cells hold them";
+    // Colours above 15 are combined as the bar's and the rows' recolouring combines them.
+    pick_foreground = 0x12;
+    pick_background = BLUE;
+    set_pointer_source([&] {
+        named.push_back(pc_bar_colours());
+        bar_cells.push_back(attr_of(displayed_screen(), 8, 51));
+        return KeyOrPointer{KEY_ENTER, std::nullopt};
+    });
+    EXPECT_EQ(pick(items_of({"one"}, 10), 1, 1, 10), 1);
+    ASSERT_EQ(named.size(), 2u);
+    ASSERT_TRUE(named[1]);
+    EXPECT_EQ(named[1]->bar, bar_cells[1]);
+    EXPECT_EQ(named[1]->list, static_cast<std::uint8_t>(0x12 + BLUE * 16));
+}
+
 TEST_F(PickListTest, ArgumentsOutsideTheLimitsGiveMinusOneAndDrawNothing)
 {
     struct Case {

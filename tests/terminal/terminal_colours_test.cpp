@@ -187,4 +187,78 @@ TEST(TerminalColoursTest, WithoutColoursALightGroundReversesAndLighterTextIsBold
     });
 }
 
+// What a cell's ground looks like: its background colour, or its text's in
+// reverse video; without colours, only whether it is reversed.
+std::string ground_of(const TerminalColours& shown)
+{
+    if (shown.background < 0)
+        return shown.reverse ? "reversed" : "plain";
+    return std::to_string(shown.reverse ? shown.foreground : shown.background);
+}
+
+std::string text_of(const TerminalColours& shown)
+{
+    if (shown.background < 0)
+        return shown.reverse ? "plain" : "reversed";
+    return std::to_string(shown.reverse ? shown.background : shown.foreground);
+}
+
+// Every pair of settings, at every kind of terminal: the bar stands on
+// another ground than its list, and its text differs from that ground. Where
+// the folding already gives it another ground, it is shown as any cell of
+// its colours.
+TEST(TerminalColoursTest, TheBarStandsOnAnotherGroundThanItsListForEveryPair)
+{
+    for (int colour_count : {256, 16, 8, 2}) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            for (int background = 0; background < 16; ++background) {
+                if (foreground == background)
+                    continue;
+                SCOPED_TRACE(std::to_string(colour_count) + " colours, list " + std::to_string(foreground) + " on " +
+                             std::to_string(background));
+                auto list_attribute = static_cast<std::uint8_t>(background << 4 | foreground);
+                auto bar_attribute = static_cast<std::uint8_t>(foreground << 4 | background);
+                TerminalColours list = terminal_colours_of(list_attribute, colour_count);
+                TerminalColours bar = bar_colours_of(bar_attribute, list_attribute, colour_count);
+                TerminalColours as_any_cell = terminal_colours_of(bar_attribute, colour_count);
+                EXPECT_NE(ground_of(bar), ground_of(list));
+                if (colour_count >= 8) {
+                    EXPECT_NE(text_of(bar), ground_of(bar));
+                }
+                EXPECT_FALSE(bar.blank);
+                bool folded_onto_one_ground = ground_of(as_any_cell) == ground_of(list);
+                EXPECT_EQ(bar.reverse, as_any_cell.reverse != folded_onto_one_ground);
+                EXPECT_EQ(bar.foreground, as_any_cell.foreground);
+                EXPECT_EQ(bar.background, as_any_cell.background);
+                EXPECT_EQ(bar.bold, as_any_cell.bold);
+            }
+        }
+    }
+}
+
+// The pairs users met, and one that folds apart: which are reversed.
+TEST(TerminalColoursTest, OnlyABarThatWouldStandOnItsListsGroundIsReversed)
+{
+    struct Case {
+        int foreground;
+        int background;
+        int colour_count;
+        bool reversed;
+    };
+    for (const Case& c : {Case{14, 6, 8, true}, Case{15, 7, 8, true}, Case{9, 1, 8, true}, Case{0, 8, 8, true},
+                          Case{11, 3, 8, true}, Case{6, 14, 8, true}, Case{15, 1, 8, false}, Case{0, 7, 8, false},
+                          Case{14, 6, 16, false}, Case{14, 6, 256, false},
+                          // Without colours: yellow is light and brown dark,
+                          // white and light grey both light, light blue and
+                          // blue both dark.
+                          Case{14, 6, 2, false}, Case{15, 7, 2, true}, Case{9, 1, 2, true}, Case{0, 7, 2, false}}) {
+        auto list_attribute = static_cast<std::uint8_t>(c.background << 4 | c.foreground);
+        auto bar_attribute = static_cast<std::uint8_t>(c.foreground << 4 | c.background);
+        TerminalColours bar = bar_colours_of(bar_attribute, list_attribute, c.colour_count);
+        TerminalColours as_any_cell = terminal_colours_of(bar_attribute, c.colour_count);
+        EXPECT_EQ(bar.reverse != as_any_cell.reverse, c.reversed)
+            << c.foreground << " on " << c.background << " with " << c.colour_count << " colours";
+    }
+}
+
 } // namespace

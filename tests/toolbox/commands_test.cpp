@@ -634,12 +634,12 @@ TEST_F(GlobalOptionsTest, MissingValuesAndOptionsACommandDoesNotTakeAreUsageErro
          "kartovia-tools beep: --frequency takes a whole number from 0 to 65535, not \"+5\"\n"
          "Try 'kartovia-tools beep --help'.\n"},
         {{"km", "50", "--dump", "screens.txt"},
-         "kartovia-tools km: --dump drives a screen: only memcheck and pick take it\nTry 'kartovia-tools km --help'.\n"},
+         "kartovia-tools km: --dump is for a screen: only memcheck and pick take it\nTry 'kartovia-tools km --help'.\n"},
         {{"--keys", "Enter", "copy", "a", "b"},
-         "kartovia-tools copy: --keys drives a screen: only memcheck and pick take it\n"
+         "kartovia-tools copy: --keys is for a screen: only memcheck and pick take it\n"
          "Try 'kartovia-tools copy --help'.\n"},
         {{"beep", "--keys=x"},
-         "kartovia-tools beep: --keys drives a screen: only memcheck and pick take it\nTry 'kartovia-tools beep --help'.\n"},
+         "kartovia-tools beep: --keys is for a screen: only memcheck and pick take it\nTry 'kartovia-tools beep --help'.\n"},
         {{"beep", "--free", "5"}, "kartovia-tools beep: unknown option '--free'\nTry 'kartovia-tools beep --help'.\n"},
         {{"km", "--initial", "1"}, "kartovia-tools km: unknown option '--initial'\nTry 'kartovia-tools km --help'.\n"},
         {{"--verbose", "km", "1"}, "kartovia-tools: unknown option '--verbose'\nTry 'kartovia-tools --help'.\n"},

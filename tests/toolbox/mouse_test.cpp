@@ -109,7 +109,7 @@ TEST_F(MouseTest, AClickMovesTheBarAndAClickOnItsItemChoosesInEitherForm)
     std::string screen;
     send_bytes(sgr_click(BOSTON_ROW, TEXT_COLUMN));
     ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
-    EXPECT_EQ(cell(BOSTON_ROW, TEXT_COLUMN).background, 0) << "the bar moved to Boston";
+    EXPECT_EQ(cell(BOSTON_ROW, TEXT_COLUMN).background, 16) << "the bar moved to Boston (black)";
     send_bytes(sgr_click(BOSTON_ROW, TEXT_COLUMN + 3));
     expect_chosen("2");
 

@@ -160,9 +160,10 @@ TEST_F(TerminalCellsTest, WithFewColoursOrNoneTheListsBlanksStandOnTheGroundOfIt
     }
 }
 
-// Yellow on brown with eight colours: the bar, brown on yellow, was dark
-// yellow on light grey; its text is black on the ground of the list now.
-TEST_F(TerminalCellsTest, WithEightColoursTheBarOfYellowOnBrownIsBlackOnItsGround)
+// Yellow on brown with eight colours: the bar, brown on yellow, folds to
+// black on the list's own dark yellow, so it is shown in reverse video:
+// dark yellow on black.
+TEST_F(TerminalCellsTest, WithEightColoursTheBarOfYellowOnBrownIsReversedOffItsListsGround)
 {
     start(80, 25, "pick --fg 14 --bg 6 Albany Boston", "xterm");
     std::string screen;
@@ -172,9 +173,11 @@ TEST_F(TerminalCellsTest, WithEightColoursTheBarOfYellowOnBrownIsBlackOnItsGroun
     EXPECT_EQ(bar.foreground, 0);
     EXPECT_EQ(bar.background, 3);
     EXPECT_FALSE(bar.bold);
+    EXPECT_TRUE(bar.reverse);
     EXPECT_EQ(item.foreground, 0);
     EXPECT_EQ(item.background, 3);
-    EXPECT_TRUE(item.bold) << "the bright text stays bold, and the bar distinct";
+    EXPECT_TRUE(item.bold) << "the bright text stays bold";
+    EXPECT_FALSE(item.reverse);
     send_keys({"Enter"});
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
 }

@@ -61,10 +61,16 @@ std::string colours_of(const PaneCell& cell)
            (cell.reverse ? " reverse" : "");
 }
 
-// Pairs that differ only in brightness, in both orders, and two others.
+// What a cell's ground looks like: its background, or its text's colour in
+// reverse video.
+int ground_of(const PaneCell& cell) { return cell.reverse ? cell.foreground : cell.background; }
+
+// Pairs that differ only in brightness, in both orders, and two others: the
+// bar always stands on another ground than the items, in reverse video
+// where the eight colours would give it theirs.
 TEST_F(TerminalSessionTest, WithEightColoursTheListsTextNeverVanishesAndTheBarStaysDistinct)
 {
-    const std::vector<ColourPair> pairs{{9, 1}, {1, 9}, {0, 8}, {8, 0}, {7, 15}, {15, 7}, {6, 14}, {0, 7}};
+    const std::vector<ColourPair> pairs{{14, 6}, {6, 14}, {15, 7}, {9, 1}, {1, 9}, {0, 8}, {8, 0}, {11, 3}, {0, 7}};
     for (const ColourPair& pair : pairs) {
         SCOPED_TRACE("--fg " + std::to_string(pair.foreground) + " --bg " + std::to_string(pair.background));
         start(80, 25,
@@ -78,10 +84,71 @@ TEST_F(TerminalSessionTest, WithEightColoursTheListsTextNeverVanishesAndTheBarSt
             PaneCell item = cell(ITEM_ROW, column);
             EXPECT_NE(item.foreground, item.background) << "the item's text vanishes: " << colours_of(item);
             EXPECT_NE(bar.foreground, bar.background) << "the bar's text vanishes: " << colours_of(bar);
-            EXPECT_NE(colours_of(bar), colours_of(item)) << "the bar looks like an item";
+            EXPECT_NE(ground_of(bar), ground_of(item)) << "the bar stands on the items' ground: " << colours_of(bar)
+                                                       << " and " << colours_of(item);
             EXPECT_LT(item.foreground, 8) << "eight colours have no bright ones";
             EXPECT_LT(item.background, 8);
         }
+        send_keys({"Enter"});
+        ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+    }
+}
+
+constexpr int DIRECT = PANE_DIRECT_COLOUR;
+
+// A type that takes any colour (RGB), as terminals' own types now often do,
+// compiled into the test's directory. As those types do, it sends 0-7 as the
+// terminal's own colours.
+void write_direct_colour_type(const TempDirectory& directory, const std::string& tic)
+{
+    directory.write("direct.src",
+                    "kartovia-direct|direct colour,\n"
+                    "\tRGB, colors#0x1000000, pairs#0x10000,\n"
+                    "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m,\n"
+                    "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m,\n"
+                    "\tuse=xterm-256color,\n");
+    ProcessResult compiled = run_process(tic, {"-x", "-o", "types", "direct.src"}, directory.path());
+    ASSERT_EQ(compiled.exit_status, 0) << compiled.standard_error;
+}
+
+// Yellow on brown and the blue background screen, as each kind of terminal
+// is sent them: the PC's own colours where it can show them (the nearest of
+// 256, or exactly), its own sixteen where it cannot or where they are asked
+// for, its eight, or none.
+TEST_F(TerminalSessionTest, EachKindOfTerminalIsSentThePcColoursItCanShow)
+{
+    const std::string tic = program_on_path("tic");
+    if (tic.empty())
+        GTEST_SKIP() << "tic is not installed";
+    write_direct_colour_type(directory, tic);
+    struct Case {
+        std::string type;
+        std::string option;
+        std::string item;   // yellow on brown
+        std::string bar;    // brown on yellow
+        std::string shade;  // light blue on blue
+    };
+    const std::string yellow = std::to_string(DIRECT | 0xFFFF55);
+    const std::string brown = std::to_string(DIRECT | 0xAA5500);
+    const std::vector<Case> cases{
+        {"xterm-256color", "", "227/130", "130/227", "63/19"},
+        {"xterm-256color", "--terminal-colours ", "11/3", "3/11", "12/4"},
+        {"kartovia-direct", "", yellow + "/" + brown, brown + "/" + yellow,
+         std::to_string(DIRECT | 0x5555FF) + "/" + std::to_string(DIRECT | 0x0000AA)},
+        {"kartovia-direct", "--terminal-colours ", "0/3 bold", "0/3 reverse", "7/4 bold"},
+        {"xterm", "", "0/3 bold", "0/3 reverse", "7/4 bold"},
+        {"xterm", "--terminal-colours ", "0/3 bold", "0/3 reverse", "7/4 bold"},
+        {"vt100", "", "-1/-1 bold", "-1/-1 reverse", "-1/-1 bold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.option);
+        start(PaneRun{c.option + "pick --fg 14 --bg 6 Albany Boston", 80, 25, c.type,
+                      "TERMINFO=\"$PWD/types\"; export TERMINFO; "});
+        std::string screen;
+        ASSERT_TRUE(wait_for_whole_screen("►Albany  │", screen)) << screen;
+        EXPECT_EQ(colours_of(cell(ITEM_ROW, FIRST_TEXT_COLUMN)), c.item);
+        EXPECT_EQ(colours_of(cell(BAR_ROW, FIRST_TEXT_COLUMN)), c.bar);
+        EXPECT_EQ(colours_of(cell(1, 0)), c.shade);
         send_keys({"Enter"});
         ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
     }
@@ -218,7 +285,7 @@ TEST_F(TerminalSessionTest, AfterSigstopAndFgTheScreenIsWholeAgainAndEveryKeyWor
         return pane.find("│►Albany  │") != std::string::npos && pane.find("kartovia-tools pick") != std::string::npos &&
                pane.find("Stopped") == std::string::npos;
     }, screen)) << screen;
-    EXPECT_EQ(cell(BAR_ROW, FIRST_TEXT_COLUMN).background, 0) << "the bar is drawn again";
+    EXPECT_EQ(cell(BAR_ROW, FIRST_TEXT_COLUMN).background, 16) << "the bar is drawn again, black";
     send_keys({"Down"});
     ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
     EXPECT_EQ(screen.find("^[OB"), std::string::npos) << "the key was echoed";

@@ -21,22 +21,22 @@ TEST_F(TerminalSessionTest, PickShowsTheBoxAndTheBarTakesKeysAndRestoresTheTermi
     EXPECT_NE(lines[7].find("┌──────────┐"), std::string::npos) << lines[7];
     EXPECT_NE(lines[12].find("└──────────┘"), std::string::npos) << lines[12];
 
-    // The bar is light grey on black, the other items black on light grey
-    // (terminal colours 7 and 0).
+    // The bar is light grey on black, the other items black on light grey,
+    // the PC's colours as the nearest of 256 (248 and 16).
     PaneCell bar = cell(8, 51);
     EXPECT_EQ(bar.glyph, "A");
-    EXPECT_EQ(bar.foreground, 7);
-    EXPECT_EQ(bar.background, 0);
+    EXPECT_EQ(bar.foreground, 248);
+    EXPECT_EQ(bar.background, 16);
     PaneCell item = cell(9, 51);
     EXPECT_EQ(item.glyph, "B");
-    EXPECT_EQ(item.foreground, 0);
-    EXPECT_EQ(item.background, 7);
-    EXPECT_EQ(cell(1, 0).background, 4) << "the background screen is blue";
+    EXPECT_EQ(item.foreground, 16);
+    EXPECT_EQ(item.background, 248);
+    EXPECT_EQ(cell(1, 0).background, 19) << "the background screen is blue";
 
     send_keys({"Down"});
     ASSERT_TRUE(wait_for_text("│►Boston   │", screen)) << screen;
-    EXPECT_EQ(cell(9, 51).background, 0) << "the bar moved to Boston";
-    EXPECT_EQ(cell(8, 51).background, 7) << "and left Albany";
+    EXPECT_EQ(cell(9, 51).background, 16) << "the bar moved to Boston";
+    EXPECT_EQ(cell(8, 51).background, 248) << "and left Albany";
 
     send_keys({"Enter"});
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
@@ -64,7 +64,7 @@ TEST_F(TerminalSessionTest, MemcheckShowsTheShortageScreenUntilAKeyIsPressed)
     EXPECT_NE(lines[3].find("KARTOVIA"), std::string::npos) << lines[3];
     EXPECT_EQ(lines[11], std::string(21, ' ') + "You have 390 K available in RAM");
     EXPECT_EQ(lines[13], std::string(12, ' ') + "You need an additional 70 K to properly run KARTOVIA");
-    EXPECT_EQ(cell(11, 21).foreground, 15) << "bright white";
+    EXPECT_EQ(cell(11, 21).foreground, 231) << "bright white";
     EXPECT_EQ(run_tmux({"display-message", "-p", "#{cursor_flag}"}).standard_output, "0\n")
         << "the prompt parks the cursor off the screen, which hides it";
 
@@ -113,14 +113,13 @@ TEST_F(TerminalSessionTest, ATerminalSmallerThan80By25GetsAMessageAndNothingIsDr
     }
 }
 
-TEST_F(TerminalSessionTest, ATerminalTypeThatIsUnknownOrCannotPlaceTheCursorGetsAMessage)
+TEST_F(TerminalSessionTest, ATerminalTypeThatCannotPlaceTheCursorOrIsNotSetGetsAMessage)
 {
     struct Case {
         std::string type;
         std::string message;
     };
     const std::vector<Case> cases{
-        {"no-such-terminal", "the terminal type \"no-such-terminal\" is not known"},
         {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
         {"", "the terminal type is not set (TERM is empty)"},
     };

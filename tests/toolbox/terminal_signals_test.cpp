@@ -87,8 +87,8 @@ TEST_F(TerminalSessionTest, CtrlZGivesTheTerminalBackWhileStoppedAndFgTakesItAga
     type_line("fg");
     ASSERT_TRUE(wait_for_whole_screen("│►Albany  │", screen)) << screen;
     EXPECT_NE(screen.find("kartovia-tools pick"), std::string::npos) << "the background is drawn again:\n" << screen;
-    EXPECT_EQ(cell(8, 51).background, 0) << "the bar is drawn again";
-    EXPECT_EQ(cell(9, 51).background, 7);
+    EXPECT_EQ(cell(8, 51).background, 16) << "the bar is drawn again, black";
+    EXPECT_EQ(cell(9, 51).background, 248) << "light grey";
     send_keys({"Down"});
     ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
     send_keys({"Enter"});

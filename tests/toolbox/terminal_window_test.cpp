@@ -70,7 +70,7 @@ TEST_F(TerminalSessionTest, AWindowMadeTooSmallShowsANoticeUntilItIsLargeEnoughT
     EXPECT_NE(lines[7].find("┌─────────┐"), std::string::npos) << lines[7];
     EXPECT_NE(lines[10].find("└─────────┘"), std::string::npos) << lines[10];
     EXPECT_EQ(screen.find(notice), std::string::npos) << screen;
-    EXPECT_EQ(cell(8, 51).background, 0) << "the bar is drawn again";
+    EXPECT_EQ(cell(8, 51).background, 16) << "the bar is drawn again, black";
 
     send_keys({"Enter"});
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;

@@ -41,6 +41,10 @@ inline std::string program_on_path(const std::string& name)
     return {};
 }
 
+// A colour given as red, green and blue (38;2;r;g;b) is PANE_DIRECT_COLOUR
+// with 0xRRGGBB in the low bits.
+inline constexpr int PANE_DIRECT_COLOUR = 1 << 24;
+
 // A cell of the pane as capture-pane shows it: its glyph and its colours as
 // terminal colour numbers, -1 for the terminal's default.
 struct PaneCell {
@@ -83,6 +87,10 @@ inline void apply_colour_codes(const std::string& codes, PaneCell& pen)
         } else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
             (n == 38 ? pen.foreground : pen.background) = numbers[i + 2];
             i += 2;
+        } else if ((n == 38 || n == 48) && i + 4 < numbers.size() && numbers[i + 1] == 2) {
+            (n == 38 ? pen.foreground : pen.background) =
+                PANE_DIRECT_COLOUR | numbers[i + 2] << 16 | numbers[i + 3] << 8 | numbers[i + 4];
+            i += 4;
         }
     }
 }

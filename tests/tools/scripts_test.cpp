@@ -112,7 +112,8 @@ bool holds(const std::vector<std::string>& packages, const std::string& package)
 
 TEST(InstallDepsTest, EachSetHoldsWhatItsCommandsNeedAndTheReportSetNothingMore)
 {
-    const std::vector<std::string> building = {"cmake", "g++", "ninja-build", "libncurses-dev"};
+    // tic (ncurses-bin) compiles the presenter's built-in terminal type.
+    const std::vector<std::string> building = {"cmake", "g++", "ninja-build", "libncurses-dev", "ncurses-bin"};
     struct Case {
         std::string set;
         std::vector<std::string> holds;
