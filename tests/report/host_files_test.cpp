@@ -302,7 +302,7 @@ TEST(ReportHostFilesTest, ADirectoryDeeperThanPathMaxIsReadAsFromInsideIt)
         ProcessResult named = run_process(KARTOVIA_OVERRIDES, script, ".", nullptr, start_inside);
         EXPECT_EQ(without_script_shell_line(named.standard_error),
                   "kartovia-overrides: data set 'deepest' (the directory's name; --data-set NAME gives another)\n");
-        EXPECT_NE(named.standard_output.find("WHERE data_set = 'deepest';"), std::string::npos);
+        EXPECT_NE(named.standard_output.find("WHERE data_set = 'deepest' AND"), std::string::npos);
         EXPECT_EQ(named.exit_status, 0);
     }
 }
