@@ -28,26 +28,6 @@ constexpr int RIGHT = 2;
 constexpr int WHEEL_UP = 64;
 constexpr int WHEEL_DOWN = 65;
 
-std::string hex_of(const std::string& bytes)
-{
-    std::string hex;
-    for (char byte : bytes) {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, "%02x ", static_cast<unsigned char>(byte));
-        hex += pair;
-    }
-    return hex;
-}
-
-// ESC [ < b ; x ; y M, or m for a release, the column and row from 1.
-std::string sgr(int button, int row, int column, bool released = false)
-{
-    return hex_of("\x1b[<" + std::to_string(button) + ";" + std::to_string(column + 1) + ";" +
-                  std::to_string(row + 1) + (released ? "m" : "M"));
-}
-
-std::string sgr_click(int row, int column) { return sgr(LEFT, row, column) + sgr(LEFT, row, column, true); }
-
 // ESC [ M and the button, column and row as bytes 32 above them, the column
 // and row from 1; a release is button 3.
 std::string older(int button, int row, int column)
