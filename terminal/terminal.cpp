@@ -5,11 +5,11 @@
 #include "platform/text_screen.hpp"
 #include "terminal/ascii_glyphs.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/screen_window.hpp"
 #include "terminal/terminal_colours.hpp"
 #include "terminal/terminal_constants.hpp"
 #include "terminal/terminal_input.hpp"
 #include "terminal/terminal_signals.hpp"
-#include "terminal/screen_window.hpp"
 #include "terminal/terminal_steps.hpp"
 #include "terminal/terminal_type.hpp"
 
@@ -161,8 +161,9 @@ std::vector<std::string> wrapped_lines(const std::string& text, std::size_t widt
         std::size_t end = text.find(' ', start);
         std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         start = end == std::string::npos ? text.size() : end + 1;
-        std::string& line = notice_lines.back();
-        if (!line.empty() && line.size() + 1 + word.size() > width)
+        const std::string& line = notice_lines.back();
+        bool fits = line.empty() || line.size() + 1 + word.size() <= width;
+        if (!fits)
             notice_lines.emplace_back();
         if (!notice_lines.back().empty())
             notice_lines.back() += ' ';
@@ -171,7 +172,7 @@ std::vector<std::string> wrapped_lines(const std::string& text, std::size_t widt
     return notice_lines;
 }
 
-// In place of the screen, in notice_lines as wide as the terminal.
+// In place of the screen, in lines as wide as the terminal.
 void show_size_notice()
 {
     std::string notice = shown_program_name + ": make the window at least " + size_text(size_needed(area_to_show()));
