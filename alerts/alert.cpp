@@ -3,6 +3,7 @@
 #include "console/cell_output.hpp"
 #include "console/video.hpp"
 #include "platform/pc_colours.hpp"
+#include "platform/pc_machine.hpp"
 #include "platform/speaker.hpp"
 #include "platform/text_screen.hpp"
 #include "platform/text_stream.hpp"
@@ -23,6 +24,7 @@ static_assert(sizeof ANY_KEY_PROMPT - 1 == 78, "the prompt fills columns 1 to 78
 
 constexpr std::int16_t PROMPT_ROW = TEXT_SCREEN_LAST_ROW;
 constexpr std::int16_t PROMPT_COLUMN = 1;
+constexpr ScreenArea PROMPT_LINE{PROMPT_ROW, PROMPT_COLUMN, PROMPT_ROW, PROMPT_COLUMN + sizeof ANY_KEY_PROMPT - 2};
 // Reaches the BIOS as row 255, column 255: off the screen, so no cursor shows.
 constexpr std::int16_t OFF_SCREEN = -1;
 
@@ -46,8 +48,12 @@ std::int16_t alert_beep()
 std::int16_t prompt_any_key()
 {
     put_text(ANY_KEY_PROMPT, WHITE, BLACK, PROMPT_ROW, PROMPT_COLUMN);
+    // The prompt's line must be seen beside whatever it holds on the screen.
+    std::optional<ScreenArea> area_before = pc_must_see();
+    set_pc_must_see(joined_areas(area_before, PROMPT_LINE));
     set_cursor(OFF_SCREEN, OFF_SCREEN);
     (void)read_key();
     set_cursor(0, 0);
+    set_pc_must_see(area_before);
     return 1;
 }

@@ -7,6 +7,8 @@
 #include "platform/far_heap.hpp"
 #include "platform/line_buffer.hpp"
 #include "platform/pc_colours.hpp"
+#include "platform/pc_machine.hpp"
+#include "platform/text_screen.hpp"
 
 #include <array>
 #include <cstddef>
@@ -73,6 +75,11 @@ constexpr BannerLine BANNER_MIDDLE = banner_middle_line();
 constexpr BannerLine BANNER_BOTTOM =
     banner_line(FRAME.bottom_left, FRAME.horizontal, FRAME.bottom_right);
 
+// From the banner's top line to the bottom row, where the key prompt that
+// follows the alert stands: the whole text is to be seen from the first
+// moment the screen shows, the alert's sound included.
+constexpr ScreenArea SHORTAGE_SCREEN_TEXT{2, 1, TEXT_SCREEN_LAST_ROW, TEXT_SCREEN_LAST_COLUMN};
+
 struct PlacedText {
     const char* text;
     std::int16_t row;
@@ -125,9 +132,12 @@ std::int16_t check_memory(std::int16_t allowance_flag)
     if (free_bytes >= REQUIRED_FREE_MEMORY)
         return 1;
     show_shortage_screen(free_bytes, allowance);
+    std::optional<ScreenArea> area_before = pc_must_see();
+    set_pc_must_see(SHORTAGE_SCREEN_TEXT);
     alert_beep();
     prompt_any_key();
     clear_screen(CLEARED_SCREEN);
+    set_pc_must_see(area_before);
     on_memory_shortage(MEMORY_SHORTAGE_CODE);
     return 1;
 }

@@ -227,6 +227,13 @@ bool search(OpenList& list, int key)
     return false;
 }
 
+// pick_box gives only boxes on the screen, so every corner fits a byte.
+ScreenArea box_area(const PickBox& box)
+{
+    return {static_cast<std::uint8_t>(box.top), static_cast<std::uint8_t>(box.left),
+            static_cast<std::uint8_t>(box.bottom), static_cast<std::uint8_t>(box.right)};
+}
+
 // The key loop: the chosen item, or -1 after Esc.
 int run_list(OpenList& list)
 {
@@ -300,6 +307,10 @@ std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_
         return -1;
     OpenList list{items, count, width, *box, initial, 0, NO_DIGIT};
     draw_list(list);
+    // The box is what must be seen while the list is up, declared before the
+    // pointer shows, as that is when a presenter first draws it.
+    std::optional<ScreenArea> area_before = pc_must_see();
+    set_pc_must_see(box_area(*box));
     // The pointer is shown while the list is up, and hidden again once the
     // screen under it is back; the bar's colours are named as long.
     std::optional<BarColours> colours_before = pc_bar_colours();
@@ -310,6 +321,7 @@ std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_
     int chosen = run_list(list);
     restore_rect(pick_save_area);
     set_pc_bar_colours(colours_before);
+    set_pc_must_see(area_before);
     if (!pointer_was_shown)
         set_pc_pointer_shown(false);
     return narrow(chosen);

@@ -29,6 +29,7 @@ int main()
     set_pointer_source([] { return read_terminal_input().value_or(KeyOrPointer{{27, 0x01}, {}}); });
 
     video_init();
+    hide_cursor();                                    // as kartovia-tools pick does
     pick_foreground = 15; pick_background = 1;        // white on blue
     const char items[] = "Albany Boston Bangor Chicago";  // four items of 7 bytes
     int16_t chosen = pick_from_list(items, 1, 4, 7);   // 1 to 4, or -1 after Esc

@@ -2,6 +2,7 @@
 
 #include "platform/pc_colours.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ struct PcState {
     // The keyboard's buffer, one key deep: what a wait for a key or the
     // pointer got, until the keyboard's read takes it.
     std::optional<KeyStroke> waiting_key;
+    std::optional<ScreenArea> must_see;
 };
 
 void blank(TextScreen& screen)
@@ -52,6 +54,7 @@ void power_on(PcState& state)
     state.pointer_source = nullptr;
     state.bar_colours.reset();
     state.waiting_key.reset();
+    state.must_see.reset();
 }
 
 PcState& pc()
@@ -183,3 +186,15 @@ std::optional<PointerEvent> pc_wait_for_key_or_pointer()
     pc().waiting_key = input.key;
     return std::nullopt;
 }
+
+ScreenArea joined_areas(std::optional<ScreenArea> one, ScreenArea other)
+{
+    if (!one)
+        return other;
+    return {std::min(one->top, other.top), std::min(one->left, other.left), std::max(one->bottom, other.bottom),
+            std::max(one->right, other.right)};
+}
+
+void set_pc_must_see(std::optional<ScreenArea> area) { pc().must_see = area; }
+
+std::optional<ScreenArea> pc_must_see() { return pc().must_see; }

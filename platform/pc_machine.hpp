@@ -28,7 +28,8 @@ inline constexpr std::uint8_t TEXT_MODE_CURSOR_END = 7;
 // Power-on state: both screens blank (spaces in light grey on black), the
 // equipment word 80 x 25 colour, the cursor home in the start shape 6-7, no
 // key source and no key-wait observer, the pointer hidden with no source and
-// no observer, no bar's colours named, no key waiting.
+// no observer, no bar's colours named, no key waiting, no area that must be
+// seen.
 void reset_pc();
 
 // The text memory at a segment: TEXT_SCREEN_BYTES bytes for the two adapter
@@ -114,3 +115,25 @@ void set_pointer_source(std::function<KeyOrPointer()> source);
 // pointer event is the result; a key is left waiting for the next
 // pc_wait_for_key (the keyboard's read), and the result is nothing.
 std::optional<PointerEvent> pc_wait_for_key_or_pointer();
+
+// A rectangle of the text screen, both corners included.
+struct ScreenArea {
+    std::uint8_t top;
+    std::uint8_t left;
+    std::uint8_t bottom;
+    std::uint8_t right;
+
+    bool operator==(const ScreenArea&) const = default;
+};
+// The smallest area that holds both; the other one alone where one is none.
+ScreenArea joined_areas(std::optional<ScreenArea> one, ScreenArea other);
+// The part of the screen that the user must see, as the routine that drew it
+// declares it: the pick list its box while it is up, the key prompt its line
+// while it waits, the memory check its text. A presenter smaller than the
+// screen shows a window that holds it (and the cursor's cell, where the
+// cursor shows); none leaves the window where it stands. A routine that
+// declares an area gives the one before it back when it is done. The area
+// changes nothing on the screen, and nobody is told of a change: presenters
+// read it as they draw.
+void set_pc_must_see(std::optional<ScreenArea> area);
+std::optional<ScreenArea> pc_must_see();

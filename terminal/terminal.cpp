@@ -6,6 +6,7 @@
 #include "terminal/ascii_glyphs.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/pc_palette.hpp"
+#include "terminal/screen_window.hpp"
 #include "terminal/terminal_colours.hpp"
 #include "terminal/terminal_constants.hpp"
 #include "terminal/terminal_input.hpp"
@@ -18,10 +19,13 @@
 #include <sys/ioctl.h>
 #include <term.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -39,15 +43,15 @@ struct Palette {
 };
 
 Palette palette;
-// Shown in place of the screen while the window is too small.
-std::string size_notice;
+// The name that heads the notice shown while the window is too small.
+std::string shown_program_name;
+// The part of the screen the terminal shows, and whether it has been shown
+// since the terminal was taken.
+ScreenWindow window;
+bool screen_presented = false;
 // Whether the locale's character set is UTF-8, which every glyph can be sent
 // in; in any other only ASCII and the terminal's line-drawing set are sent.
 bool glyphs_in_utf8 = false;
-// Where a cursor that cannot be hidden waits: the last cell, away from the
-// text, which the PC's screens keep for their frame or their shade.
-constexpr int PARKED_ROW = TEXT_SCREEN_LAST_ROW;
-constexpr int PARKED_COLUMN = TEXT_SCREEN_LAST_COLUMN;
 // Whether the type can hide the cursor. Asked of the description once: the
 // terminal library answers a request it could not carry out as done the
 // second time it is made.
@@ -151,27 +155,75 @@ void release_at_exit() { release_terminal(); }
 
 cchar_t notice_glyph(char character) { return cell_glyph(static_cast<std::uint8_t>(character), NOTICE_ATTRIBUTE); }
 
-bool window_too_small() { return LINES < TERMINAL_MINIMUM_ROWS || COLS < TERMINAL_MINIMUM_COLUMNS; }
+// What must be seen now: the area the program declares, and the cursor's
+// cell where the cursor shows.
+std::optional<ScreenArea> area_to_show()
+{
+    std::optional<ScreenArea> declared = pc_must_see();
+    if (!pc_cursor_visible())
+        return declared;
+    CursorState cursor = pc_cursor();
+    return joined_areas(declared, ScreenArea{cursor.row, cursor.column, cursor.row, cursor.column});
+}
 
-// One line in place of the screen, cut to the window's width.
+CellSize terminal_size() { return {LINES, COLS}; }
+
+// The window that holds what must be seen, from where the last one stood;
+// nothing while the terminal is too small for it.
+std::optional<ScreenWindow> fitting_window() { return place_window(terminal_size(), area_to_show(), window); }
+
+std::string size_text(CellSize size) { return std::to_string(size.column_count) + " x " + std::to_string(size.row_count); }
+
+// The notice's words in lines of at most the width; a word longer than that
+// is cut.
+std::vector<std::string> wrapped_lines(const std::string& text, std::size_t width)
+{
+    std::vector<std::string> notice_lines(1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        const std::string& line = notice_lines.back();
+        bool fits = line.empty() || line.size() + 1 + word.size() <= width;
+        if (!fits)
+            notice_lines.emplace_back();
+        if (!notice_lines.back().empty())
+            notice_lines.back() += ' ';
+        notice_lines.back() += word.substr(0, width - notice_lines.back().size());
+    }
+    return notice_lines;
+}
+
+// In place of the screen, in lines as wide as the terminal.
 void show_size_notice()
 {
+    std::string notice = shown_program_name + ": make the window at least " + size_text(size_needed(area_to_show()));
+    std::vector<std::string> notice_lines = wrapped_lines(notice, static_cast<std::size_t>(std::max(COLS, 1)));
     erase();
-    for (int column = 0; column < COLS && static_cast<std::size_t>(column) < size_notice.size(); ++column) {
-        cchar_t glyph = notice_glyph(size_notice[static_cast<std::size_t>(column)]);
-        mvadd_wch(0, column, &glyph);
+    for (int row = 0; row < LINES && static_cast<std::size_t>(row) < notice_lines.size(); ++row) {
+        const std::string& line = notice_lines[static_cast<std::size_t>(row)];
+        for (std::size_t column = 0; column < line.size(); ++column) {
+            cchar_t glyph = notice_glyph(line[column]);
+            mvadd_wch(row, static_cast<int>(column), &glyph);
+        }
     }
     hide_or_park_cursor(LINES - 1, COLS - 1);
     refresh();
 }
 
+// The screen's cells in the window, from the terminal's top left; the
+// terminal beyond the window stays blank. A cursor that cannot be hidden
+// waits in the window's last cell, away from the text, which the PC's screens
+// keep for their frame or their shade.
 void draw_screen()
 {
     std::span<const std::uint8_t> memory = pc_video_memory(pc_displayed_segment());
     std::array<cchar_t, TEXT_SCREEN_COLUMNS> row_cells{};
-    for (int row = 0; row < TEXT_SCREEN_ROWS; ++row) {
-        for (int column = 0; column < TEXT_SCREEN_COLUMNS; ++column) {
-            std::size_t offset = cell_offset(row, column);
+    erase();
+    for (int row = 0; row < window.row_count; ++row) {
+        for (int column = 0; column < window.column_count; ++column) {
+            std::size_t offset = cell_offset(window.top + row, window.left + column);
             bool inside = offset + 1 < memory.size();
             row_cells[static_cast<std::size_t>(column)] =
                 cell_glyph(inside ? memory[offset] : BLANK_CHARACTER,
@@ -179,16 +231,26 @@ void draw_screen()
         }
         // Written without moving the cursor, so the last cell of the screen
         // takes no wrap.
-        mvadd_wchnstr(row, 0, row_cells.data(), TEXT_SCREEN_COLUMNS);
+        mvadd_wchnstr(row, 0, row_cells.data(), window.column_count);
     }
     CursorState cursor = pc_cursor();
     if (pc_cursor_visible()) {
         curs_set(1);
-        move(cursor.row, cursor.column);
+        move(cursor.row - window.top, cursor.column - window.left);
     } else {
-        hide_or_park_cursor(PARKED_ROW, PARKED_COLUMN);
+        hide_or_park_cursor(window.row_count - 1, window.column_count - 1);
     }
     refresh();
+}
+
+// A screen that cannot be shown from the start ends the program as a
+// terminal that cannot be taken does: with a message and status 1.
+[[noreturn]] void end_for_size()
+{
+    std::string problem = terminal_size_problem();
+    release_terminal();
+    std::fprintf(stderr, "%s: cannot show the screen: %s\n", shown_program_name.c_str(), problem.c_str());
+    std::exit(1);
 }
 
 // After a stop the terminal shows nothing of the screen and its cursor is
@@ -211,8 +273,8 @@ bool mouse_wanted() { return terminal_takes_mouse && terminal_reports_mouse() &&
 // for one that came while reporting was off.
 std::optional<PointerEvent> pointer_event_of(const MouseReport& report)
 {
-    bool on_screen = report.row >= 0 && report.row < TEXT_SCREEN_ROWS && report.column >= 0 &&
-                     report.column < TEXT_SCREEN_COLUMNS;
+    bool on_screen = report.row >= 0 && report.row < window.row_count && report.column >= 0 &&
+                     report.column < window.column_count;
     if (!mouse_reporting_on() || report.released || (report.button & MOUSE_MOTION_BIT) != 0 || !on_screen)
         return std::nullopt;
     PointerAction action{};
@@ -229,7 +291,9 @@ std::optional<PointerEvent> pointer_event_of(const MouseReport& report)
     default:
         return std::nullopt;
     }
-    return PointerEvent{action, static_cast<std::uint8_t>(report.row), static_cast<std::uint8_t>(report.column)};
+    // The report names a cell of the terminal; the window maps it onto the screen.
+    return PointerEvent{action, static_cast<std::uint8_t>(window.top + report.row),
+                        static_cast<std::uint8_t>(window.left + report.column)};
 }
 
 // After a resize or a continue: the terminal library is told the window's
@@ -259,7 +323,7 @@ std::optional<DecodedInput> read_key_or_mouse()
             continue;
         }
         DecodedKind kind = input.decoded.kind;
-        if ((kind == DecodedKind::key || kind == DecodedKind::mouse) && !window_too_small())
+        if ((kind == DecodedKind::key || kind == DecodedKind::mouse) && fitting_window())
             return input.decoded;
     }
 }
@@ -278,8 +342,9 @@ std::string take_terminal(std::string_view program_name)
     (void)exit_hook;
     if (!problem.empty())
         return problem;
-    size_notice = std::string(program_name) + ": make the window at least " +
-                  std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " + std::to_string(TERMINAL_MINIMUM_ROWS);
+    shown_program_name = program_name;
+    window = ScreenWindow{};
+    screen_presented = false;
     glyphs_in_utf8 = locale_is_utf8();
     cursor_hides = type_has("civis");
     start_terminal_input(glyphs_in_utf8);
@@ -302,13 +367,27 @@ void present_on_terminal()
     if (!terminal_taken() || terminal_given_back())
         return;
     catch_up_after_continue();
-    if (window_too_small())
-        show_size_notice();
-    else
+    std::optional<ScreenWindow> placed = fitting_window();
+    if (!placed && !screen_presented)
+        end_for_size();
+    screen_presented = true;
+    if (placed) {
+        window = *placed;
         draw_screen();
+    } else {
+        show_size_notice();
+    }
     // After the drawing: turning reporting off may wait for a button to be
     // let go of, and the screen is up to date meanwhile.
     set_mouse_reporting(mouse_wanted());
+}
+
+std::string terminal_size_problem()
+{
+    if (!terminal_taken() || fitting_window())
+        return {};
+    return "the terminal has " + size_text(terminal_size()) + " cells; this screen needs " +
+           size_text(size_needed(area_to_show()));
 }
 
 std::optional<KeyStroke> read_terminal_key()

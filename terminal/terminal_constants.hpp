@@ -1,14 +1,15 @@
 #pragma once
-// What the presenter's parts share: the size a terminal needs, how long the
+// What the presenter's parts share: the least size a terminal has, how long the
 // bytes of one key are waited for, and the mouse's sequences.
 
 #include "platform/text_screen.hpp"
 
 #include <string_view>
 
-// The smallest terminal that holds the whole text screen.
-inline constexpr int TERMINAL_MINIMUM_ROWS = TEXT_SCREEN_ROWS;
-inline constexpr int TERMINAL_MINIMUM_COLUMNS = TEXT_SCREEN_COLUMNS;
+// The smallest terminal that can be taken: one of known size. Whether it can
+// show a screen depends on what that screen holds, and is told as it is shown.
+inline constexpr int TERMINAL_MINIMUM_ROWS = 1;
+inline constexpr int TERMINAL_MINIMUM_COLUMNS = 1;
 // How long a lone Esc byte is waited on before it counts as the Esc key
 // rather than the start of a key's escape sequence.
 inline constexpr int TERMINAL_ESCAPE_DELAY_MS = 25;

@@ -36,7 +36,8 @@ constexpr const char* NOTES =
     "Items are UTF-8; a character outside code page 437 shows as \"?\". The whole\n"
     "box must fit on the 80 x 25 screen. The global options --keys and --dump\n"
     "drive the list from a script, clicks included. In tmux, clicks reach the\n"
-    "list only with tmux's mouse option on.\n"
+    "list with tmux's mouse option off or on: tmux hands them to the list, which\n"
+    "asks for them.\n"
     "Exit status: 0 an item was chosen; 1 Esc, or the screen could not be shown.\n";
 
 constexpr std::int64_t SMALLEST_SETTING = std::numeric_limits<std::int16_t>::min();

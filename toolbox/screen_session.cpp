@@ -53,6 +53,9 @@ void show_on_terminal()
         std::string problem = take_terminal(TOOL_NAME);
         if (!problem.empty())
             stop("cannot show the screen: " + problem + " (--keys runs without a terminal)");
+        std::string too_small = terminal_size_problem();
+        if (!too_small.empty())
+            stop("cannot show the screen: " + too_small);
     }
     present_on_terminal();
 }

@@ -74,6 +74,30 @@ protected:
     }
 };
 
+// While it waits, the prompt's line must be seen beside what was to be seen
+// before; afterwards that is back as it was.
+TEST_F(PromptTest, ItsLineMustBeSeenWhileItWaitsBesideWhatWasToBeSeenBefore)
+{
+    struct Case {
+        std::optional<ScreenArea> before;
+        ScreenArea while_waiting;
+    };
+    const Case cases[] = {
+        {std::nullopt, {24, 1, 24, 78}},
+        {ScreenArea{7, 49, 11, 60}, {7, 1, 24, 78}},
+        {ScreenArea{24, 0, 24, 79}, {24, 0, 24, 79}},
+        {ScreenArea{0, 5, 3, 6}, {0, 1, 24, 78}},
+    };
+    for (const Case& c : cases) {
+        set_pc_must_see(c.before);
+        script_keys({KEY_ENTER});
+        prompt_any_key();
+        ASSERT_FALSE(waits.empty());
+        EXPECT_EQ(waits.back().must_see, c.while_waiting);
+        EXPECT_EQ(pc_must_see(), c.before);
+    }
+}
+
 TEST_F(PromptTest, ShowsTheLineOutOfTheCursorsWayUntilAnyKeyThenPutsTheCursorHome)
 {
     const KeyStroke keys[] = {KEY_ENTER, KEY_ESC, typed('q'), KEY_SPACE,

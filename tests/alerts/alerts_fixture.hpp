@@ -132,7 +132,7 @@ private:
     void record(TimerCall call)
     {
         timer_calls.push_back(call);
-        timer_moments.push_back({displayed_screen(), pc_cursor()});
+        timer_moments.push_back({displayed_screen(), pc_cursor(), pc_must_see()});
         key_waits_before_timer_call.push_back(waits.size());
     }
 };

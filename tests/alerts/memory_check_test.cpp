@@ -152,6 +152,10 @@ TEST_F(MemoryCheckTest, ShowsTheShortageScreenWithItsFiguresWhileItWaitsForTheKe
         ASSERT_EQ(waits.size(), waits_before + 1);
         expect_same_cells(waits.back().screen, shortage_screen(c.available_k, c.additional_k));
         EXPECT_EQ(waits.back().cursor, (CursorState{255, 255, 11, 12}));
+        // The banner to the prompt's row must be seen, and nothing once the
+        // screen is blank again.
+        EXPECT_EQ(waits.back().must_see, (ScreenArea{2, 1, 24, 79}));
+        EXPECT_EQ(pc_must_see(), std::nullopt);
     }
 }
 
@@ -233,6 +237,8 @@ TEST_F(MemoryCheckTest, TheAlertSoundsOnceTheTextsAreShownAndBeforeThePrompt)
     }
     expect_same_cells(timer_moments.front().screen, without_prompt);
     EXPECT_EQ(timer_moments.front().cursor, (CursorState{6, 1, 11, 12}));
+    // The prompt's row is to be seen from the start, before the prompt shows.
+    EXPECT_EQ(timer_moments.front().must_see, (ScreenArea{2, 1, 24, 79}));
     for (std::size_t key_waits : key_waits_before_timer_call)
         EXPECT_EQ(key_waits, 0u) << "the tone is over before the key is asked for";
     EXPECT_EQ(waits.size(), 1u);

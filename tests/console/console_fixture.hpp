@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ using Screen = std::array<std::uint8_t, TEXT_SCREEN_BYTES>;
 struct KeyWait {
     Screen screen;
     CursorState cursor;
+    // The part of the screen the program declared must be seen.
+    std::optional<ScreenArea> must_see;
 };
 
 inline Screen displayed_screen()
@@ -78,7 +81,7 @@ protected:
         reset_pc();
         restore_toolkit_start_values();
         set_key_source([this] { return next_scripted_key(); });
-        set_key_wait_observer([this] { waits.push_back({displayed_screen(), pc_cursor()}); });
+        set_key_wait_observer([this] { waits.push_back({displayed_screen(), pc_cursor(), pc_must_see()}); });
         video_init();
     }
 

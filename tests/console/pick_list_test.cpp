@@ -125,11 +125,21 @@ TEST_F(PickListTest, TheSettingsPlaceTheBoxAndPullAWideOneLeft)
         {2, 4, 4, 74, 1, 7, 0},  // the widest item
         {2, 4, 6, 5, 16, 7, 69}, // bottom row 24
     };
+    // What must be seen as the pointer shows: a presenter draws the list then.
+    std::vector<std::optional<ScreenArea>> as_the_pointer_shows;
+    set_pointer_observer([&] {
+        if (pc_pointer_shown())
+            as_the_pointer_shows.push_back(pc_must_see());
+    });
+    // Declared before the list, and back once it has closed.
+    const ScreenArea declared_before{0, 0, 0, 20};
     for (const Case& c : cases) {
         pick_row_base = c.row_base;
         pick_row_offset = c.row_offset;
         pick_column_slot = c.column_slot;
         waits.clear();
+        as_the_pointer_shows.clear();
+        set_pc_must_see(declared_before);
         std::vector<char> items = items_of(std::vector<std::string>(c.count, "x"), c.width);
         script_keys({KEY_ESC});
         EXPECT_EQ(pick(items, 1, c.count, c.width), -1);
@@ -137,6 +147,12 @@ TEST_F(PickListTest, TheSettingsPlaceTheBoxAndPullAWideOneLeft)
         const Screen& shown = waits[0].screen;
         int bottom = c.top + c.count + 1;
         int right = c.left + c.width + 4;
+        // The box alone must be seen while the list is up.
+        ScreenArea box{static_cast<std::uint8_t>(c.top), static_cast<std::uint8_t>(c.left),
+                       static_cast<std::uint8_t>(bottom), static_cast<std::uint8_t>(right)};
+        EXPECT_EQ(waits[0].must_see, box) << c.width;
+        EXPECT_EQ(as_the_pointer_shows, (std::vector<std::optional<ScreenArea>>{box})) << c.width;
+        EXPECT_EQ(pc_must_see(), declared_before) << c.width;
         EXPECT_EQ(char_of(shown, c.top, c.left), 0xDA) << c.width;
         EXPECT_EQ(char_of(shown, c.top, right), 0xBF) << c.width;
         EXPECT_EQ(char_of(shown, bottom, right), 0xD9) << c.width;

@@ -1,7 +1,8 @@
 // kartovia-tools' pick list by mouse on a real terminal: the bytes a
 // terminal sends for the mouse typed into the pane, in xterm's SGR form and
-// the older one; mouse reporting on only while the list is up, and nothing
-// of the mouse left behind for the shell.
+// the older one, and through tmux's own mouse handling; mouse reporting on
+// only while the list is up, and nothing of the mouse left behind for the
+// shell.
 
 #include "tests/toolbox/tmux_fixture.hpp"
 
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,26 +29,6 @@ constexpr int MIDDLE = 1;
 constexpr int RIGHT = 2;
 constexpr int WHEEL_UP = 64;
 constexpr int WHEEL_DOWN = 65;
-
-std::string hex_of(const std::string& bytes)
-{
-    std::string hex;
-    for (char byte : bytes) {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, "%02x ", static_cast<unsigned char>(byte));
-        hex += pair;
-    }
-    return hex;
-}
-
-// ESC [ < b ; x ; y M, or m for a release, the column and row from 1.
-std::string sgr(int button, int row, int column, bool released = false)
-{
-    return hex_of("\x1b[<" + std::to_string(button) + ";" + std::to_string(column + 1) + ";" +
-                  std::to_string(row + 1) + (released ? "m" : "M"));
-}
-
-std::string sgr_click(int row, int column) { return sgr(LEFT, row, column) + sgr(LEFT, row, column, true); }
 
 // ESC [ M and the button, column and row as bytes 32 above them, the column
 // and row from 1; a release is button 3.
@@ -237,6 +219,46 @@ TEST_F(MouseTest, NoMouseLeavesTheMouseToTheTerminal)
     EXPECT_NE(screen.find("│►Albany  │"), std::string::npos) << screen;
     send_keys({"Enter"});
     expect_chosen("1");
+}
+
+// Through tmux's own mouse handling, as a user's clicks come: a tmux client
+// in the pane of the test's server, attached to a second server whose pane
+// runs the list. The client asks its terminal for mouse reports as the list
+// asks it, the click's bytes reach the client as its terminal's, and tmux
+// hands the clicks on the list's pane to it, whether its mouse option is off
+// or on.
+TEST_F(MouseTest, InTmuxAClickReachesTheListWithTmuxsMouseOptionOffAndOn)
+{
+    for (const char* option : {"off", "on"}) {
+        SCOPED_TRACE(std::string("mouse ") + option);
+        const std::string inner_socket = socket + "-inner-" + option;
+        auto run_inner = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), {"-L", inner_socket, "-f", "/dev/null"});
+            return run_process(tmux, arguments, directory.path());
+        };
+        struct InnerServer {
+            std::function<void()> stop;
+            ~InnerServer() { stop(); }
+        } inner{[&] { run_inner({"kill-server"}); }};
+        std::string list = tool_command("xterm-256color", "pick Albany Boston bangor") + "; echo exit=$?; exec sleep 600";
+        ASSERT_EQ(run_inner({"new-session", "-d", "-x", "80", "-y", "25", "sh", "-c", list}).exit_status, 0);
+        ASSERT_EQ(run_inner({"set-option", "-g", "status", "off"}).exit_status, 0);
+        ASSERT_EQ(run_inner({"set-option", "-g", "mouse", option}).exit_status, 0);
+        start_server(80, 25, {"env", "TERM=xterm-256color", "TMUX=", tmux, "-L", inner_socket, "-f", "/dev/null",
+                              "attach"});
+        ASSERT_EQ(run_tmux({"set-option", "-g", "status", "off"}).exit_status, 0);
+        std::string screen;
+        ASSERT_TRUE(wait_for_text("│►Albany  │", screen)) << screen;
+        // The client asks its own terminal for the reports, so that a real
+        // one sends the clicks.
+        EXPECT_EQ(mouse_reporting(), "1\n");
+        send_bytes(sgr_click(BOSTON_ROW, TEXT_COLUMN));
+        ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
+        send_bytes(sgr_click(BOSTON_ROW, TEXT_COLUMN));
+        ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
+        std::string inner_pane = run_inner({"capture-pane", "-p"}).standard_output;
+        EXPECT_EQ(inner_pane.find("2\nexit=0\n"), 0u) << inner_pane;
+    }
 }
 
 } // namespace

@@ -22,12 +22,13 @@ protected:
     }
 
     // Too small for a moment, then the screen's size again: the screen is
-    // drawn whole, after the notice.
-    void shrink_and_restore(const std::string& shown_again)
+    // drawn whole, after the notice. Three rows hold neither the list nor
+    // the memory check.
+    void shrink_and_restore(const std::string& shown_again, const std::string& size_needed)
     {
-        const std::string notice = "kartovia-tools: make the window at least 80 x 25";
+        const std::string notice = "kartovia-tools: make the window at least " + size_needed;
         std::string screen;
-        ASSERT_EQ(run_tmux({"resize-window", "-x", "79", "-y", "25"}).exit_status, 0);
+        ASSERT_EQ(run_tmux({"resize-window", "-x", "80", "-y", "3"}).exit_status, 0);
         ASSERT_TRUE(wait_for_text(notice, screen)) << screen;
         ASSERT_EQ(run_tmux({"resize-window", "-x", "80", "-y", "25"}).exit_status, 0);
         ASSERT_TRUE(wait_until([&](const std::string& pane) {
@@ -81,15 +82,20 @@ TEST_F(TerminalCellsTest, OnVt100TheCursorIsParkedAfterEveryUpdateResizeAndConti
     send_keys({"Down"});
     ASSERT_TRUE(wait_for_text("│►Boston  │", screen)) << screen;
     EXPECT_TRUE(wait_for_cursor(PARKED)) << "after a key: " << cursor_position();
-    shrink_and_restore("│►Boston  │");
+    shrink_and_restore("│►Boston  │", "11 x 5");
     EXPECT_TRUE(wait_for_cursor(PARKED)) << "after a resize: " << cursor_position();
+    // On a terminal smaller than the screen, in the last cell of the window.
+    ASSERT_EQ(run_tmux({"resize-window", "-x", "40", "-y", "10"}).exit_status, 0);
+    EXPECT_TRUE(wait_for_cursor("39,9")) << "in a smaller window: " << cursor_position();
+    ASSERT_EQ(run_tmux({"resize-window", "-x", "80", "-y", "25"}).exit_status, 0);
+    EXPECT_TRUE(wait_for_cursor(PARKED)) << "back at 80 x 25: " << cursor_position();
     send_keys({"Enter"});
     ASSERT_TRUE(wait_for_text("exit=0", screen)) << screen;
 
     start(80, 25, "memcheck --free 250000", "vt100");
     ASSERT_TRUE(wait_for_text("Hit any key to continue...", screen)) << screen;
     EXPECT_TRUE(wait_for_cursor(PARKED)) << "on the memory check: " << cursor_position();
-    shrink_and_restore("Hit any key to continue...");
+    shrink_and_restore("Hit any key to continue...", "79 x 23");
     EXPECT_TRUE(wait_for_cursor(PARKED)) << "on the memory check after a resize: " << cursor_position();
     send_keys({"q"});
     ASSERT_TRUE(wait_for_text("exit=25", screen)) << screen;

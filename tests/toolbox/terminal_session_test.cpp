@@ -99,17 +99,33 @@ TEST_F(TerminalSessionTest, WithStandardInputAndErrorClosedTheTerminalIsOpenedAb
     expect_terminal_as_found(screen, "2\nexit=0\n");
 }
 
-TEST_F(TerminalSessionTest, ATerminalSmallerThan80By25GetsAMessageAndNothingIsDrawn)
+// A terminal too small for what the screen must show (the list's box, the
+// memory check's text with its prompt) gets a message naming the size that
+// screen needs, and nothing is drawn. Albany and Boston make a box of 11 x 4.
+TEST_F(TerminalSessionTest, ATerminalTooSmallForWhatTheScreenMustShowGetsAMessageAndNothingIsDrawn)
 {
-    for (std::pair<int, int> size : {std::pair{79, 25}, std::pair{80, 24}}) {
-        start(size.first, size.second, "pick Albany Boston");
+    struct Case {
+        int columns;
+        int rows;
+        std::string arguments;
+        std::string needed;
+    };
+    const std::vector<Case> cases{
+        {10, 25, "pick Albany Boston", "11 x 4"},
+        {80, 22, "memcheck --free 250000", "79 x 23"},
+        {78, 25, "memcheck --free 250000", "79 x 23"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments + " at " + std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        start(c.columns, c.rows, c.arguments);
         std::string screen;
         ASSERT_TRUE(wait_for_text("exit=1", screen)) << screen;
         std::string message = "kartovia-tools: cannot show the screen: the terminal has " +
-                              std::to_string(size.first) + " x " + std::to_string(size.second) +
-                              " cells; 80 x 25 are needed";
+                              std::to_string(c.columns) + " x " + std::to_string(c.rows) +
+                              " cells; this screen needs " + c.needed;
         EXPECT_NE(capture(false, true).find(message), std::string::npos) << capture(false, true);
-        expect_terminal_as_found(screen, "kartovia-tools: ");
+        // Joined, as a narrow pane wraps the lines.
+        expect_terminal_as_found(capture(false, true), "kartovia-tools: ");
     }
 }
 

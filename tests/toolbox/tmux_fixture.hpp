@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -44,6 +45,28 @@ inline std::string program_on_path(const std::string& name)
 // A colour given as red, green and blue (38;2;r;g;b) is PANE_DIRECT_COLOUR
 // with 0xRRGGBB in the low bits.
 inline constexpr int PANE_DIRECT_COLOUR = 1 << 24;
+
+// The bytes in hexadecimal, as send_bytes takes them.
+inline std::string hex_of(const std::string& bytes)
+{
+    std::string hex;
+    for (char byte : bytes) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02x ", static_cast<unsigned char>(byte));
+        hex += pair;
+    }
+    return hex;
+}
+
+// A mouse report in xterm's SGR form: ESC [ < b ; x ; y M, or m for a release, the column and row from 1.
+inline std::string sgr(int button, int row, int column, bool released = false)
+{
+    return hex_of("\x1b[<" + std::to_string(button) + ";" + std::to_string(column + 1) + ";" +
+                  std::to_string(row + 1) + (released ? "m" : "M"));
+}
+
+// A press and release of the left button (button 0).
+inline std::string sgr_click(int row, int column) { return sgr(0, row, column) + sgr(0, row, column, true); }
 
 // A cell of the pane as capture-pane shows it: its glyph and its colours as
 // terminal colour numbers, -1 for the terminal's default.
@@ -214,7 +237,10 @@ protected:
                               "; echo \"exit=$?\"; stty -g > modes-after.txt; exec sleep 600";
         start_server(run.columns, run.rows, {"sh", "-c", command});
         std::string screen;
-        ASSERT_TRUE(wait_for_text("MARKER-BEFORE", screen)) << screen;
+        // Joined, as a pane narrower than the marker wraps it.
+        ASSERT_TRUE(wait_until([&](const std::string&) {
+            return capture(false, true).find("MARKER-BEFORE") != std::string::npos;
+        }, screen)) << screen;
         pane_flags_at_start = pane_flags();
         send_keys({"Enter"});
     }
