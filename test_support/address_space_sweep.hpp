@@ -8,8 +8,10 @@
 // The limits are found at run time, by bisection, since they move with the
 // build, the compiler and the C library: "starts" is the smallest limit at
 // which the dynamic loader gets the program going (anything but the status
-// 127 of a loader, or an exec, that fails), "completes" the smallest at which
-// the run gives what it gives without a limit.
+// 127 of a loader, or an exec, that fails, and but the silent end by a
+// signal that the kernel gives an exec whose new image it cannot map once
+// the old one is gone), "completes" the smallest at which the run gives what
+// it gives without a limit.
 
 #include "test_support/run_process.hpp"
 
@@ -113,7 +115,12 @@ inline bool same_run(const LimitedRun& one, const LimitedRun& other)
            one.result.standard_error == other.result.standard_error && one.left == other.left;
 }
 
-inline bool started(const LimitedRun& run) { return run.result.exit_status != 127; }
+inline bool started(const LimitedRun& run)
+{
+    const ProcessResult& result = run.result;
+    bool exec_killed = result.exit_status == -1 && result.standard_output.empty() && result.standard_error.empty();
+    return result.exit_status != 127 && !exec_killed;
+}
 
 // The smallest limit, in whole pages from low to high, at which holds is
 // true, given that it is false at low and true at high.
