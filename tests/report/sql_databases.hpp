@@ -7,7 +7,6 @@
 #include "test_support/run_process.hpp"
 #include "test_support/temp_directory.hpp"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +90,39 @@ inline std::filesystem::path postgresql_programs()
     return found.empty() ? std::filesystem::path() : found.back();
 }
 
+struct LocalUser {
+    uid_t uid;
+    gid_t gid;
+};
+
+// A user of the machine's own /etc/passwd. Read as a file, not through the
+// C library's user database: a statically linked test (the cross builds')
+// would have to load that database's plug-ins from a C library of the very
+// version it was linked with, and its linker says so. The server's user is
+// a local one.
+inline std::optional<LocalUser> local_user(const std::string& name)
+{
+    std::ifstream passwd("/etc/passwd");
+    for (std::string line; std::getline(passwd, line);) {
+        // name:password:uid:gid:...
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t colon; fields.size() < 4 && (colon = line.find(':', start)) != std::string::npos;
+             start = colon + 1)
+            fields.push_back(line.substr(start, colon - start));
+        if (fields.size() < 4 || fields[0] != name)
+            continue;
+        char* uid_end = nullptr;
+        char* gid_end = nullptr;
+        unsigned long uid = std::strtoul(fields[2].c_str(), &uid_end, 10);
+        unsigned long gid = std::strtoul(fields[3].c_str(), &gid_end, 10);
+        if (fields[2].empty() || *uid_end != '\0' || fields[3].empty() || *gid_end != '\0')
+            return std::nullopt;
+        return LocalUser{static_cast<uid_t>(uid), static_cast<gid_t>(gid)};
+    }
+    return std::nullopt;
+}
+
 // A server of its own for one test. initdb and the server refuse to run as
 // root, so under root they run as "nobody", in a directory made theirs.
 class PostgresqlServer {
@@ -121,14 +154,14 @@ private:
         data_ = home_ / "data";
         std::filesystem::create_directory(home_);
         if (geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            if (nobody == nullptr) {
+            std::optional<LocalUser> nobody = local_user("nobody");
+            if (!nobody) {
                 failure_ = "running as root, and there is no user \"nobody\" to run the server as";
                 return;
             }
             // The user must reach its directory through the temporary one.
             chmod(directory_.path().c_str(), 0711);
-            if (chown(home_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+            if (chown(home_.c_str(), nobody->uid, nobody->gid) != 0) {
                 failure_ = "cannot give " + home_.string() + " to the user nobody";
                 return;
             }
