@@ -1,6 +1,7 @@
 #include "platform/dos_file.hpp"
 
 #include "platform/dos_path.hpp"
+#include "platform/host_descriptors.hpp"
 #include "platform/interrupted_call.hpp"
 
 #include <fcntl.h>
@@ -406,8 +407,7 @@ bool dos_same_file(std::int16_t first, std::int16_t second)
     struct stat one_info {};
     struct stat other_info {};
     return one != nullptr && other != nullptr && fstat(one->descriptor, &one_info) == 0 &&
-           fstat(other->descriptor, &other_info) == 0 && one_info.st_dev == other_info.st_dev &&
-           one_info.st_ino == other_info.st_ino;
+           fstat(other->descriptor, &other_info) == 0 && same_host_file(one_info, other_info);
 }
 
 DosFileChange dos_file_change(std::int16_t handle)

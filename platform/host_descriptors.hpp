@@ -5,6 +5,7 @@
 
 #include "platform/dos_error.hpp"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string_view>
@@ -33,6 +34,12 @@ HostDescriptor open_above_standard(const char* path, int flags, mode_t mode = 0)
 // from "/". flags and mode apply to the last component; a path ending in "/"
 // must name a directory. An empty path names nothing (ENOENT).
 HostDescriptor open_by_components(std::string_view path, int flags, mode_t mode = 0);
+
+// Whether two statuses are of one file: the same device and inode.
+inline bool same_host_file(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
 
 // Makes a descriptor opened without waiting wait again, as the host's reads
 // and writes usually do.

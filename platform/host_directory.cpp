@@ -42,11 +42,6 @@ DosError open_usable_directory(const std::string& path, int& descriptor)
     return {};
 }
 
-bool same_entry(const struct stat& one, const struct stat& other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 } // namespace
 
 DosError check_host_directory(const std::string& path)
@@ -81,7 +76,7 @@ std::optional<std::string> own_name_of_directory(int directory)
     if (parent < 0)
         return std::nullopt;
     struct stat above {};
-    DIR* entries = fstat(parent, &above) == 0 && !same_entry(above, self) ? fdopendir(parent) : nullptr;
+    DIR* entries = fstat(parent, &above) == 0 && !same_host_file(above, self) ? fdopendir(parent) : nullptr;
     if (entries == nullptr) {
         ::close(parent); // the root is its own parent, and has no name
         return std::nullopt;
@@ -95,7 +90,7 @@ std::optional<std::string> own_name_of_directory(int directory)
             (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
             continue;
         struct stat status {};
-        if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && same_entry(status, self)) {
+        if (fstatat(dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && same_host_file(status, self)) {
             name = std::string(candidate);
             break;
         }

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool same_directory(const struct stat& one, const struct stat& other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 // The directory as the user spelt it: the -C text, from the shell's PWD when
 // it is relative and PWD is a path of the shell's making; without a -C, PWD
 // itself. Empty when there is no spelling to go by.
@@ -61,7 +56,7 @@ bool reaches(const std::string& path, const struct stat& read)
     if (opened.failed())
         return false;
     struct stat reached {};
-    bool same = fstat(opened.descriptor, &reached) == 0 && same_directory(reached, read);
+    bool same = fstat(opened.descriptor, &reached) == 0 && same_host_file(reached, read);
     ::close(opened.descriptor);
     return same;
 }
