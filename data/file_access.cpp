@@ -27,18 +27,19 @@ void read_in_pieces(std::int16_t handle, Load& load, std::int32_t wanted)
     load.stop = LoadStop::complete;
     while (load.bytes_read < wanted) {
         std::int32_t piece = std::min(LOAD_PIECE_SIZE, wanted - load.bytes_read);
-        DosRead read = try_dos_read(handle, load.block + load.bytes_read, static_cast<std::uint16_t>(piece));
+        DosResult<DosBytesRead> read =
+            try_dos_read(handle, load.block + load.bytes_read, static_cast<std::uint16_t>(piece));
         if (read.failed()) {
             load.stop = LoadStop::read_failed;
             load.error = read.error;
             return;
         }
-        if (read.count == 0) {
+        if (read.value.count == 0) {
             load.stop = LoadStop::file_ended;
             load.error = stand_in_error(DosReason::ended_early);
             return;
         }
-        load.bytes_read += read.count;
+        load.bytes_read += read.value.count;
     }
 }
 
@@ -48,11 +49,11 @@ void read_in_pieces(std::int16_t handle, Load& load, std::int32_t wanted)
 // went well).
 void note_change_while_loading(std::int16_t handle, Load& load)
 {
-    DosFileChange change = dos_file_change(handle);
+    DosResult<bool> change = dos_file_change(handle);
     if (change.error.reason == DosReason::drive_root_removed) {
         load.stop = LoadStop::read_failed;
         load.error = change.error;
-    } else if (change.changed) {
+    } else if (change.value) {
         load.stop = LoadStop::changed;
         load.error = stand_in_error(DosReason::changed);
     } else if (change.error && load.stop == LoadStop::complete) {
@@ -66,9 +67,9 @@ void note_change_while_loading(std::int16_t handle, Load& load)
 std::int16_t open_for_loading(Load& load, const char* drive, const char* directory, const char* name,
                               const char* extension)
 {
-    DosResult opened = merge_path(load.path, drive, directory, name, extension)
-                           ? try_dos_open(load.path, DOS_READ_ONLY | DOS_BINARY)
-                           : DosResult{-1, host_error(ENAMETOOLONG)};
+    DosResult<std::int32_t> opened = merge_path(load.path, drive, directory, name, extension)
+                                         ? try_dos_open(load.path, DOS_READ_ONLY | DOS_BINARY)
+                                         : DosResult<std::int32_t>{-1, host_error(ENAMETOOLONG)};
     auto handle = static_cast<std::int16_t>(opened.value);
     on_file_open(handle, load.path);
     if (opened.failed()) {
@@ -128,7 +129,7 @@ bool merge_path(char (&path)[MERGED_PATH_SIZE], const char* drive, const char* d
     return fits;
 }
 
-DosResult try_open_in_data_dir(const char* name, std::uint16_t access)
+DosResult<std::int32_t> try_open_in_data_dir(const char* name, std::uint16_t access)
 {
     char path[DATA_DIR_SIZE];
     std::size_t length = 0;
@@ -139,7 +140,7 @@ DosResult try_open_in_data_dir(const char* name, std::uint16_t access)
         !append(path, sizeof path, length, directory, directory_length) ||
         !append(path, sizeof path, length, path_separator, std::strlen(path_separator)) ||
         !append(path, sizeof path, length, name, std::strlen(name)))
-        return DosResult{-1, host_error(ENAMETOOLONG)};
+        return {-1, host_error(ENAMETOOLONG)};
     return try_dos_open(path, access);
 }
 
@@ -156,7 +157,7 @@ Load try_load_file(const char* drive, const char* directory, const char* name, c
         load.size = -1;
         return load;
     }
-    DosResult length = try_dos_length(handle);
+    DosResult<std::int32_t> length = try_dos_length(handle);
     load.size = length.value;
     if (length.failed()) {
         load.stop = LoadStop::cannot_measure;
@@ -172,7 +173,8 @@ Load try_load_file(const char* drive, const char* directory, const char* name, c
         std::memset(load.block + load.bytes_read, 0, static_cast<std::size_t>(load.size - load.bytes_read));
         note_change_while_loading(handle, load);
     }
-    try_dos_close(handle);
+    // The file was only read: its close can lose nothing of what the load holds.
+    (void)try_dos_close(handle);
     return load;
 }
 
@@ -190,7 +192,7 @@ Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t lengt
         return stopped(LoadStop::nothing_asked, stand_in_error(DosReason::nothing_to_read));
     if (length < 0)
         return stopped(LoadStop::out_of_range, host_error(EINVAL));
-    DosResult seek = try_dos_seek(handle, offset);
+    DosResult<std::int32_t> seek = try_dos_seek(handle, offset);
     if (seek.failed())
         return stopped(LoadStop::read_failed, seek.error);
     Load load;
@@ -226,18 +228,20 @@ Load try_load_record(const char* drive, const char* directory, const char* name,
         load.stop = LoadStop::no_memory;
         load.error = stand_in_error(DosReason::no_memory);
     } else {
-        DosRead read = try_dos_read_at(handle, offset, load.block, static_cast<std::uint16_t>(length));
-        load.bytes_read = std::max(read.count, 0);
+        DosResult<DosBytesRead> read =
+            try_dos_read_at(handle, offset, load.block, static_cast<std::uint16_t>(length));
+        load.bytes_read = std::max(read.value.count, 0);
         if (read.failed()) {
             load.stop = LoadStop::read_failed;
             load.error = read.error;
-        } else if (read.count != length) {
+        } else if (read.value.count != length) {
             load.stop = LoadStop::file_ended;
             load.error = stand_in_error(DosReason::ended_early);
         }
         keep_only_whole(load);
     }
-    try_dos_close(handle);
+    // The file was only read: its close can lose nothing of what the load holds.
+    (void)try_dos_close(handle);
     return load;
 }
 
@@ -247,22 +251,16 @@ Block load_record(const char* drive, const char* directory, const char* name, co
     return try_load_record(drive, directory, name, extension, offset, length).block;
 }
 
-DosRead try_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length)
+DosResult<DosBytesRead> try_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length)
 {
-    if (length == 0) {
-        DosRead nothing;
-        nothing.count = 0;
-        return nothing;
-    }
-    if (length < 0 || length > LARGEST_SINGLE_READ) {
-        DosRead refused;
-        refused.error = host_error(EINVAL);
-        return refused;
-    }
+    if (length == 0)
+        return {{.count = 0}, {}};
+    if (length < 0 || length > LARGEST_SINGLE_READ)
+        return {{}, host_error(EINVAL)};
     return try_dos_read_at(handle, offset, buffer, static_cast<std::uint16_t>(length));
 }
 
 std::int32_t read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length)
 {
-    return try_read_at(handle, offset, buffer, length).count;
+    return try_read_at(handle, offset, buffer, length).value.count;
 }

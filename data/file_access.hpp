@@ -40,7 +40,7 @@ enum class LoadStop {
                     // none's); the block holds no one state of it
 };
 
-struct Load {
+struct [[nodiscard]] Load {
     Block block = nullptr;      // the caller's, to give to mem_free
     std::int32_t size = 0;      // the file's length (whole-file loads; -1 when unknown)
     std::int32_t bytes_read = 0;
@@ -60,9 +60,9 @@ Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t lengt
 Load try_load_record(const char* drive, const char* directory, const char* name, const char* extension,
                      std::int32_t offset, std::int32_t length);
 // One read of up to length bytes (1 to 65,534) at offset into buffer.
-DosRead try_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length);
+DosResult<DosBytesRead> try_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length);
 // data_dir, path_separator and name opened with the access given.
-DosResult try_open_in_data_dir(const char* name, std::uint16_t access);
+DosResult<std::int32_t> try_open_in_data_dir(const char* name, std::uint16_t access);
 
 // Opens data_dir, path_separator and name with the access given (the
 // separator is always put, so an empty data_dir names the drive's root).

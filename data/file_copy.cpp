@@ -17,14 +17,15 @@ void append_in_pieces(std::int16_t source, std::int16_t destination, Block buffe
 {
     while (copy.copied < copy.length) {
         auto piece = static_cast<std::uint16_t>(std::min(COPY_BUFFER_SIZE, copy.length - copy.copied));
-        DosRead read = try_dos_read(source, buffer, piece);
-        if (read.count <= 0) {
+        DosResult<DosBytesRead> read = try_dos_read(source, buffer, piece);
+        std::int32_t count = read.value.count;
+        if (count <= 0) {
             copy.stop = CopyStop::source_ended;
             copy.error = read.failed() ? read.error : stand_in_error(DosReason::ended_early);
             return;
         }
-        DosResult written = try_dos_write(destination, buffer, static_cast<std::uint16_t>(read.count));
-        if (written.value <= 0 || written.value < read.count) {
+        DosResult<std::int32_t> written = try_dos_write(destination, buffer, static_cast<std::uint16_t>(count));
+        if (written.value <= 0 || written.value < count) {
             copy.stop = CopyStop::disk_full;
             copy.error = written.failed() ? written.error : stand_in_error(DosReason::short_write);
             copy.copied += std::max(written.value, 0);
@@ -38,7 +39,7 @@ void append_in_pieces(std::int16_t source, std::int16_t destination, Block buffe
 // the destination's handle, for the caller to close, or -1.
 std::int16_t copy_onto(std::int16_t source, const char* destination, Block buffer, CopyResult& copy)
 {
-    DosResult opened = try_dos_open(destination, DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND,
+    DosResult<std::int32_t> opened = try_dos_open(destination, DOS_READ_WRITE | DOS_BINARY | DOS_CREATE | DOS_APPEND,
                                     DOS_PERMIT_READ | DOS_PERMIT_WRITE);
     auto destination_handle = static_cast<std::int16_t>(opened.value);
     on_file_open(destination_handle, destination);
@@ -64,7 +65,7 @@ std::int16_t copy_onto(std::int16_t source, const char* destination, Block buffe
 // else stopped the copy first.
 void close_destination(std::int16_t destination, CopyResult& copy)
 {
-    DosResult closed = try_dos_close(destination);
+    DosResult<std::int32_t> closed = try_dos_close(destination);
     if (closed.failed() && copy.stop == CopyStop::done) {
         copy.stop = CopyStop::destination_unclosed;
         copy.error = closed.error;
@@ -84,7 +85,7 @@ CopyResult try_copy_file(const char* source, const char* destination)
         copy.error = stand_in_error(DosReason::no_memory);
         return copy;
     }
-    DosResult opened = try_dos_open(source, DOS_READ_ONLY | DOS_BINARY);
+    DosResult<std::int32_t> opened = try_dos_open(source, DOS_READ_ONLY | DOS_BINARY);
     if (opened.failed()) {
         copy.stop = CopyStop::source_unopened;
         copy.error = opened.error;
@@ -93,7 +94,7 @@ CopyResult try_copy_file(const char* source, const char* destination)
         std::int16_t destination_handle = -1;
         // Taken once: a source that grows during the copy is copied as it was
         // when the copy began.
-        DosResult length = try_dos_length(source_handle);
+        DosResult<std::int32_t> length = try_dos_length(source_handle);
         copy.length = length.value;
         if (length.failed()) {
             copy.stop = CopyStop::source_unmeasured;
@@ -101,7 +102,8 @@ CopyResult try_copy_file(const char* source, const char* destination)
         } else {
             destination_handle = copy_onto(source_handle, destination, buffer, copy);
         }
-        try_dos_close(source_handle);
+        // The source was only read: its close can lose nothing of the copy.
+        (void)try_dos_close(source_handle);
         if (destination_handle >= 0)
             close_destination(destination_handle, copy);
     }

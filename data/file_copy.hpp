@@ -26,7 +26,7 @@ enum class CopyStop {
     destination_unclosed,
 };
 
-struct CopyResult {
+struct [[nodiscard]] CopyResult {
     std::int32_t copied = 0;  // the bytes the destination took
     std::int32_t length = -1; // the source's length when the copy began
     CopyStop stop = CopyStop::done;

@@ -28,7 +28,7 @@ enum class DosReason {
     unsearchable_directory, // a directory whose names cannot be reached (host_error says why)
 };
 
-struct DosError {
+struct [[nodiscard]] DosError {
     DosReason reason = DosReason::none;
     int host_error = 0;
     std::string detail; // what the reason is about, in the host's own words

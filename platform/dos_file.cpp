@@ -90,14 +90,9 @@ std::int32_t allowed(const DosCall& call)
 
 const DosError INJECTED_FAULT = host_error(EIO);
 
-DosResult failure(DosError error) { return DosResult{-1, error}; }
+DosResult<std::int32_t> failure(DosError error) { return {-1, std::move(error)}; }
 
-DosRead failed_read(DosError error)
-{
-    DosRead read;
-    read.error = error;
-    return read;
-}
+DosResult<DosBytesRead> failed_read(DosError error) { return {{}, std::move(error)}; }
 
 OpenFile* file_of(std::int16_t handle)
 {
@@ -204,13 +199,13 @@ ssize_t read_host(std::int16_t handle, OpenFile& file, std::uint8_t* buffer, std
 
 // Text mode: drop carriage returns, stop at Ctrl-Z and leave the position on
 // it, so that the Ctrl-Z is what a later seek-less read meets.
-DosRead read_text(std::int16_t handle, OpenFile& file, std::uint8_t* buffer, std::size_t count)
+DosResult<DosBytesRead> read_text(std::int16_t handle, OpenFile& file, std::uint8_t* buffer, std::size_t count)
 {
-    DosRead read;
+    DosBytesRead read;
     read.count = 0;
     if (file.at_control_z) {
         read.at_control_z = true;
-        return read;
+        return {read, {}};
     }
     std::int64_t start = file.position;
     DosError error;
@@ -225,10 +220,10 @@ DosRead read_text(std::int16_t handle, OpenFile& file, std::uint8_t* buffer, std
     }
     read.file_bytes = text.taken;
     read.count = text.kept;
-    return read;
+    return {read, {}};
 }
 
-DosRead read_from(std::int16_t handle, OpenFile& file, void* buffer, std::uint16_t count)
+DosResult<DosBytesRead> read_from(std::int16_t handle, OpenFile& file, void* buffer, std::uint16_t count)
 {
     if (buffer == nullptr)
         return failed_read(host_error(EFAULT));
@@ -241,10 +236,8 @@ DosRead read_from(std::int16_t handle, OpenFile& file, void* buffer, std::uint16
     ssize_t result = read_host(handle, file, bytes, count, error);
     if (result < 0)
         return failed_read(error);
-    DosRead read;
-    read.count = static_cast<std::int32_t>(result);
-    read.file_bytes = read.count;
-    return read;
+    auto count_read = static_cast<std::int32_t>(result);
+    return {{.count = count_read, .file_bytes = count_read}, {}};
 }
 
 // The plain calls keep the reason of their failure for dos_last_error_text().
@@ -271,39 +264,39 @@ DosText as_dos_text(std::uint8_t* bytes, std::int32_t count)
     return text;
 }
 
-DosResult try_dos_open(const char* path, std::uint16_t access, std::uint16_t permission)
+DosResult<std::int32_t> try_dos_open(const char* path, std::uint16_t access, std::uint16_t permission)
 {
     if (path == nullptr)
         return failure(host_error(EFAULT));
     if (allowed(DosCall{DosOperation::open, -1, path, 0, 0}) < 0)
         return failure(INJECTED_FAULT);
     mode_t mode = (permission & DOS_PERMIT_WRITE) ? 0666 : 0444;
-    HostOpen opened = open_dos_path(path, host_flags(access), mode);
+    DosResult<HostFile> opened = open_dos_path(path, host_flags(access), mode);
     if (opened.failed())
         return failure(opened.error);
     struct stat info {};
-    if (fstat(opened.descriptor, &info) != 0) {
+    if (fstat(opened.value.descriptor, &info) != 0) {
         DosError error = host_error(errno);
-        ::close(opened.descriptor);
+        ::close(opened.value.descriptor);
         return failure(error);
     }
     OpenFile file;
-    file.descriptor = opened.descriptor;
+    file.descriptor = opened.value.descriptor;
     file.path = path;
-    file.below_root = std::move(opened.below_root);
+    file.below_root = std::move(opened.value.below_root);
     file.at_open = state_of(info);
     file.text = (access & DOS_BINARY) == 0;
     file.append = (access & DOS_APPEND) != 0;
-    file.device = opened.kind == HostFileKind::character_device;
+    file.device = opened.value.kind == HostFileKind::character_device;
     std::int16_t handle = add_open_file(std::move(file));
     if (handle < 0) {
-        ::close(opened.descriptor);
+        ::close(opened.value.descriptor);
         return failure(host_error(EMFILE));
     }
-    return DosResult{handle, {}};
+    return {handle, {}};
 }
 
-DosRead try_dos_read(std::int16_t handle, void* buffer, std::uint16_t count)
+DosResult<DosBytesRead> try_dos_read(std::int16_t handle, void* buffer, std::uint16_t count)
 {
     OpenFile* file = file_of(handle);
     if (file == nullptr)
@@ -311,7 +304,7 @@ DosRead try_dos_read(std::int16_t handle, void* buffer, std::uint16_t count)
     return read_from(handle, *file, buffer, count);
 }
 
-DosRead try_dos_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::uint16_t count)
+DosResult<DosBytesRead> try_dos_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::uint16_t count)
 {
     OpenFile* file = file_of(handle);
     if (file == nullptr)
@@ -324,7 +317,7 @@ DosRead try_dos_read_at(std::int16_t handle, std::int32_t offset, void* buffer, 
     return read_from(handle, *file, buffer, count);
 }
 
-DosResult try_dos_write(std::int16_t handle, const void* buffer, std::uint16_t count)
+DosResult<std::int32_t> try_dos_write(std::int16_t handle, const void* buffer, std::uint16_t count)
 {
     OpenFile* file = file_of(handle);
     if (file == nullptr)
@@ -349,10 +342,10 @@ DosResult try_dos_write(std::int16_t handle, const void* buffer, std::uint16_t c
     }
     if (result < 0)
         return failure(host_error(errno));
-    return DosResult{static_cast<std::int32_t>(result), {}};
+    return {static_cast<std::int32_t>(result), {}};
 }
 
-DosResult try_dos_seek(std::int16_t handle, std::int32_t offset)
+DosResult<std::int32_t> try_dos_seek(std::int16_t handle, std::int32_t offset)
 {
     OpenFile* file = file_of(handle);
     if (file == nullptr)
@@ -364,10 +357,10 @@ DosResult try_dos_seek(std::int16_t handle, std::int32_t offset)
     file->position = offset;
     file->position_at_host_offset = false;
     file->at_control_z = false;
-    return DosResult{offset, {}};
+    return {offset, {}};
 }
 
-DosResult try_dos_length(std::int16_t handle)
+DosResult<std::int32_t> try_dos_length(std::int16_t handle)
 {
     OpenFile* file = file_of(handle);
     if (file == nullptr)
@@ -379,10 +372,10 @@ DosResult try_dos_length(std::int16_t handle)
         return failure(host_error(errno));
     if (info.st_size > INT32_MAX)
         return failure(host_error(EOVERFLOW));
-    return DosResult{static_cast<std::int32_t>(info.st_size), {}};
+    return {static_cast<std::int32_t>(info.st_size), {}};
 }
 
-DosResult try_dos_close(std::int16_t handle)
+DosResult<std::int32_t> try_dos_close(std::int16_t handle)
 {
     OpenFile* file = file_of(handle);
     if (file == nullptr)
@@ -397,7 +390,7 @@ DosResult try_dos_close(std::int16_t handle)
         return failure(host_error(error));
     if (failing)
         return failure(INJECTED_FAULT);
-    return DosResult{0, {}};
+    return {0, {}};
 }
 
 bool dos_same_file(std::int16_t first, std::int16_t second)
@@ -410,9 +403,9 @@ bool dos_same_file(std::int16_t first, std::int16_t second)
            fstat(other->descriptor, &other_info) == 0 && same_host_file(one_info, other_info);
 }
 
-DosFileChange dos_file_change(std::int16_t handle)
+DosResult<bool> dos_file_change(std::int16_t handle)
 {
-    DosFileChange change;
+    DosResult<bool> change{false, {}};
     const OpenFile* file = file_of(handle);
     if (file == nullptr) {
         change.error = host_error(EBADF);
@@ -421,7 +414,7 @@ DosFileChange dos_file_change(std::int16_t handle)
     if (file->device)
         return change;
     // The root first: once it is gone, every entry is, and that says more.
-    EntryIdentity entry = identify_below_root(file->below_root);
+    DosResult<HostFileIdentity> entry = identify_below_root(file->below_root);
     if (entry.error.reason == DosReason::drive_root_removed) {
         change.error = entry.error;
         return change;
@@ -432,12 +425,12 @@ DosFileChange dos_file_change(std::int16_t handle)
         return change;
     }
     if (!same_state(state_of(info), file->at_open)) {
-        change.changed = true;
+        change.value = true;
     } else if (!entry.error) {
-        change.changed = entry.device != info.st_dev || entry.inode != info.st_ino;
+        change.value = entry.value.device != info.st_dev || entry.value.inode != info.st_ino;
     } else if (entry.error.reason == DosReason::host &&
                (entry.error.host_error == ENOENT || entry.error.host_error == ENOTDIR)) {
-        change.changed = true; // removed, or its directory was
+        change.value = true; // removed, or its directory was
     } else {
         change.error = entry.error;
     }
@@ -451,7 +444,7 @@ std::int16_t dos_open(const char* path, std::uint16_t access, std::uint16_t perm
 
 std::int32_t dos_read(std::int16_t handle, void* buffer, std::uint16_t count)
 {
-    return noted(try_dos_read(handle, buffer, count)).count;
+    return noted(try_dos_read(handle, buffer, count)).value.count;
 }
 
 std::int32_t dos_write(std::int16_t handle, const void* buffer, std::uint16_t count)

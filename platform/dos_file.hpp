@@ -3,11 +3,13 @@
 //
 // Handles are small signed numbers. A handle opened without DOS_BINARY is a
 // text handle: reads drop carriage returns and stop at a Ctrl-Z byte, as the
-// DOS C runtime did. The try_ routines return what happened and why; the
+// DOS C runtime did. The try_ routines return what happened and why (a
+// handle, a count, a position or a length, -1 on failure as the plain call
+// gives it, with the error that says why); the
 // plain ones are the DOS calls, -1 on every failure, with the reason of the
 // last failure in dos_last_error_text().
 
-#include "platform/dos_error.hpp"
+#include "platform/dos_result.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -28,25 +30,15 @@ inline constexpr std::uint16_t DOS_BINARY = 0x8000;
 inline constexpr std::uint16_t DOS_PERMIT_READ = 0x0100;
 inline constexpr std::uint16_t DOS_PERMIT_WRITE = 0x0080;
 
-// A handle, a count, a position or a length; on failure the error says why
-// (and value is -1, what the plain call returns).
-struct DosResult {
-    std::int32_t value = -1;
-    DosError error;
-    bool failed() const { return static_cast<bool>(error); }
-};
-
 // A read: the bytes delivered (-1 on failure) and how many of the file's
 // bytes they took. A read of a file takes all it asks for unless it meets
 // the end of the file (a host read that comes up short is gone on with);
 // one that fails part way fails whole. A text read takes more than it
 // delivers when it drops carriage returns, and stops early at a Ctrl-Z.
-struct DosRead {
+struct DosBytesRead {
     std::int32_t count = -1;
     std::int32_t file_bytes = 0;
     bool at_control_z = false;
-    DosError error;
-    bool failed() const { return static_cast<bool>(error); }
 };
 
 // The text-mode rule over bytes as a file stores them: carriage returns
@@ -58,16 +50,16 @@ struct DosText {
 };
 DosText as_dos_text(std::uint8_t* bytes, std::int32_t count);
 
-DosResult try_dos_open(const char* path, std::uint16_t access,
+DosResult<std::int32_t> try_dos_open(const char* path, std::uint16_t access,
                        std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);
-DosRead try_dos_read(std::int16_t handle, void* buffer, std::uint16_t count);
+DosResult<DosBytesRead> try_dos_read(std::int16_t handle, void* buffer, std::uint16_t count);
 // A seek to offset and a read from there, in one call to the host.
-DosRead try_dos_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::uint16_t count);
-DosResult try_dos_write(std::int16_t handle, const void* buffer, std::uint16_t count);
-DosResult try_dos_seek(std::int16_t handle, std::int32_t offset);
+DosResult<DosBytesRead> try_dos_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::uint16_t count);
+DosResult<std::int32_t> try_dos_write(std::int16_t handle, const void* buffer, std::uint16_t count);
+DosResult<std::int32_t> try_dos_seek(std::int16_t handle, std::int32_t offset);
 // The file's length; a length that does not fit 32 bits fails (EOVERFLOW).
-DosResult try_dos_length(std::int16_t handle);
-DosResult try_dos_close(std::int16_t handle);
+DosResult<std::int32_t> try_dos_length(std::int16_t handle);
+DosResult<std::int32_t> try_dos_close(std::int16_t handle);
 // Whether two open handles are the same file, whatever paths opened them.
 bool dos_same_file(std::int16_t first, std::int16_t second);
 // Whether the file an open handle holds is still as its open found it: the
@@ -78,12 +70,9 @@ bool dos_same_file(std::int16_t first, std::int16_t second);
 // were (a rewrite of the same size within one tick of a coarse clock, a
 // network file system's cached attributes) is not. error, when set, says
 // why it cannot be told (the drive's root removed first of all). A device
-// never changes. Not seen by the fault seam, since it moves nothing.
-struct DosFileChange {
-    bool changed = false;
-    DosError error;
-};
-DosFileChange dos_file_change(std::int16_t handle);
+// never changes. Not seen by the fault seam, since it moves nothing. The
+// value is whether it changed.
+DosResult<bool> dos_file_change(std::int16_t handle);
 
 std::int16_t dos_open(const char* path, std::uint16_t access,
                       std::uint16_t permission = DOS_PERMIT_READ | DOS_PERMIT_WRITE);

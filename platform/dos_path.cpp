@@ -75,8 +75,8 @@ int root_descriptor()
 {
     Drive& drive = the_drive();
     if (drive.descriptor < 0) {
-        HostDescriptor root = open_by_components(drive.root, O_PATH | O_DIRECTORY);
-        drive.descriptor = root.descriptor;
+        DosResult<int> root = open_by_components(drive.root, O_PATH | O_DIRECTORY);
+        drive.descriptor = root.value;
         drive.root_error = root.error;
     }
     return drive.descriptor;
@@ -304,12 +304,7 @@ std::string likely_below_root(const std::vector<std::string_view>& components)
     return path;
 }
 
-HostOpen failed_open(DosError error)
-{
-    HostOpen opened;
-    opened.error = std::move(error);
-    return opened;
-}
+DosResult<HostFile> failed_open(DosError error) { return {{}, std::move(error)}; }
 
 bool drive_root_removed()
 {
@@ -320,21 +315,21 @@ bool drive_root_removed()
 // A data file is a regular file; a character device is taken where it was
 // asked for. A FIFO, a socket or a directory never is: its reads would wait,
 // or fail at every call.
-HostOpen checked_kind(int descriptor, bool device_allowed)
+DosResult<HostFile> checked_kind(int descriptor, bool device_allowed)
 {
-    HostOpen opened;
+    DosResult<HostFile> opened;
     struct stat info {};
     if (fstat(descriptor, &info) != 0) {
         opened.error = host_error(errno);
     } else if (S_ISREG(info.st_mode)) {
-        opened.descriptor = descriptor;
+        opened.value.descriptor = descriptor;
     } else if (S_ISCHR(info.st_mode) && device_allowed) {
         // The open did not block; a device's writes now wait, as DOS's did,
         // instead of failing with EAGAIN.
         opened.error = clear_nonblocking(descriptor);
         if (!opened.failed()) {
-            opened.descriptor = descriptor;
-            opened.kind = HostFileKind::character_device;
+            opened.value.descriptor = descriptor;
+            opened.value.kind = HostFileKind::character_device;
         }
     } else {
         opened.error = stand_in_error(DosReason::not_a_regular_file);
@@ -343,8 +338,8 @@ HostOpen checked_kind(int descriptor, bool device_allowed)
         ::close(descriptor);
         return opened;
     }
-    HostDescriptor moved = move_above_standard(descriptor);
-    opened.descriptor = moved.descriptor;
+    DosResult<int> moved = move_above_standard(descriptor);
+    opened.value.descriptor = moved.value;
     opened.error = moved.error;
     return opened;
 }
@@ -363,7 +358,7 @@ bool names_host_device(std::string_view dos_path)
 // /dev/full take a copy). A device is never read: what /dev/zero or
 // /dev/urandom would give is no file's content, and /dev/null would pass for
 // an empty file.
-HostOpen open_named_device(std::string_view dos_path, int flags, mode_t mode, bool writing)
+DosResult<HostFile> open_named_device(std::string_view dos_path, int flags, mode_t mode, bool writing)
 {
     if (!writing)
         return failed_open(stand_in_error(DosReason::not_a_regular_file));
@@ -399,15 +394,15 @@ std::optional<std::string> dangling_link_target(const std::string& path)
     }
 }
 
-HostOpen opened_as(HostOpen opened, const std::string& below_root)
+DosResult<HostFile> opened_as(DosResult<HostFile> opened, const std::string& below_root)
 {
     if (!opened.failed())
-        opened.below_root = below_root;
+        opened.value.below_root = below_root;
     return opened;
 }
 
 // The entry below the root, opened and its kind checked.
-HostOpen open_below_root(const std::string& path, int flags, mode_t mode, bool writing)
+DosResult<HostFile> open_below_root(const std::string& path, int flags, mode_t mode, bool writing)
 {
     int descriptor = retry_interrupted([&] { return ::openat(root_descriptor(), at_name(path), flags, mode); });
     if (descriptor < 0)
@@ -421,9 +416,9 @@ HostOpen open_below_root(const std::string& path, int flags, mode_t mode, bool w
 // empty mount point of a share that is not mounted, say. A name that does
 // exist is then opened as it is, so a link to an existing file still opens
 // that file, and a link to nothing fails as a name that leads nowhere.
-HostOpen create_below_root(const std::string& path, int flags, mode_t mode, bool writing)
+DosResult<HostFile> create_below_root(const std::string& path, int flags, mode_t mode, bool writing)
 {
-    HostOpen made = open_below_root(path, flags | O_EXCL, mode, writing);
+    DosResult<HostFile> made = open_below_root(path, flags | O_EXCL, mode, writing);
     if (made.error != host_error(EEXIST) || (flags & O_EXCL) != 0)
         return made;
     return open_below_root(path, flags & ~O_CREAT, mode, writing);
@@ -431,7 +426,7 @@ HostOpen create_below_root(const std::string& path, int flags, mode_t mode, bool
 
 // An open that found nothing under the name, or no directory on its way:
 // worth another spelling.
-bool found_nothing(const HostOpen& opened)
+bool found_nothing(const DosResult<HostFile>& opened)
 {
     return opened.error.reason == DosReason::host && missing_on_the_way(opened.error.host_error);
 }
@@ -468,7 +463,7 @@ const std::string& drive_root() { return the_drive().root; }
 
 int drive_root_descriptor() { return root_descriptor(); }
 
-HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
+DosResult<HostFile> open_dos_path(std::string_view dos_path, int flags, mode_t mode)
 {
     if (dos_path.find('\0') != std::string_view::npos)
         return failed_open(host_error(ENOENT));
@@ -487,7 +482,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     DosError error = host_error(ENOENT);
     if (!exclusive) {
         tried = likely_below_root(components);
-        HostOpen opened = open_below_root(*tried, flags & ~O_CREAT, mode, writing);
+        DosResult<HostFile> opened = open_below_root(*tried, flags & ~O_CREAT, mode, writing);
         if (!found_nothing(opened))
             return opened;
         error = opened.error;
@@ -500,7 +495,7 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
         resolution = resolution_of(components, !creating);
         bool worth_opening = resolution.path && (creating || resolution.path != tried);
         if (worth_opening) {
-            HostOpen opened = creating ? create_below_root(*resolution.path, flags, mode, writing)
+            DosResult<HostFile> opened = creating ? create_below_root(*resolution.path, flags, mode, writing)
                                        : open_below_root(*resolution.path, flags, mode, writing);
             if (!found_nothing(opened))
                 return opened;
@@ -524,9 +519,9 @@ HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode)
     return failed_open(error);
 }
 
-EntryIdentity identify_below_root(const std::string& below_root)
+DosResult<HostFileIdentity> identify_below_root(const std::string& below_root)
 {
-    EntryIdentity identity;
+    DosResult<HostFileIdentity> identity;
     if (root_descriptor() < 0) {
         identity.error = the_drive().root_error;
     } else if (drive_root_removed()) {
@@ -536,8 +531,7 @@ EntryIdentity identify_below_root(const std::string& below_root)
         if (fstatat(root_descriptor(), at_name(below_root), &info, 0) != 0) {
             identity.error = host_error(errno);
         } else {
-            identity.device = info.st_dev;
-            identity.inode = info.st_ino;
+            identity.value = {info.st_dev, info.st_ino};
         }
     }
     return identity;

@@ -22,7 +22,7 @@
 // the number of opens; a name created in another case within the same tick of
 // the clock as a listing that missed it is found once the stamp moves on.
 
-#include "platform/dos_error.hpp"
+#include "platform/dos_result.hpp"
 
 #include <sys/types.h>
 
@@ -45,14 +45,12 @@ int drive_root_descriptor();
 
 enum class HostFileKind { regular, character_device };
 
-struct HostOpen {
+struct HostFile {
     int descriptor = -1; // above the standard streams, closed on exec; -1 on failure
     HostFileKind kind = HostFileKind::regular;
-    DosError error;      // why the open failed
     // The entry opened, spelt as the drive holds it, below its root
     // ("DATA/MORSHO.ESM"); empty for a device named by its host path.
     std::string below_root;
-    bool failed() const { return static_cast<bool>(error); }
 };
 
 // Opens the file a DOS path names, with the host's open flags (O_CREAT makes
@@ -66,18 +64,17 @@ struct HostOpen {
 // O_CREAT: nothing is ever made through such a link, whether or not the
 // directory it leads into exists (a link to an existing file opens that
 // file). Opening never blocks and never takes a controlling terminal.
-HostOpen open_dos_path(std::string_view dos_path, int flags, mode_t mode);
+DosResult<HostFile> open_dos_path(std::string_view dos_path, int flags, mode_t mode);
 
-// What an entry below the drive's root (as HostOpen spells it) names now,
+// What an entry below the drive's root (as HostFile spells it) names now,
 // looked up through the held root as an open finds it, links followed: its
 // device and inode, or why it cannot be told (the drive's root removed,
 // the entry gone).
-struct EntryIdentity {
+struct HostFileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    DosError error;
 };
-EntryIdentity identify_below_root(const std::string& below_root);
+DosResult<HostFileIdentity> identify_below_root(const std::string& below_root);
 
 // The entry a DOS path names, below the drive's root and spelt as the drive
 // holds it ("DATA/MORSHO.ESM", "" for the root itself), or nothing when a

@@ -16,7 +16,7 @@ constexpr int FIRST_FREE_DESCRIPTOR = 3;
 
 } // namespace
 
-HostDescriptor duplicate_above_standard(int descriptor)
+DosResult<int> duplicate_above_standard(int descriptor)
 {
     int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, FIRST_FREE_DESCRIPTOR);
     if (copy < 0)
@@ -24,18 +24,18 @@ HostDescriptor duplicate_above_standard(int descriptor)
     return {copy, {}};
 }
 
-HostDescriptor move_above_standard(int descriptor)
+DosResult<int> move_above_standard(int descriptor)
 {
     if (descriptor < 0)
         return {-1, host_error(EBADF)};
     if (descriptor >= FIRST_FREE_DESCRIPTOR)
         return {descriptor, {}};
-    HostDescriptor moved = duplicate_above_standard(descriptor);
+    DosResult<int> moved = duplicate_above_standard(descriptor);
     ::close(descriptor);
     return moved;
 }
 
-HostDescriptor open_above_standard(const char* path, int flags, mode_t mode)
+DosResult<int> open_above_standard(const char* path, int flags, mode_t mode)
 {
     int descriptor = retry_interrupted([&] { return ::open(path, flags | O_CLOEXEC, mode); });
     if (descriptor < 0)
@@ -43,7 +43,7 @@ HostDescriptor open_above_standard(const char* path, int flags, mode_t mode)
     return move_above_standard(descriptor);
 }
 
-HostDescriptor open_by_components(std::string_view path, int flags, mode_t mode)
+DosResult<int> open_by_components(std::string_view path, int flags, mode_t mode)
 {
     if (path.empty() || path.find('\0') != std::string_view::npos)
         return {-1, host_error(ENOENT)};

@@ -3,28 +3,23 @@
 // program started with one of them closed is handed that number by the next
 // open, and its own results or messages would then go into that file.
 
-#include "platform/dos_error.hpp"
+#include "platform/dos_result.hpp"
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string_view>
 
-// A descriptor above 2, closed on exec; -1 with the reason when none could
-// be had.
-struct HostDescriptor {
-    int descriptor = -1;
-    DosError error;
-    bool failed() const { return static_cast<bool>(error); }
-};
+// Each of these gives a descriptor above 2, closed on exec, or -1 with the
+// reason when none could be had.
 
 // A second descriptor for the same open file.
-HostDescriptor duplicate_above_standard(int descriptor);
+DosResult<int> duplicate_above_standard(int descriptor);
 // The descriptor itself when it is above 2; otherwise its file on a new
 // descriptor, the low one closed whether or not that could be had.
-HostDescriptor move_above_standard(int descriptor);
+DosResult<int> move_above_standard(int descriptor);
 // open(2), made again when a signal interrupts it.
-HostDescriptor open_above_standard(const char* path, int flags, mode_t mode = 0);
+DosResult<int> open_above_standard(const char* path, int flags, mode_t mode = 0);
 
 // A host path opened as the kernel resolves it, but one component at a time,
 // each from the directory the one before it reached (symbolic links followed
@@ -33,7 +28,7 @@ HostDescriptor open_above_standard(const char* path, int flags, mode_t mode = 0)
 // whole. A relative path starts from the working directory, an absolute one
 // from "/". flags and mode apply to the last component; a path ending in "/"
 // must name a directory. An empty path names nothing (ENOENT).
-HostDescriptor open_by_components(std::string_view path, int flags, mode_t mode = 0);
+DosResult<int> open_by_components(std::string_view path, int flags, mode_t mode = 0);
 
 // Whether two statuses are of one file: the same device and inode.
 inline bool same_host_file(const struct stat& one, const struct stat& other)

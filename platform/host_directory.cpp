@@ -21,24 +21,24 @@ DosError open_usable_directory(const std::string& path, int& descriptor)
     descriptor = -1;
     if (path.empty())
         return stand_in_error(DosReason::no_such_directory);
-    HostDescriptor opened = open_by_components(path, O_PATH);
+    DosResult<int> opened = open_by_components(path, O_PATH);
     if (opened.failed())
         return opened.error == host_error(ENOENT) ? stand_in_error(DosReason::no_such_directory) : opened.error;
     DosError problem;
     struct stat status {};
-    if (fstat(opened.descriptor, &status) != 0)
+    if (fstat(opened.value, &status) != 0)
         problem = host_error(errno);
     else if (!S_ISDIR(status.st_mode))
         problem = stand_in_error(DosReason::not_a_directory);
     // Looking up "." in it needs the search permission of the effective
     // identity, the one every later open is made with.
-    else if (faccessat(opened.descriptor, ".", X_OK, AT_EACCESS) != 0)
+    else if (faccessat(opened.value, ".", X_OK, AT_EACCESS) != 0)
         problem = stand_in_error(DosReason::unsearchable_directory, errno);
     if (problem) {
-        ::close(opened.descriptor);
+        ::close(opened.value);
         return problem;
     }
-    descriptor = opened.descriptor;
+    descriptor = opened.value;
     return {};
 }
 

@@ -15,10 +15,10 @@ constexpr std::chrono::milliseconds READER_POLL_INTERVAL{20};
 
 // A descriptor opened without waiting is made to wait again: once open, the
 // writes wait for a slow reader as usual.
-HostDescriptor blocking(HostDescriptor opened)
+DosResult<int> blocking(DosResult<int> opened)
 {
-    if (DosError error = clear_nonblocking(opened.descriptor)) {
-        ::close(opened.descriptor);
+    if (DosError error = clear_nonblocking(opened.value)) {
+        ::close(opened.value);
         return {-1, error};
     }
     return opened;
@@ -28,11 +28,11 @@ HostDescriptor blocking(HostDescriptor opened)
 
 // Opened without waiting, which for a FIFO fails with ENXIO as long as no
 // reader has it open; it is tried again until the wait is over.
-HostDescriptor open_screen_dump(const char* path, int reader_wait_seconds)
+DosResult<int> open_screen_dump(const char* path, int reader_wait_seconds)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(reader_wait_seconds);
     for (;;) {
-        HostDescriptor opened = open_above_standard(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
+        DosResult<int> opened = open_above_standard(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
         if (!opened.failed())
             return blocking(opened);
         if (opened.error != host_error(ENXIO))

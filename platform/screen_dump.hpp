@@ -14,7 +14,7 @@ inline constexpr int SCREEN_DUMP_READER_WAIT_SECONDS = 5;
 
 // Creates or truncates the file. A FIFO without a reader fails with
 // fifo_without_reader once reader_wait_seconds have passed.
-HostDescriptor open_screen_dump(const char* path, int reader_wait_seconds = SCREEN_DUMP_READER_WAIT_SECONDS);
+DosResult<int> open_screen_dump(const char* path, int reader_wait_seconds = SCREEN_DUMP_READER_WAIT_SECONDS);
 // Writes all of text; a write that takes nothing is a full device (ENOSPC).
 DosError write_screen_dump(int descriptor, std::string_view text);
 DosError close_screen_dump(int descriptor);

@@ -52,12 +52,12 @@ std::optional<SpeltName> spelt_name(const std::string& spelling)
 // time, so that no length stops it), reaches the directory read.
 bool reaches(const std::string& path, const struct stat& read)
 {
-    HostDescriptor opened = open_by_components(path, O_PATH | O_DIRECTORY);
+    DosResult<int> opened = open_by_components(path, O_PATH | O_DIRECTORY);
     if (opened.failed())
         return false;
     struct stat reached {};
-    bool same = fstat(opened.descriptor, &reached) == 0 && same_host_file(reached, read);
-    ::close(opened.descriptor);
+    bool same = fstat(opened.value, &reached) == 0 && same_host_file(reached, read);
+    ::close(opened.value);
     return same;
 }
 

@@ -21,8 +21,9 @@ HeldFile held_note_file{note_handle, "", {}};
 
 void close_held(HeldFile& file)
 {
+    // Held files are only read: a close loses nothing of what was read.
     if (file.handle >= 0)
-        try_dos_close(file.handle);
+        (void)try_dos_close(file.handle);
     file.handle = -1;
 }
 
@@ -38,10 +39,10 @@ InputStop held_files_stop()
     for (const HeldFile* file : HELD_FILES) {
         if (file->handle < 0)
             continue;
-        DosFileChange change = dos_file_change(file->handle);
+        DosResult<bool> change = dos_file_change(file->handle);
         if (change.error.reason == DosReason::drive_root_removed)
             return cannot_read(file->name, change.error);
-        if (change.changed && !changed.stopped())
+        if (change.value && !changed.stopped())
             changed = file_changed(file->name);
         else if (change.error && !unknown.stopped())
             unknown = cannot_read(file->name, change.error);

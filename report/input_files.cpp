@@ -59,14 +59,14 @@ InputOutcome probe(RecordFile kind, const char* extension, std::int32_t record_s
     char path[MERGED_PATH_SIZE];
     if (!merge_path(path, "", data_dir, data_set_name, extension))
         return {cannot_open(name, host_error(ENAMETOOLONG)), {}};
-    DosResult opened = try_dos_open(path, DOS_READ_ONLY | DOS_BINARY);
+    DosResult<std::int32_t> opened = try_dos_open(path, DOS_READ_ONLY | DOS_BINARY);
     if (opened.failed()) {
         if (opened.error != host_error(ENOENT))
             return {cannot_open(name, opened.error), {}};
         return {{}, record_file_cannot_open(kind, name, opened.error)};
     }
     held.handle = static_cast<std::int16_t>(opened.value);
-    DosResult measured = try_dos_length(held.handle);
+    DosResult<std::int32_t> measured = try_dos_length(held.handle);
     if (measured.failed()) {
         close_held(held);
         return {cannot_read(name, measured.error), {}};
@@ -85,11 +85,11 @@ InputStop open_place_index()
 {
     // Read as stored: a name's carriage returns and Ctrl-Z are dealt with as
     // a text handle would, name by name, so that one read serves many names.
-    DosResult opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY | DOS_BINARY);
+    DosResult<std::int32_t> opened = try_open_in_data_dir(PLACE_INDEX_NAME, DOS_READ_ONLY | DOS_BINARY);
     if (opened.failed())
         return cannot_open(PLACE_INDEX_NAME, opened.error);
     place_index = static_cast<std::int16_t>(opened.value);
-    DosResult measured = try_dos_length(place_index);
+    DosResult<std::int32_t> measured = try_dos_length(place_index);
     if (measured.failed())
         return cannot_read(PLACE_INDEX_NAME, measured.error);
     if (measured.value == 0)

@@ -52,11 +52,11 @@ bool was_wanted(const RecordWindows& records, std::int32_t index)
 }
 
 // Why a read of asked bytes that gave read did not give them all.
-RecordFailure failure_of(const DosRead& read, std::int32_t asked)
+RecordFailure failure_of(const DosResult<DosBytesRead>& read, std::int32_t asked)
 {
     if (read.failed())
         return {RecordStop::read_failed, read.error};
-    if (read.count != asked)
+    if (read.value.count != asked)
         return {RecordStop::ended_early, stand_in_error(DosReason::ended_early)};
     return {};
 }
@@ -103,7 +103,7 @@ private:
     {
         std::int64_t start = index * WINDOW_SIZE;
         auto asked = static_cast<std::int32_t>(std::min<std::int64_t>(WINDOW_SIZE, records_.file_length - start));
-        DosRead read = try_read_at(handle_, static_cast<std::int32_t>(start), window, asked);
+        DosResult<DosBytesRead> read = try_read_at(handle_, static_cast<std::int32_t>(start), window, asked);
         loaded_ = index;
         loaded_whole_ = failure_of(read, asked).stop == RecordStop::complete;
     }
@@ -111,7 +111,7 @@ private:
     void read_on_its_own(std::int32_t index, std::int64_t start, std::int64_t end, std::uint8_t* slot)
     {
         auto asked = static_cast<std::int32_t>(end - start);
-        DosRead read = try_read_at(handle_, static_cast<std::int32_t>(start), slot, asked);
+        DosResult<DosBytesRead> read = try_read_at(handle_, static_cast<std::int32_t>(start), slot, asked);
         RecordFailure failure = failure_of(read, asked);
         if (failure.stop == RecordStop::complete)
             return;

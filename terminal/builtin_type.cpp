@@ -67,12 +67,12 @@ public:
                 return host_error(errno);
             made.push_back(directory);
             std::string file = directory + "/" + BUILTIN_TYPE_NAME;
-            HostDescriptor opened = open_above_standard(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, PRIVATE_FILE);
+            DosResult<int> opened = open_above_standard(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, PRIVATE_FILE);
             if (opened.failed())
                 return opened.error;
             made.push_back(file);
-            DosError written = write_all(opened.descriptor, builtin_type_entry());
-            DosError closed = ::close(opened.descriptor) == 0 ? DosError{} : host_error(errno);
+            DosError written = write_all(opened.value, builtin_type_entry());
+            DosError closed = ::close(opened.value) == 0 ? DosError{} : host_error(errno);
             if (written || closed)
                 return written ? written : closed;
         }

@@ -28,13 +28,13 @@ struct TerminalStream {
 // it leaves the descriptor alone.
 TerminalStream stream_on_copy(int descriptor, const char* mode)
 {
-    HostDescriptor copy = duplicate_above_standard(descriptor);
+    DosResult<int> copy = duplicate_above_standard(descriptor);
     if (copy.failed())
         return {nullptr, copy.error};
-    std::FILE* stream = fdopen(copy.descriptor, mode);
+    std::FILE* stream = fdopen(copy.value, mode);
     if (stream == nullptr) {
         DosError error = host_error(errno);
-        ::close(copy.descriptor);
+        ::close(copy.value);
         return {nullptr, error};
     }
     return {stream, {}};
@@ -137,7 +137,7 @@ void TerminalSteps::release()
 
 std::string TerminalSteps::open_terminal()
 {
-    descriptor = open_above_standard("/dev/tty", O_RDWR | O_NOCTTY).descriptor;
+    descriptor = open_above_standard("/dev/tty", O_RDWR | O_NOCTTY).value;
     if (descriptor < 0 || !isatty(descriptor)) {
         close_terminal();
         // The screen goes to the terminal that controls the program, which

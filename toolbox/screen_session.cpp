@@ -123,10 +123,10 @@ void start_screen_session(const ScreenSettings& settings)
     session.next_input = 0;
     session.dump_path = settings.dump_path;
     if (!session.dump_path.empty()) {
-        HostDescriptor opened = open_screen_dump(session.dump_path.c_str());
+        DosResult<int> opened = open_screen_dump(session.dump_path.c_str());
         if (opened.failed())
             stop_on_dump_error(opened.error);
-        session.dump = opened.descriptor;
+        session.dump = opened.value;
     }
     set_key_wait_observer(before_key_wait);
     set_key_source(session.scripted ? next_scripted_key : next_terminal_key);

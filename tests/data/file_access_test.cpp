@@ -484,8 +484,8 @@ TEST_F(FileAccessTest, ReadAtTakesOnlyTheLengthsOfOneRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         std::fill(buffer.begin(), buffer.end(), '#');
-        DosRead read = try_read_at(handle, 2, buffer.data(), c.length);
-        EXPECT_EQ(read.count, c.count);
+        DosResult<DosBytesRead> read = try_read_at(handle, 2, buffer.data(), c.length);
+        EXPECT_EQ(read.value.count, c.count);
         EXPECT_EQ(read.error, c.error);
         EXPECT_EQ(read_at(handle, 2, buffer.data(), c.length), c.count);
         std::size_t moved = static_cast<std::size_t>(std::max(c.count, 0));
@@ -503,7 +503,7 @@ TEST_F(FileAccessTest, OpenInDataDirTakesPathsOfUpTo255Characters)
     drive.write(directory + "/abcd", "four");
     drive.write(directory + "/abcde", "five");
     std::strcpy(data_dir, directory.c_str());
-    DosResult opened = try_open_in_data_dir("abcd", DOS_READ_ONLY);
+    DosResult<std::int32_t> opened = try_open_in_data_dir("abcd", DOS_READ_ONLY);
     ASSERT_FALSE(opened.failed()) << dos_error_text(opened.error);
     dos_close(static_cast<std::int16_t>(opened.value));
     EXPECT_EQ(try_open_in_data_dir("abcde", DOS_READ_ONLY).error, host_error(ENAMETOOLONG));

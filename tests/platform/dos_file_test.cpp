@@ -96,12 +96,12 @@ TEST_F(DosFileTest, TheControlZStateLastsThroughLaterReadsAndWritesUntilASeek)
 
     // A positioned read is a seek: it clears the state, and the reads after
     // it go on from where it ended.
-    DosRead positioned = try_dos_read_at(handle, 7, buffer, 1);
-    EXPECT_EQ(positioned.count, 1);
+    DosResult<DosBytesRead> positioned = try_dos_read_at(handle, 7, buffer, 1);
+    EXPECT_EQ(positioned.value.count, 1);
     EXPECT_EQ(buffer[0], 'e');
     EXPECT_EQ(read_all(handle, 64), "f");
     positioned = try_dos_read_at(handle, 0, buffer, 8);
-    EXPECT_EQ(positioned.count, 7);
+    EXPECT_EQ(positioned.value.count, 7);
     EXPECT_EQ(std::string(buffer, 7), "ab\ncdYe");
     EXPECT_EQ(dos_close(handle), 0);
 }
@@ -291,7 +291,7 @@ TEST_F(DosFileTest, TruncateEmptiesTheFileAndExclusiveCreatesOnlyANewOne)
 TEST_F(DosFileTest, AFileLengthIsTakenUpToTheLargest32BitFigure)
 {
     drive.write("large.bin", "");
-    const std::pair<std::uintmax_t, DosResult> cases[] = {
+    const std::pair<std::uintmax_t, DosResult<std::int32_t>> cases[] = {
         {INT32_MAX - 1u, {INT32_MAX - 1, {}}},
         {INT32_MAX, {INT32_MAX, {}}},
         {INT32_MAX + 1u, {-1, host_error(EOVERFLOW)}},
@@ -301,7 +301,7 @@ TEST_F(DosFileTest, AFileLengthIsTakenUpToTheLargest32BitFigure)
         std::filesystem::resize_file(drive.path() / "large.bin", size);
         std::int16_t handle = dos_open("large.bin", DOS_READ_ONLY | DOS_BINARY);
         ASSERT_GE(handle, 0);
-        DosResult length = try_dos_length(handle);
+        DosResult<std::int32_t> length = try_dos_length(handle);
         EXPECT_EQ(length.value, expected.value);
         EXPECT_EQ(length.error, expected.error);
         EXPECT_EQ(dos_file_length(handle), expected.value);
@@ -414,7 +414,7 @@ TEST_F(DosFileTest, AppendHandlesWriteAtTheEndAndReadFromThere)
     // A positioned read after a write starts where it is told, not at the end.
     EXPECT_EQ(dos_write(first, "f", 1), 1);
     char bytes[16] = {};
-    EXPECT_EQ(try_dos_read_at(first, 2, bytes, sizeof bytes).count, 7);
+    EXPECT_EQ(try_dos_read_at(first, 2, bytes, sizeof bytes).value.count, 7);
     EXPECT_EQ(std::string(bytes, 7), "zabcdef");
     dos_close(first);
     dos_close(second);
@@ -506,8 +506,8 @@ TEST_F(DosFileKindTest, WritingTakesRegularFilesAndCharacterDevices)
         std::int16_t device = dos_open(name, DOS_WRITE_ONLY | DOS_BINARY);
         ASSERT_GE(device, 0) << name;
         EXPECT_EQ(dos_write(device, "abc", 3), 3);
-        DosFileChange change = dos_file_change(device);
-        EXPECT_FALSE(change.changed) << name;
+        DosResult<bool> change = dos_file_change(device);
+        EXPECT_FALSE(change.value) << name;
         EXPECT_FALSE(change.error) << name << ": " << dos_error_text(change.error);
         dos_close(device);
     }
@@ -678,8 +678,8 @@ TEST_F(DosFileTest, ADrivePrefixOrASeparatorAloneNamesTheRootAndANulNamesNothing
     EXPECT_EQ(resolve_below_root(std::string_view("data/new\0.txt", 13), false), std::nullopt);
     for (std::string_view with_nul : {std::string_view("top.txt\0", 8), std::string_view("top.txt\0x", 9)}) {
         EXPECT_EQ(dos_file_size(with_nul), -1);
-        HostOpen opened = open_dos_path(with_nul, O_RDONLY, 0);
-        EXPECT_EQ(opened.descriptor, -1);
+        DosResult<HostFile> opened = open_dos_path(with_nul, O_RDONLY, 0);
+        EXPECT_EQ(opened.value.descriptor, -1);
         EXPECT_EQ(opened.error, host_error(ENOENT));
     }
     EXPECT_EQ(dos_file_size("top.txt"), 3);
@@ -852,8 +852,8 @@ TEST_F(DosFileTest, AHandleTellsWhetherItsFileChangedSinceItsOpen)
         std::int16_t handle = dos_open("sub/data.bin", DOS_READ_ONLY | DOS_BINARY);
         ASSERT_GE(handle, 0);
         c.change();
-        DosFileChange change = dos_file_change(handle);
-        EXPECT_EQ(change.changed, c.changed);
+        DosResult<bool> change = dos_file_change(handle);
+        EXPECT_EQ(change.value, c.changed);
         EXPECT_FALSE(change.error) << dos_error_text(change.error);
         dos_close(handle);
         std::filesystem::remove(elsewhere.path() / "kept");
@@ -873,12 +873,12 @@ TEST_F(DosFileTest, AFileOfARootRenamedAwayIsUnchangedAndOfARootRemovedCannotBeT
     std::filesystem::rename(drive.path(), moved);
     std::filesystem::create_directory(drive.path());
     drive.write("DATA.BIN", "another");
-    DosFileChange change = dos_file_change(handle);
-    EXPECT_FALSE(change.changed);
+    DosResult<bool> change = dos_file_change(handle);
+    EXPECT_FALSE(change.value);
     EXPECT_FALSE(change.error);
     std::filesystem::remove_all(moved);
     change = dos_file_change(handle);
-    EXPECT_FALSE(change.changed);
+    EXPECT_FALSE(change.value);
     EXPECT_EQ(change.error, stand_in_error(DosReason::drive_root_removed));
     dos_close(handle);
     set_drive_root(drive.path().string());
@@ -989,7 +989,7 @@ TEST_F(DosFileTest, ALinkToNothingIsToldFromAMissingFile)
         {"absent.bin", DOS_READ_ONLY, host_error(ENOENT)},
     };
     for (const Case& c : cases) {
-        DosResult opened = try_dos_open(c.path, c.access);
+        DosResult<std::int32_t> opened = try_dos_open(c.path, c.access);
         EXPECT_EQ(opened.value, -1) << c.path;
         EXPECT_EQ(opened.error, c.error) << c.path << ": " << dos_error_text(opened.error);
     }
@@ -1031,7 +1031,7 @@ TEST_F(DosFileTest, NothingIsCreatedThroughALinkToNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        DosResult opened = try_dos_open(c.path, c.access);
+        DosResult<std::int32_t> opened = try_dos_open(c.path, c.access);
         EXPECT_EQ(opened.error, c.error) << dos_error_text(opened.error);
         if (opened.failed()) {
             EXPECT_EQ(opened.value, -1);

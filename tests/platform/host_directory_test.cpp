@@ -110,7 +110,7 @@ TEST(HostDirectoryTest, ADirectoryOfAnyDepthServes)
     char bytes[4] = {};
     EXPECT_EQ(dos_read(handle, bytes, 4), 3);
     EXPECT_EQ(std::string(bytes), "abc");
-    EXPECT_FALSE(dos_file_change(handle).changed);
+    EXPECT_FALSE(dos_file_change(handle).value);
     dos_close(handle);
     EXPECT_EQ(dos_file_size("data.bin"), 3);
     std::int16_t made = dos_open("new.bin", DOS_READ_WRITE | DOS_BINARY | DOS_CREATE);

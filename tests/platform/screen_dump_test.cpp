@@ -37,13 +37,13 @@ TEST(ScreenDumpTest, AFileIsCreatedOrTruncatedAboveTheStandardDescriptorsAndWrit
     for (const char* name : {"new.txt", "old.txt"}) {
         SCOPED_TRACE(name);
         std::string path = (directory.path() / name).string();
-        HostDescriptor dump = open_screen_dump(path.c_str());
+        DosResult<int> dump = open_screen_dump(path.c_str());
         ASSERT_FALSE(dump.failed()) << dos_error_text(dump.error);
-        EXPECT_GT(dump.descriptor, 2);
-        EXPECT_NE(::fcntl(dump.descriptor, F_GETFD) & FD_CLOEXEC, 0) << "no program started later inherits it";
-        EXPECT_EQ(outcome(write_screen_dump(dump.descriptor, screen_of('a'))), "no error");
-        EXPECT_EQ(outcome(write_screen_dump(dump.descriptor, screen_of('b'))), "no error");
-        EXPECT_EQ(outcome(close_screen_dump(dump.descriptor)), "no error");
+        EXPECT_GT(dump.value, 2);
+        EXPECT_NE(::fcntl(dump.value, F_GETFD) & FD_CLOEXEC, 0) << "no program started later inherits it";
+        EXPECT_EQ(outcome(write_screen_dump(dump.value, screen_of('a'))), "no error");
+        EXPECT_EQ(outcome(write_screen_dump(dump.value, screen_of('b'))), "no error");
+        EXPECT_EQ(outcome(close_screen_dump(dump.value)), "no error");
         EXPECT_EQ(directory.read(name), screen_of('a') + screen_of('b'));
     }
 }
@@ -66,8 +66,8 @@ TEST(ScreenDumpTest, AnOpenThatFailsSaysWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HostDescriptor dump = open_screen_dump((directory.path() / c.name).c_str(), 0);
-        EXPECT_EQ(dump.descriptor, -1);
+        DosResult<int> dump = open_screen_dump((directory.path() / c.name).c_str(), 0);
+        EXPECT_EQ(dump.value, -1);
         EXPECT_EQ(dump.error, c.error);
         EXPECT_EQ(dos_error_text(dump.error), c.text);
     }
@@ -87,15 +87,15 @@ TEST(ScreenDumpTest, AFifoIsWrittenOnceItsReaderComes)
         received = read_to_end(descriptor);
         ::close(descriptor);
     });
-    HostDescriptor dump = open_screen_dump(path.c_str());
+    DosResult<int> dump = open_screen_dump(path.c_str());
     ASSERT_FALSE(dump.failed()) << dos_error_text(dump.error);
-    EXPECT_EQ(::fcntl(dump.descriptor, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(::fcntl(dump.value, F_GETFL) & O_NONBLOCK, 0);
     // More than a pipe holds, so that the writes have to wait for the reader.
     std::string screens;
     for (char glyph = 'a'; glyph <= 'z'; ++glyph)
         screens += screen_of(glyph);
-    EXPECT_EQ(outcome(write_screen_dump(dump.descriptor, screens)), "no error");
-    EXPECT_EQ(outcome(close_screen_dump(dump.descriptor)), "no error");
+    EXPECT_EQ(outcome(write_screen_dump(dump.value, screens)), "no error");
+    EXPECT_EQ(outcome(close_screen_dump(dump.value)), "no error");
     reader.join();
     EXPECT_EQ(received, screens);
 }
@@ -108,7 +108,7 @@ TEST(ScreenDumpTest, AWriteThatFailsSaysWhyAndLeavesSigpipeAsItWas)
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     ::close(ends[0]); // the reader stopped early
-    HostDescriptor full = open_screen_dump("/dev/full");
+    DosResult<int> full = open_screen_dump("/dev/full");
     ASSERT_FALSE(full.failed()) << dos_error_text(full.error);
     int closed = ::dup(ends[1]);
     ::close(closed);
@@ -120,7 +120,7 @@ TEST(ScreenDumpTest, AWriteThatFailsSaysWhyAndLeavesSigpipeAsItWas)
     };
     const Case cases[] = {
         {"a pipe without its reader", ends[1], host_error(EPIPE)},
-        {"a full device", full.descriptor, host_error(ENOSPC)},
+        {"a full device", full.value, host_error(ENOSPC)},
         {"a descriptor that is not open", closed, host_error(EBADF)},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST(ScreenDumpTest, AWriteThatFailsSaysWhyAndLeavesSigpipeAsItWas)
         EXPECT_EQ(after.sa_handler, before.sa_handler);
     }
     EXPECT_EQ(outcome(close_screen_dump(ends[1])), "no error");
-    EXPECT_EQ(outcome(close_screen_dump(full.descriptor)), "no error");
+    EXPECT_EQ(outcome(close_screen_dump(full.value)), "no error");
     EXPECT_EQ(close_screen_dump(closed), host_error(EBADF));
 }
 
