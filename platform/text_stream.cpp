@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,10 @@ constexpr std::size_t STREAM_BUFFER_SIZE = 64 * 1024;
 struct StreamState {
     int descriptor;
     bool flush_each_call;
+    // Standard output on its own descriptor goes through C's stdout, so that
+    // it keeps its order with whatever the program prints there itself; a
+    // stream sent elsewhere (a test's file) is written to its descriptor.
+    std::FILE* c_stream;
     std::vector<char> pending;
     LineEnd line_end = LineEnd::cr_lf;
     DosError error{};
@@ -32,28 +37,47 @@ void flush_all_at_exit();
 // The buffers are reserved as the streams are first used, at a program's
 // start: a program that has run out of memory can still say so and end its
 // output.
-StreamState* new_state(int descriptor, bool flush_each_call)
+StreamState* new_state(int descriptor, bool flush_each_call, std::FILE* c_stream)
 {
-    std::unique_ptr<StreamState> state(new StreamState{descriptor, flush_each_call, {}});
+    std::unique_ptr<StreamState> state(new StreamState{descriptor, flush_each_call, c_stream, {}});
     state->pending.reserve(2 * STREAM_BUFFER_SIZE);
     return state.release();
 }
 
 StreamState& state_of(TextStream stream)
 {
-    static StreamState* const output = new_state(STDOUT_FILENO, false);
-    static StreamState* const error = new_state(STDERR_FILENO, true);
+    static StreamState* const output = new_state(STDOUT_FILENO, false, stdout);
+    static StreamState* const error = new_state(STDERR_FILENO, true, nullptr);
     static const bool registered = (std::atexit(flush_all_at_exit), true);
     (void)registered;
     return stream == TextStream::standard_output ? *output : *error;
 }
 
+// The reason of a C stream's failed write; a write that took nothing is
+// a full device, as for write_all.
+DosError c_stream_error() { return host_error(errno != 0 ? errno : ENOSPC); }
+
+// Hands what is pending to C's stdout, and with flushing, has that write it
+// all out (the program's own lines before ours included).
+DosError pass_to_c_stream(std::FILE* stream, std::string_view text, bool flushing)
+{
+    errno = 0;
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
+        return c_stream_error();
+    errno = 0;
+    if (flushing && std::fflush(stream) != 0)
+        return c_stream_error();
+    return {};
+}
+
 // After a failed write nothing more is written: the first failure is the
 // stream's.
-bool write_pending(StreamState& state)
+bool write_pending(StreamState& state, bool flushing)
 {
+    std::string_view text(state.pending.data(), state.pending.size());
     if (!state.error)
-        state.error = write_all(state.descriptor, std::string_view(state.pending.data(), state.pending.size()));
+        state.error = state.c_stream != nullptr ? pass_to_c_stream(state.c_stream, text, flushing)
+                                                : write_all(state.descriptor, text);
     state.pending.clear();
     return !state.error;
 }
@@ -105,10 +129,12 @@ void stream_write(TextStream stream, const char* bytes, std::size_t count)
         bytes += piece;
         count -= piece;
         if (state.pending.size() >= STREAM_BUFFER_SIZE)
-            write_pending(state);
+            write_pending(state, false);
     } while (count > 0);
-    if (state.flush_each_call)
-        write_pending(state);
+    // What goes through C's stdout is handed over before the program can
+    // print there again; C buffers it from then on.
+    if (state.flush_each_call || state.c_stream != nullptr)
+        write_pending(state, state.flush_each_call);
 }
 
 void stream_puts(TextStream stream, const char* text) { stream_write(stream, text, std::strlen(text)); }
@@ -141,7 +167,7 @@ void stream_vprintf(TextStream stream, const char* format, va_list arguments)
     va_end(again);
 }
 
-bool stream_flush(TextStream stream) { return write_pending(state_of(stream)); }
+bool stream_flush(TextStream stream) { return write_pending(state_of(stream), true); }
 
 DosError stream_error(TextStream stream) { return state_of(stream).error; }
 
@@ -159,7 +185,10 @@ void set_stream_line_end(TextStream stream, LineEnd line_end) { state_of(stream)
 void set_stream_descriptor(TextStream stream, int descriptor)
 {
     StreamState& state = state_of(stream);
-    write_pending(state);
+    // What the stream held goes where it was meant to go; a failure there is
+    // the old destination's, not the new one's.
+    (void)write_pending(state, true);
     state.descriptor = descriptor;
+    state.c_stream = stream == TextStream::standard_output && descriptor == STDOUT_FILENO ? stdout : nullptr;
     state.error = {};
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Standard output and standard error as DOS text streams: every line feed goes
-// out as CR LF, every other byte unchanged (text is code page 437). Output is
-// buffered and written in large pieces; standard error is flushed after each
-// call so that a bell or a message is seen when it is sent.
+// out as CR LF, every other byte unchanged (text is code page 437). Standard
+// output goes through C's stdout and its buffer, so that it keeps its order
+// with what the program prints there itself; standard error is written at
+// each call, so that a bell or a message is seen when it is sent.
 
 #include "platform/dos_error.hpp"
 
@@ -34,5 +35,7 @@ DosError stream_error(TextStream stream);
 // closed pipe never passes for a done job.
 bool deliver_standard_output(const char* program);
 
-// Sends a stream to another host descriptor (tests); flushes first.
+// Sends a stream to another host descriptor (tests), written to it directly;
+// standard output sent back to its own descriptor goes through C's stdout
+// again. Flushes first.
 void set_stream_descriptor(TextStream stream, int descriptor);
