@@ -1,13 +1,11 @@
 // kartovia-overrides: prints the mileage overrides of one routing type.
 
+#include "platform/memory_reserve.hpp"
 #include "platform/text_stream.hpp"
 #include "report/override_report.hpp"
 #include "report/report_messages.hpp"
 
-#include <unistd.h>
-
 #include <csignal>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -16,8 +14,7 @@ namespace {
 // fixed line, written with no memory asked for.
 int say_and_fail(const char* line)
 {
-    ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
-    (void)written;
+    MemoryReserve::say_last_resort(line);
     return 1;
 }
 

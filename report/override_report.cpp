@@ -4,6 +4,7 @@
 #include "kartovia_version.hpp"
 #include "platform/command_options.hpp"
 #include "platform/host_directory.hpp"
+#include "platform/memory_reserve.hpp"
 #include "platform/text_stream.hpp"
 #include "report/data_set_name.hpp"
 #include "report/data_set_records.hpp"
@@ -203,11 +204,7 @@ void end_output_failed(const char* message)
 // run can still say so and end its output: the message and the failing end
 // of a script are a few hundred bytes, the streams' buffers are taken at the
 // start.
-constexpr std::size_t MEMORY_RESERVE_BYTES = 64 * 1024;
-struct ReserveRelease {
-    void operator()(void* block) const { std::free(block); }
-};
-std::unique_ptr<void, ReserveRelease> memory_reserve;
+MemoryReserve memory_reserve;
 
 constexpr const char* OUT_OF_MEMORY = "the report does not fit in memory";
 constexpr const char* REPORT_TOO_LARGE = "kartovia-overrides: the report does not fit in memory\n";
@@ -303,20 +300,18 @@ int run_override_report(int argument_count, const char* const argument_vector[])
     // the runtime's nothrow new throws inside), and so could the first use
     // of a stream: the shortage is said at once, with no memory asked for,
     // and the program ends there, with nothing else written.
-    memory_reserve.reset(std::malloc(MEMORY_RESERVE_BYTES));
-    if (memory_reserve == nullptr) {
-        ssize_t written = write(STDERR_FILENO, REPORT_TOO_LARGE, std::strlen(REPORT_TOO_LARGE));
-        (void)written;
+    if (!memory_reserve.take()) {
+        MemoryReserve::say_last_resort(REPORT_TOO_LARGE);
         std::_Exit(STATUS_BAD_INPUT);
     }
     try {
         return make_report(argument_count, argument_vector);
     } catch (const std::bad_alloc&) {
-        memory_reserve.reset();
+        memory_reserve.release();
         return stop_report(OUT_OF_MEMORY);
     } catch (const std::length_error&) {
         // A size past what a container can hold: memory too, of a kind.
-        memory_reserve.reset();
+        memory_reserve.release();
         return stop_report(OUT_OF_MEMORY);
     } catch (const std::exception& error) {
         return stop_report(std::string("the report stopped on an unexpected error: ") + error.what());

@@ -3,6 +3,7 @@
 
 #include "kartovia_version.hpp"
 #include "platform/host_directory.hpp"
+#include "platform/memory_reserve.hpp"
 #include "platform/text_stream.hpp"
 #include "terminal/pc_keys.hpp"
 #include "terminal/terminal.hpp"
@@ -11,12 +12,8 @@
 #include "toolbox/tool_arguments.hpp"
 #include "toolbox/tool_help.hpp"
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -178,11 +175,7 @@ const ToolCommand* running_command = nullptr;
 // Kept from the start and given back when memory has run out, so that the
 // program can still give the terminal back and say so: the streams' buffers
 // are taken at the start, and the message is a few dozen bytes.
-constexpr std::size_t MEMORY_RESERVE_BYTES = 64 * 1024;
-struct ReserveRelease {
-    void operator()(void* block) const { std::free(block); }
-};
-std::unique_ptr<void, ReserveRelease> memory_reserve;
+MemoryReserve memory_reserve;
 
 constexpr const char* PROGRAM_TOO_LARGE = "kartovia-tools: the program does not fit in memory\n";
 
@@ -190,8 +183,7 @@ constexpr const char* PROGRAM_TOO_LARGE = "kartovia-tools: the program does not 
 // written with no memory asked for.
 [[noreturn]] void say_and_fail(const char* line)
 {
-    ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
-    (void)written;
+    MemoryReserve::say_last_resort(line);
     std::exit(STATUS_FAILED);
 }
 
@@ -209,7 +201,7 @@ constexpr const char* PROGRAM_TOO_LARGE = "kartovia-tools: the program does not 
 
 [[noreturn]] void stop_for_want_of_memory()
 {
-    memory_reserve.reset();
+    memory_reserve.release();
     stop((running_command != nullptr ? "the " + running_command->name + " command" : std::string("the command line")) +
          " does not fit in memory");
 }
@@ -224,12 +216,10 @@ int main(int argc, char** argv)
     // Without even the reserve, a throw could find no room for itself (and
     // the runtime's nothrow new throws inside): the shortage is said at once,
     // with no memory asked for.
-    memory_reserve.reset(std::malloc(MEMORY_RESERVE_BYTES));
-    if (memory_reserve == nullptr) {
+    if (!memory_reserve.take()) {
         // Nothing has been written, and the streams that an exit would
         // flush are not even made: the end is at once.
-        ssize_t written = write(STDERR_FILENO, PROGRAM_TOO_LARGE, std::strlen(PROGRAM_TOO_LARGE));
-        (void)written;
+        MemoryReserve::say_last_resort(PROGRAM_TOO_LARGE);
         std::_Exit(STATUS_FAILED);
     }
     try {
