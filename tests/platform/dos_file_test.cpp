@@ -108,6 +108,24 @@ TEST_F(DosFileTest, TheControlZStateLastsThroughLaterReadsAndWritesUntilASeek)
 
 // The text rule over stored bytes: carriage returns dropped, the text ended
 // by the first Ctrl-Z, what was taken counted up to it.
+// A result given only its error holds what the plain call would answer: a
+// handle, count or descriptor of -1, never a 0 that is a real descriptor,
+// and a read of nothing taken.
+TEST(DosResultTest, AResultGivenOnlyItsErrorIsFailedAndHoldsWhatThePlainCallAnswers)
+{
+    DosResult<std::int32_t> count{.error = host_error(EIO)};
+    DosResult<int> descriptor{.error = host_error(EBADF)};
+    DosResult<DosBytesRead> read{.error = host_error(EIO)};
+    DosResult<bool> change{.error = host_error(EBADF)};
+    EXPECT_TRUE(count.failed());
+    EXPECT_EQ(count.value, -1);
+    EXPECT_EQ(descriptor.value, -1);
+    EXPECT_EQ(read.value.count, -1);
+    EXPECT_EQ(read.value.file_bytes, 0);
+    EXPECT_FALSE(change.value);
+    EXPECT_FALSE((DosResult<std::int32_t>{0, {}}).failed()) << "a value of 0 with no error is a success";
+}
+
 TEST(DosTextTest, CarriageReturnsAreDroppedAndTheFirstControlZEndsTheText)
 {
     struct Case {
