@@ -4,7 +4,6 @@
 #include "platform/pc_colours.hpp"
 #include "platform/text_screen.hpp"
 #include "terminal/ascii_glyphs.hpp"
-#include "terminal/key_decoder.hpp"
 #include "terminal/pc_palette.hpp"
 #include "terminal/screen_window.hpp"
 #include "terminal/terminal_colours.hpp"
@@ -268,34 +267,6 @@ void catch_up_after_continue()
 // tells of a mouse and the program leaves it so.
 bool mouse_wanted() { return terminal_takes_mouse && terminal_reports_mouse() && pc_pointer_shown(); }
 
-// A press of the left button, whatever Shift, Alt or Ctrl is held, or a step
-// of the wheel, on a cell of the screen; nothing for any other report, and
-// for one that came while reporting was off.
-std::optional<PointerEvent> pointer_event_of(const MouseReport& report)
-{
-    bool on_screen = report.row >= 0 && report.row < window.row_count && report.column >= 0 &&
-                     report.column < window.column_count;
-    if (!mouse_reporting_on() || report.released || (report.button & MOUSE_MOTION_BIT) != 0 || !on_screen)
-        return std::nullopt;
-    PointerAction action{};
-    switch (report.button & ~MOUSE_MODIFIER_BITS) {
-    case MOUSE_LEFT_BUTTON:
-        action = PointerAction::press;
-        break;
-    case MOUSE_WHEEL_UP:
-        action = PointerAction::wheel_up;
-        break;
-    case MOUSE_WHEEL_DOWN:
-        action = PointerAction::wheel_down;
-        break;
-    default:
-        return std::nullopt;
-    }
-    // The report names a cell of the terminal; the window maps it onto the screen.
-    return PointerEvent{action, static_cast<std::uint8_t>(window.top + report.row),
-                        static_cast<std::uint8_t>(window.left + report.column)};
-}
-
 // After a resize or a continue: the terminal library is told the window's
 // size, and the screen is drawn whole.
 void redraw_after_signal()
@@ -308,23 +279,30 @@ void redraw_after_signal()
     present_on_terminal();
 }
 
-// The next key or mouse report while the window holds the screen; nothing
-// once the terminal is gone. A resize or a continue draws the screen again.
-std::optional<DecodedInput> read_key_or_mouse()
+// The next key, or where the pointer is wanted a pointer event, while the
+// window holds the screen (each is dropped while it does not); nothing once
+// the terminal is gone. A resize or a continue draws the screen again.
+std::optional<KeyOrPointer> next_screen_input(bool pointer_wanted)
 {
     for (;;) {
         if (!terminal_taken())
             return std::nullopt;
-        TerminalInput input = next_terminal_input();
-        if (input.outcome == InputOutcome::ended)
+        TerminalEvent event = next_terminal_event(window);
+        switch (event.kind) {
+        case TerminalEventKind::ended:
             return std::nullopt;
-        if (input.outcome == InputOutcome::interrupted) {
+        case TerminalEventKind::interrupted:
             redraw_after_signal();
-            continue;
+            break;
+        case TerminalEventKind::key:
+            if (fitting_window())
+                return KeyOrPointer{event.key, std::nullopt};
+            break;
+        case TerminalEventKind::pointer:
+            if (pointer_wanted && fitting_window())
+                return KeyOrPointer{{}, event.pointer};
+            break;
         }
-        DecodedKind kind = input.decoded.kind;
-        if ((kind == DecodedKind::key || kind == DecodedKind::mouse) && fitting_window())
-            return input.decoded;
     }
 }
 
@@ -392,26 +370,15 @@ std::string terminal_size_problem()
 
 std::optional<KeyStroke> read_terminal_key()
 {
-    for (;;) {
-        std::optional<DecodedInput> decoded = read_key_or_mouse();
-        if (!decoded)
-            return std::nullopt;
-        if (decoded->kind == DecodedKind::key)
-            return decoded->stroke;
-    }
+    std::optional<KeyOrPointer> input = next_screen_input(false);
+    if (!input)
+        return std::nullopt;
+    return input->key;
 }
 
 std::optional<KeyOrPointer> read_terminal_input()
 {
     if (terminal_taken() && !terminal_given_back())
         set_mouse_reporting(mouse_wanted());
-    for (;;) {
-        std::optional<DecodedInput> decoded = read_key_or_mouse();
-        if (!decoded)
-            return std::nullopt;
-        if (decoded->kind == DecodedKind::key)
-            return KeyOrPointer{decoded->stroke, std::nullopt};
-        if (std::optional<PointerEvent> pointer = pointer_event_of(decoded->mouse))
-            return KeyOrPointer{{}, pointer};
-    }
+    return next_screen_input(true);
 }
