@@ -239,11 +239,11 @@ void set_mouse_reporting(bool on)
         return;
     if (on) {
         note_mouse_reporting(true);
-        write_all_bytes(descriptor, MOUSE_REPORTING_ON);
+        (void)write_all(descriptor, MOUSE_REPORTING_ON);
         mouse.button_down = false;
     } else {
         let_go_of_button();
-        write_all_bytes(descriptor, MOUSE_REPORTING_OFF);
+        (void)write_all(descriptor, MOUSE_REPORTING_OFF);
         note_mouse_reporting(false);
     }
     mouse.on = on;

@@ -260,7 +260,7 @@ std::string TerminalSteps::start_curses()
 void TerminalSteps::end_curses()
 {
     endwin();
-    write_all_bytes(descriptor, description.clear.text());
+    (void)write_all(descriptor, description.clear.text());
     delscreen(screen);
     screen = nullptr;
 }
