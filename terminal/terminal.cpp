@@ -26,6 +26,8 @@
 #include <span>
 #include <vector>
 
+using kartovia::Problem;
+
 namespace {
 
 constexpr int FULL_PALETTE = 16;
@@ -246,9 +248,9 @@ void draw_screen()
 // terminal that cannot be taken does: with a message and status 1.
 [[noreturn]] void end_for_size()
 {
-    std::string problem = terminal_size_problem();
+    Problem problem = terminal_size_problem();
     release_terminal();
-    std::fprintf(stderr, "%s: cannot show the screen: %s\n", shown_program_name.c_str(), problem.c_str());
+    std::fprintf(stderr, "%s: cannot show the screen: %s\n", shown_program_name.c_str(), problem.reason().c_str());
     std::exit(1);
 }
 
@@ -311,14 +313,14 @@ std::optional<KeyOrPointer> next_screen_input(bool pointer_wanted)
 bool terminal_takes_mouse = true;
 bool kartovia::keep_terminal_colours = false;
 
-std::string take_terminal(std::string_view program_name)
+Problem take_terminal(std::string_view program_name)
 {
     if (terminal_steps_taken())
         return {};
-    std::string problem = take_terminal_steps(program_name);
+    Problem problem = take_terminal_steps(program_name);
     static bool exit_hook = (std::atexit(release_at_exit), true);
     (void)exit_hook;
-    if (!problem.empty())
+    if (problem)
         return problem;
     shown_program_name = program_name;
     window = ScreenWindow{};
@@ -360,12 +362,12 @@ void present_on_terminal()
     set_mouse_reporting(mouse_wanted());
 }
 
-std::string terminal_size_problem()
+Problem terminal_size_problem()
 {
     if (!terminal_taken() || fitting_window())
         return {};
-    return "the terminal has " + size_text(terminal_size()) + " cells; this screen needs " +
-           size_text(size_needed(area_to_show()));
+    return Problem::because("the terminal has " + size_text(terminal_size()) + " cells; this screen needs " +
+                            size_text(size_needed(area_to_show())));
 }
 
 std::optional<KeyStroke> read_terminal_key()
