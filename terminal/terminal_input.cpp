@@ -230,8 +230,6 @@ TerminalEvent next_terminal_event(const ScreenWindow& window)
 
 bool terminal_reports_mouse() { return mouse.reported; }
 
-bool mouse_reporting_on() { return mouse.on; }
-
 void set_mouse_reporting(bool on)
 {
     int descriptor = taken_terminal_descriptor();

@@ -34,7 +34,6 @@ TerminalEvent next_terminal_event(const ScreenWindow& window);
 
 // Whether the type description tells of a mouse (kmous).
 bool terminal_reports_mouse();
-bool mouse_reporting_on();
 // Turns mouse reporting on or off; nothing when it already is. A button
 // pressed while it was on is first let go of: its release, which the
 // terminal sends while reporting is on, is waited for (MOUSE_RELEASE_WAIT_MS
