@@ -11,13 +11,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 int main()
 {
-    std::string problem = take_terminal("pick-on-terminal");
-    if (!problem.empty()) {
-        std::fprintf(stderr, "pick-on-terminal: %s\n", problem.c_str());
+    if (kartovia::Problem problem = take_terminal("pick-on-terminal")) {
+        std::fprintf(stderr, "pick-on-terminal: %s\n", problem.reason().c_str());
         return 1;
     }
     // Before each wait for a key, and as the list shows or hides the

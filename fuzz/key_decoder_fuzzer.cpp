@@ -75,10 +75,40 @@ std::string key_text(const KeyStroke& stroke)
     return std::to_string(stroke.character) + "/" + std::to_string(stroke.scan_code);
 }
 
-std::string mouse_text(int button, bool released, int row, int column)
+std::string mouse_text(std::string_view button, bool motion, bool released, int row, int column)
 {
-    return "mouse " + std::to_string(button) + (released ? " up" : " down") + " at " + std::to_string(row) + "," +
-           std::to_string(column);
+    return "mouse " + std::string(button) + (motion ? " moved" : "") + (released ? " up" : " down") + " at " +
+           std::to_string(row) + "," + std::to_string(column);
+}
+
+// xterm's button code of at most 255, as the decoder is to name it: 64 is
+// the wheel's bit, 128 that of the buttons beyond the third, the low two
+// bits the button or the wheel's direction; 4, 8 and 16 are Shift, Alt and
+// Ctrl, 32 a motion.
+std::string sent_mouse_text(int code, bool released, int row, int column)
+{
+    constexpr std::array<const char*, 4> BUTTONS{"left", "middle", "right", "none"};
+    constexpr std::array<const char*, 4> WHEEL{"wheel-up", "wheel-down", "other-wheel", "other-wheel"};
+    bool beyond = (code & 128) != 0;
+    bool wheel = (code & 64) != 0;
+    std::size_t low = static_cast<std::size_t>(code & 3);
+    const char* button = wheel ? (beyond ? "other-wheel" : WHEEL[low]) : (beyond ? "other" : BUTTONS[low]);
+    return mouse_text(button, (code & 32) != 0, released, row, column);
+}
+
+std::string_view button_name(MouseButton button)
+{
+    switch (button) {
+    case MouseButton::left: return "left";
+    case MouseButton::middle: return "middle";
+    case MouseButton::right: return "right";
+    case MouseButton::none: return "none";
+    case MouseButton::wheel_up: return "wheel-up";
+    case MouseButton::wheel_down: return "wheel-down";
+    case MouseButton::other_wheel: return "other-wheel";
+    case MouseButton::other: return "other";
+    }
+    return "?";
 }
 
 // The bytes a terminal sends, the keys and mouse reports it means, each as
@@ -141,7 +171,7 @@ std::string mouse_report(FuzzInput& input, std::uint8_t tag, std::string* event)
         report += static_cast<char>(row_byte);
         bool released = (button & 3) == 3 && (button & (32 | 64)) == 0;
         if (event != nullptr)
-            *event = mouse_text(button, released, row_byte - 33, column_byte - 33);
+            *event = sent_mouse_text(button, released, row_byte - 33, column_byte - 33);
         return report;
     }
     int button = input.take_u8();
@@ -152,7 +182,7 @@ std::string mouse_report(FuzzInput& input, std::uint8_t tag, std::string* event)
     report += "<" + zeros + std::to_string(button) + ";" + zeros + std::to_string(column) + ";" + zeros +
               std::to_string(row) + (released ? "m" : "M");
     if (event != nullptr)
-        *event = mouse_text(button, released, row - 1, column - 1);
+        *event = sent_mouse_text(button, released, row - 1, column - 1);
     return report;
 }
 
@@ -319,8 +349,8 @@ void take_decided(KeyDecoder& decoder, bool more_may_come, Reading& reading)
         if (decoded.kind == DecodedKind::key)
             reading.events.push_back(key_text(decoded.stroke));
         if (decoded.kind == DecodedKind::mouse)
-            reading.events.push_back(mouse_text(decoded.mouse.button, decoded.mouse.released, decoded.mouse.row,
-                                                decoded.mouse.column));
+            reading.events.push_back(mouse_text(button_name(decoded.mouse.button), decoded.mouse.motion,
+                                                decoded.mouse.released, decoded.mouse.row, decoded.mouse.column));
     }
 }
 

@@ -77,10 +77,40 @@ constexpr unsigned char MOUSE_RELEASE_FINAL = 'm';
 constexpr unsigned char SGR_MOUSE_MARKER = '<';
 constexpr int MOUSE_BYTE_OFFSET = 32;
 constexpr std::size_t OLDER_MOUSE_BYTES = 3;
+// The parts of xterm's button code: 0 to 2 the left, middle and right
+// button (3 none), 64 and 65 the wheel up and down, and added to it 4 for
+// Shift, 8 for Alt, 16 for Ctrl and 32 for a motion.
+constexpr int MOUSE_MODIFIER_BITS = 4 | 8 | 16;
+constexpr int MOUSE_MOTION_BIT = 32;
+constexpr int MOUSE_WHEEL_BIT = 64;
 // In the older form a release is button 3, whatever Shift, Alt and Ctrl add;
 // a motion (32) or the wheel (64) with those low bits is none.
 constexpr int OLDER_RELEASE_BITS = 3 | MOUSE_MOTION_BIT | MOUSE_WHEEL_BIT;
 constexpr int OLDER_RELEASE = 3;
+
+// A code with the wheel's bit is the wheel's whatever else it holds; the
+// older form's bytes below 32 make a negative code, which has that bit too.
+MouseButton button_of(int code)
+{
+    int button = code & ~(MOUSE_MODIFIER_BITS | MOUSE_MOTION_BIT);
+    if ((button & MOUSE_WHEEL_BIT) != 0) {
+        if (button == MOUSE_WHEEL_BIT)
+            return MouseButton::wheel_up;
+        return button == MOUSE_WHEEL_BIT + 1 ? MouseButton::wheel_down : MouseButton::other_wheel;
+    }
+    switch (button) {
+    case 0: return MouseButton::left;
+    case 1: return MouseButton::middle;
+    case 2: return MouseButton::right;
+    case 3: return MouseButton::none;
+    default: return MouseButton::other;
+    }
+}
+
+MouseReport mouse_report_of(int code, bool released, int row, int column)
+{
+    return {button_of(code), released, (code & MOUSE_MOTION_BIT) != 0, row, column};
+}
 
 // ESC [ M, then the button, the column and the row, each a byte 32 above
 // it, the column and row counted from 1. The three bytes may be any.
@@ -88,12 +118,11 @@ DecodedInput older_mouse_report(std::string_view bytes, std::size_t start, bool 
 {
     if (bytes.size() < start + OLDER_MOUSE_BYTES)
         return unfinished(bytes.size(), more_may_come);
-    MouseReport report;
-    report.button = byte_at(bytes, start) - MOUSE_BYTE_OFFSET;
-    report.column = byte_at(bytes, start + 1) - MOUSE_BYTE_OFFSET - 1;
-    report.row = byte_at(bytes, start + 2) - MOUSE_BYTE_OFFSET - 1;
-    report.released = (report.button & OLDER_RELEASE_BITS) == OLDER_RELEASE;
-    return mouse(report, start + OLDER_MOUSE_BYTES);
+    int code = byte_at(bytes, start) - MOUSE_BYTE_OFFSET;
+    int column = byte_at(bytes, start + 1) - MOUSE_BYTE_OFFSET - 1;
+    int row = byte_at(bytes, start + 2) - MOUSE_BYTE_OFFSET - 1;
+    bool released = (code & OLDER_RELEASE_BITS) == OLDER_RELEASE;
+    return mouse(mouse_report_of(code, released, row, column), start + OLDER_MOUSE_BYTES);
 }
 
 // The numbers of ESC [ < b ; x ; y M: three runs of digits, no more and none
@@ -117,7 +146,7 @@ std::optional<MouseReport> sgr_mouse_report(std::string_view numbers, bool relea
     }
     if (!digits_seen || index + 1 != values.size())
         return std::nullopt;
-    return MouseReport{values[0], released, values[2] - 1, values[1] - 1};
+    return mouse_report_of(values[0], released, values[2] - 1, values[1] - 1);
 }
 
 // A whole control sequence from start to its final byte at end: a mouse

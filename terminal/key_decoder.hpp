@@ -50,27 +50,39 @@ struct KeyDecoder {
     std::size_t scanned = 0;
 };
 
+// Which button a mouse report is about.
+enum class MouseButton : std::uint8_t {
+    left,
+    middle,
+    right,
+    none, // a release in the older form, which names no button; a motion with none held
+    wheel_up,
+    wheel_down,
+    other_wheel, // a tilt of the wheel, or a step beyond those two
+    other,       // a button beyond the third
+};
+
 // A report of the mouse: ESC [ < b ; x ; y and M for a press or m for a
 // release (SGR, mode 1006), or ESC [ M and the bytes b + 32, x + 32, y + 32.
+// xterm's button code b is taken apart here, once; the Shift, Alt and Ctrl
+// that it adds are of no use to the PC's pointer and are left out.
 struct MouseReport {
-    // xterm's button code: 0 to 2 the left, middle and right button (3 a
-    // release in the older form), 64 and 65 the wheel up and down; 4 for
-    // Shift, 8 for Alt, 16 for Ctrl and 32 for a motion added to it.
-    int button = 0;
+    MouseButton button = MouseButton::left;
     bool released = false;
+    // The pointer moved, with the button held or with none.
+    bool motion = false;
     // From 0, the window's top row and left column; a number beyond
     // MOUSE_LARGEST_NUMBER is taken as that.
     int row = 0;
     int column = 0;
+
+    bool is_wheel() const
+    {
+        return button == MouseButton::wheel_up || button == MouseButton::wheel_down ||
+               button == MouseButton::other_wheel;
+    }
 };
 inline constexpr int MOUSE_LARGEST_NUMBER = 65535;
-// The parts of MouseReport's button code.
-inline constexpr int MOUSE_LEFT_BUTTON = 0;
-inline constexpr int MOUSE_MODIFIER_BITS = 4 | 8 | 16; // Shift, Alt, Ctrl
-inline constexpr int MOUSE_MOTION_BIT = 32;
-inline constexpr int MOUSE_WHEEL_BIT = 64;
-inline constexpr int MOUSE_WHEEL_UP = MOUSE_WHEEL_BIT;
-inline constexpr int MOUSE_WHEEL_DOWN = MOUSE_WHEEL_BIT + 1;
 
 enum class DecodedKind : std::uint8_t {
     key,        // a PC key, in stroke

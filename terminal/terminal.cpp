@@ -4,7 +4,6 @@
 #include "platform/pc_colours.hpp"
 #include "platform/text_screen.hpp"
 #include "terminal/ascii_glyphs.hpp"
-#include "terminal/key_decoder.hpp"
 #include "terminal/pc_palette.hpp"
 #include "terminal/screen_window.hpp"
 #include "terminal/terminal_colours.hpp"
@@ -26,6 +25,8 @@
 #include <cstring>
 #include <span>
 #include <vector>
+
+using kartovia::Problem;
 
 namespace {
 
@@ -247,9 +248,9 @@ void draw_screen()
 // terminal that cannot be taken does: with a message and status 1.
 [[noreturn]] void end_for_size()
 {
-    std::string problem = terminal_size_problem();
+    Problem problem = terminal_size_problem();
     release_terminal();
-    std::fprintf(stderr, "%s: cannot show the screen: %s\n", shown_program_name.c_str(), problem.c_str());
+    std::fprintf(stderr, "%s: cannot show the screen: %s\n", shown_program_name.c_str(), problem.reason().c_str());
     std::exit(1);
 }
 
@@ -268,34 +269,6 @@ void catch_up_after_continue()
 // tells of a mouse and the program leaves it so.
 bool mouse_wanted() { return terminal_takes_mouse && terminal_reports_mouse() && pc_pointer_shown(); }
 
-// A press of the left button, whatever Shift, Alt or Ctrl is held, or a step
-// of the wheel, on a cell of the screen; nothing for any other report, and
-// for one that came while reporting was off.
-std::optional<PointerEvent> pointer_event_of(const MouseReport& report)
-{
-    bool on_screen = report.row >= 0 && report.row < window.row_count && report.column >= 0 &&
-                     report.column < window.column_count;
-    if (!mouse_reporting_on() || report.released || (report.button & MOUSE_MOTION_BIT) != 0 || !on_screen)
-        return std::nullopt;
-    PointerAction action{};
-    switch (report.button & ~MOUSE_MODIFIER_BITS) {
-    case MOUSE_LEFT_BUTTON:
-        action = PointerAction::press;
-        break;
-    case MOUSE_WHEEL_UP:
-        action = PointerAction::wheel_up;
-        break;
-    case MOUSE_WHEEL_DOWN:
-        action = PointerAction::wheel_down;
-        break;
-    default:
-        return std::nullopt;
-    }
-    // The report names a cell of the terminal; the window maps it onto the screen.
-    return PointerEvent{action, static_cast<std::uint8_t>(window.top + report.row),
-                        static_cast<std::uint8_t>(window.left + report.column)};
-}
-
 // After a resize or a continue: the terminal library is told the window's
 // size, and the screen is drawn whole.
 void redraw_after_signal()
@@ -308,23 +281,30 @@ void redraw_after_signal()
     present_on_terminal();
 }
 
-// The next key or mouse report while the window holds the screen; nothing
-// once the terminal is gone. A resize or a continue draws the screen again.
-std::optional<DecodedInput> read_key_or_mouse()
+// The next key, or where the pointer is wanted a pointer event, while the
+// window holds the screen (each is dropped while it does not); nothing once
+// the terminal is gone. A resize or a continue draws the screen again.
+std::optional<KeyOrPointer> next_screen_input(bool pointer_wanted)
 {
     for (;;) {
         if (!terminal_taken())
             return std::nullopt;
-        TerminalInput input = next_terminal_input();
-        if (input.outcome == InputOutcome::ended)
+        TerminalEvent event = next_terminal_event(window);
+        switch (event.kind) {
+        case TerminalEventKind::ended:
             return std::nullopt;
-        if (input.outcome == InputOutcome::interrupted) {
+        case TerminalEventKind::interrupted:
             redraw_after_signal();
-            continue;
+            break;
+        case TerminalEventKind::key:
+            if (fitting_window())
+                return KeyOrPointer{event.key, std::nullopt};
+            break;
+        case TerminalEventKind::pointer:
+            if (pointer_wanted && fitting_window())
+                return KeyOrPointer{{}, event.pointer};
+            break;
         }
-        DecodedKind kind = input.decoded.kind;
-        if ((kind == DecodedKind::key || kind == DecodedKind::mouse) && fitting_window())
-            return input.decoded;
     }
 }
 
@@ -333,14 +313,14 @@ std::optional<DecodedInput> read_key_or_mouse()
 bool terminal_takes_mouse = true;
 bool kartovia::keep_terminal_colours = false;
 
-std::string take_terminal(std::string_view program_name)
+Problem take_terminal(std::string_view program_name)
 {
     if (terminal_steps_taken())
         return {};
-    std::string problem = take_terminal_steps(program_name);
+    Problem problem = take_terminal_steps(program_name);
     static bool exit_hook = (std::atexit(release_at_exit), true);
     (void)exit_hook;
-    if (!problem.empty())
+    if (problem)
         return problem;
     shown_program_name = program_name;
     window = ScreenWindow{};
@@ -382,36 +362,25 @@ void present_on_terminal()
     set_mouse_reporting(mouse_wanted());
 }
 
-std::string terminal_size_problem()
+Problem terminal_size_problem()
 {
     if (!terminal_taken() || fitting_window())
         return {};
-    return "the terminal has " + size_text(terminal_size()) + " cells; this screen needs " +
-           size_text(size_needed(area_to_show()));
+    return Problem::because("the terminal has " + size_text(terminal_size()) + " cells; this screen needs " +
+                            size_text(size_needed(area_to_show())));
 }
 
 std::optional<KeyStroke> read_terminal_key()
 {
-    for (;;) {
-        std::optional<DecodedInput> decoded = read_key_or_mouse();
-        if (!decoded)
-            return std::nullopt;
-        if (decoded->kind == DecodedKind::key)
-            return decoded->stroke;
-    }
+    std::optional<KeyOrPointer> input = next_screen_input(false);
+    if (!input)
+        return std::nullopt;
+    return input->key;
 }
 
 std::optional<KeyOrPointer> read_terminal_input()
 {
     if (terminal_taken() && !terminal_given_back())
         set_mouse_reporting(mouse_wanted());
-    for (;;) {
-        std::optional<DecodedInput> decoded = read_key_or_mouse();
-        if (!decoded)
-            return std::nullopt;
-        if (decoded->kind == DecodedKind::key)
-            return KeyOrPointer{decoded->stroke, std::nullopt};
-        if (std::optional<PointerEvent> pointer = pointer_event_of(decoded->mouse))
-            return KeyOrPointer{{}, pointer};
-    }
+    return next_screen_input(true);
 }

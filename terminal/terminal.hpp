@@ -9,6 +9,7 @@
 // the program is stopped; a continue takes it again and draws the screen whole.
 // Mouse reporting is turned off on each of these ways out.
 
+#include "outcome/problem.hpp"
 #include "platform/pc_machine.hpp"
 
 #include <optional>
@@ -20,11 +21,11 @@
 // these fails, nothing is drawn, nothing is left taken, and the result says
 // why. A type the machine has no description of is taken as an xterm (a
 // description the library carries), and the program, by its name, says so on
-// standard error, once while it runs. An empty result means the terminal is
+// standard error, once while it runs. No problem means the terminal is
 // taken (or already was). The program's name heads the notice shown while the
 // window is too small for the screen, and the message of a screen that cannot
 // be shown at all.
-std::string take_terminal(std::string_view program_name);
+kartovia::Problem take_terminal(std::string_view program_name);
 bool terminal_taken();
 // Gives the terminal back as it was found; nothing when it is not taken. On a
 // terminal without an alternate screen the screen is cleared, the cursor at
@@ -64,10 +65,10 @@ extern bool keep_terminal_colours;
 void present_on_terminal();
 
 // Why the taken terminal cannot show what must be seen now ("the terminal has
-// 40 x 10 cells; this screen needs 60 x 12"); empty while it can, and while
+// 40 x 10 cells; this screen needs 60 x 12"); none while it can, and while
 // the terminal is not taken. A program that ends its own way asks this
 // before its first screen is shown.
-std::string terminal_size_problem();
+kartovia::Problem terminal_size_problem();
 
 // Waits for a key on the taken terminal that the PC keyboard has, dropping
 // any other (a byte that starts no character, a sequence that the type

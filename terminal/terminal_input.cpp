@@ -1,5 +1,7 @@
 #include "terminal/terminal_input.hpp"
 
+#include "platform/host_descriptors.hpp"
+#include "terminal/key_decoder.hpp"
 #include "terminal/pc_keys.hpp"
 #include "terminal/terminal_constants.hpp"
 #include "terminal/terminal_signals.hpp"
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -92,8 +95,35 @@ void note_buttons(const MouseReport& report)
 {
     if (report.released)
         mouse.button_down = false;
-    else if ((report.button & (MOUSE_WHEEL_BIT | MOUSE_MOTION_BIT)) == 0)
+    else if (!report.is_wheel() && !report.motion)
         mouse.button_down = true;
+}
+
+// What the PC's pointer makes of a report: nothing for one that came while
+// reporting was off.
+std::optional<PointerEvent> pointer_event_of(const MouseReport& report, const ScreenWindow& window)
+{
+    bool on_screen = report.row >= 0 && report.row < window.row_count && report.column >= 0 &&
+                     report.column < window.column_count;
+    if (!mouse.on || report.released || report.motion || !on_screen)
+        return std::nullopt;
+    PointerAction action{};
+    switch (report.button) {
+    case MouseButton::left:
+        action = PointerAction::press;
+        break;
+    case MouseButton::wheel_up:
+        action = PointerAction::wheel_up;
+        break;
+    case MouseButton::wheel_down:
+        action = PointerAction::wheel_down;
+        break;
+    default:
+        return std::nullopt;
+    }
+    // The report names a cell of the terminal; the window maps it onto the screen.
+    return PointerEvent{action, static_cast<std::uint8_t>(window.top + report.row),
+                        static_cast<std::uint8_t>(window.left + report.column)};
 }
 
 enum class ReadOutcome : std::uint8_t {
@@ -169,10 +199,10 @@ void start_terminal_input(bool characters_in_utf8)
     mouse.reported = type_has("kmous");
 }
 
-TerminalInput next_terminal_input()
+TerminalEvent next_terminal_event(const ScreenWindow& window)
 {
     if (std::exchange(interruption_untold, false))
-        return {InputOutcome::interrupted, {}};
+        return {TerminalEventKind::interrupted};
     for (;;) {
         DecodedInput decoded = next_typed_input(decoder, true);
         if (decoded.kind == DecodedKind::incomplete) {
@@ -183,22 +213,22 @@ TerminalInput next_terminal_input()
                 decoded = next_typed_input(decoder, false);
                 break;
             case ReadOutcome::interrupted:
-                return {InputOutcome::interrupted, {}};
+                return {TerminalEventKind::interrupted};
             case ReadOutcome::ended:
-                return {InputOutcome::ended, {}};
+                return {TerminalEventKind::ended};
             }
         }
-        if (decoded.kind == DecodedKind::incomplete)
+        if (decoded.kind == DecodedKind::key)
+            return {TerminalEventKind::key, decoded.stroke};
+        if (decoded.kind != DecodedKind::mouse)
             continue;
-        if (decoded.kind == DecodedKind::mouse)
-            note_buttons(decoded.mouse);
-        return {InputOutcome::decided, decoded};
+        note_buttons(decoded.mouse);
+        if (std::optional<PointerEvent> pointer = pointer_event_of(decoded.mouse, window))
+            return {TerminalEventKind::pointer, {}, *pointer};
     }
 }
 
 bool terminal_reports_mouse() { return mouse.reported; }
-
-bool mouse_reporting_on() { return mouse.on; }
 
 void set_mouse_reporting(bool on)
 {
@@ -207,11 +237,11 @@ void set_mouse_reporting(bool on)
         return;
     if (on) {
         note_mouse_reporting(true);
-        write_all_bytes(descriptor, MOUSE_REPORTING_ON);
+        (void)write_all(descriptor, MOUSE_REPORTING_ON);
         mouse.button_down = false;
     } else {
         let_go_of_button();
-        write_all_bytes(descriptor, MOUSE_REPORTING_OFF);
+        (void)write_all(descriptor, MOUSE_REPORTING_OFF);
         note_mouse_reporting(false);
     }
     mouse.on = on;

@@ -3,7 +3,8 @@
 // into keys and mouse reports, and the terminal's mouse reporting, turned on
 // and off here.
 
-#include "terminal/key_decoder.hpp"
+#include "platform/pc_machine.hpp"
+#include "terminal/screen_window.hpp"
 
 #include <cstdint>
 
@@ -12,21 +13,27 @@
 // before is forgotten.
 void start_terminal_input(bool characters_in_utf8);
 
-enum class InputOutcome : std::uint8_t {
-    decided,     // a key, a mouse report or a dropped piece, in decoded
+enum class TerminalEventKind : std::uint8_t {
+    key,         // a PC key, in key
+    pointer,     // a press of the left button or a step of the wheel, in pointer
     interrupted, // a signal came first: a resize, or a continue after a stop
     ended,       // the terminal is gone
 };
-struct TerminalInput {
-    InputOutcome outcome = InputOutcome::ended;
-    DecodedInput decoded{};
+struct TerminalEvent {
+    TerminalEventKind kind = TerminalEventKind::ended;
+    KeyStroke key{};
+    PointerEvent pointer{};
 };
-// Waits for as long as it takes for the next piece of what the terminal sends.
-TerminalInput next_terminal_input();
+// Waits for as long as it takes for the next key, or, while mouse reporting
+// is on, the next press of the left button or step of the wheel (whatever
+// Shift, Alt or Ctrl is held) on a cell of the window, given as the
+// screen's cell it shows. What else the terminal sends is passed over: a
+// dropped piece, another button, a release, a motion, a cell beyond the
+// window, a report that came while reporting was off.
+TerminalEvent next_terminal_event(const ScreenWindow& window);
 
 // Whether the type description tells of a mouse (kmous).
 bool terminal_reports_mouse();
-bool mouse_reporting_on();
 // Turns mouse reporting on or off; nothing when it already is. A button
 // pressed while it was on is first let go of: its release, which the
 // terminal sends while reporting is on, is waited for (MOUSE_RELEASE_WAIT_MS

@@ -1,5 +1,6 @@
 #include "terminal/terminal_signals.hpp"
 
+#include "platform/host_descriptors.hpp"
 #include "terminal/terminal_constants.hpp"
 
 #include <unistd.h>
@@ -40,6 +41,11 @@ std::atomic<bool> given_back{false};
 std::atomic<bool> continued{false};
 std::atomic<bool> mouse_reporting{false};
 
+// write_all is safe here: it calls only write(2), and the reason it gives
+// for a refusal holds no text, so nothing is allocated. Nothing more can be
+// done in a handler about a terminal that refuses the bytes.
+void send(std::string_view bytes) { (void)write_all(rescue.descriptor, bytes); }
+
 void give_back_terminal()
 {
     if (given_back.exchange(true))
@@ -48,8 +54,8 @@ void give_back_terminal()
         program_modes = rescue.found_modes;
     ::tcsetattr(rescue.descriptor, TCSANOW, &rescue.found_modes);
     if (mouse_reporting)
-        write_all_bytes(rescue.descriptor, MOUSE_REPORTING_OFF);
-    write_all_bytes(rescue.descriptor, rescue.leave.text());
+        send(MOUSE_REPORTING_OFF);
+    send(rescue.leave.text());
 }
 
 // The terminal library redraws after a resize: the window change it is told
@@ -57,9 +63,9 @@ void give_back_terminal()
 void take_terminal_again()
 {
     ::tcsetattr(rescue.descriptor, TCSANOW, &program_modes);
-    write_all_bytes(rescue.descriptor, rescue.enter.text());
+    send(rescue.enter.text());
     if (mouse_reporting)
-        write_all_bytes(rescue.descriptor, MOUSE_REPORTING_ON);
+        send(MOUSE_REPORTING_ON);
     given_back = false;
     continued = true;
     std::raise(SIGWINCH);
@@ -155,19 +161,6 @@ bool EscapeBytes::append(std::string_view text)
         return false;
     text.copy(bytes.data() + size, text.size());
     size += text.size();
-    return true;
-}
-
-bool write_all_bytes(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
     return true;
 }
 

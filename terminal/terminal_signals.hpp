@@ -59,7 +59,3 @@ bool terminal_was_continued();
 // True while the program, continued in the background, has left the terminal
 // to the shell: nothing may be drawn until it is in the foreground again.
 bool terminal_given_back();
-
-// Writes all bytes, as a signal handler may; false when the descriptor
-// refuses them.
-bool write_all_bytes(int descriptor, std::string_view bytes);

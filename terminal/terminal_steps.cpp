@@ -16,6 +16,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+using kartovia::Problem;
 
 namespace {
 
@@ -40,7 +43,10 @@ TerminalStream stream_on_copy(int descriptor, const char* mode)
     return {stream, {}};
 }
 
-std::string with_reason(const std::string& what, const DosError& error) { return what + ": " + dos_error_text(error); }
+Problem with_reason(const std::string& what, const DosError& error)
+{
+    return Problem::because(what + ": " + dos_error_text(error));
+}
 
 // Said before the screen is shown, so that it stays on the terminal's lines
 // under it; once, however often the terminal is taken.
@@ -61,29 +67,29 @@ void note_builtin_type(std::string_view program_name, const std::string& type)
 // leaves the terminal and the process as they were.
 class TerminalSteps {
 public:
-    std::string take(std::string_view program_name);
+    Problem take(std::string_view program_name);
     void release();
     bool taken() const { return steps_taken == STEPS.size(); }
     int terminal() const { return taken() ? descriptor : -1; }
 
 private:
     struct Step {
-        std::string (TerminalSteps::*take)();
+        Problem (TerminalSteps::*take)();
         void (TerminalSteps::*undo)();
     };
     static const std::array<Step, 6> STEPS;
 
-    std::string open_terminal();
+    Problem open_terminal();
     void close_terminal();
-    std::string save_modes();
+    Problem save_modes();
     void restore_modes();
-    std::string check_type();
+    Problem check_type();
     void keep_type() {}
-    std::string catch_signals();
+    Problem catch_signals();
     void release_signals();
-    std::string open_streams();
+    Problem open_streams();
     void close_streams();
-    std::string start_curses();
+    Problem start_curses();
     void end_curses();
 
     std::string program;
@@ -111,14 +117,14 @@ const std::array<TerminalSteps::Step, 6> TerminalSteps::STEPS{{
     {&TerminalSteps::start_curses, &TerminalSteps::end_curses},
 }};
 
-std::string TerminalSteps::take(std::string_view program_name)
+Problem TerminalSteps::take(std::string_view program_name)
 {
     if (taken())
         return {};
     program = program_name;
     for (const Step& step : STEPS) {
-        std::string problem = (this->*step.take)();
-        if (!problem.empty()) {
+        Problem problem = (this->*step.take)();
+        if (problem) {
             release();
             return problem;
         }
@@ -135,7 +141,7 @@ void TerminalSteps::release()
     }
 }
 
-std::string TerminalSteps::open_terminal()
+Problem TerminalSteps::open_terminal()
 {
     descriptor = open_above_standard("/dev/tty", O_RDWR | O_NOCTTY).value;
     if (descriptor < 0 || !isatty(descriptor)) {
@@ -143,9 +149,9 @@ std::string TerminalSteps::open_terminal()
         // The screen goes to the terminal that controls the program, which
         // standard input and output usually are, even when redirected.
         if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO))
-            return "the terminal on standard input or output does not control the program";
-        return "there is no terminal: neither standard input nor standard output is one, and none controls the "
-               "program";
+            return Problem::because("the terminal on standard input or output does not control the program");
+        return Problem::because("there is no terminal: neither standard input nor standard output is one, and "
+                                "none controls the program");
     }
     return {};
 }
@@ -157,7 +163,7 @@ void TerminalSteps::close_terminal()
     descriptor = -1;
 }
 
-std::string TerminalSteps::save_modes()
+Problem TerminalSteps::save_modes()
 {
     if (::tcgetattr(descriptor, &found_modes) != 0)
         return with_reason("the terminal's modes cannot be read", host_error(errno));
@@ -168,11 +174,11 @@ std::string TerminalSteps::save_modes()
 // failed half way.
 void TerminalSteps::restore_modes() { ::tcsetattr(descriptor, TCSADRAIN, &found_modes); }
 
-std::string TerminalSteps::check_type()
+Problem TerminalSteps::check_type()
 {
     const char* name = std::getenv("TERM");
     if (name == nullptr || *name == '\0')
-        return "the terminal type is not set (TERM is empty)";
+        return Problem::because("the terminal type is not set (TERM is empty)");
     description = TerminalType{};
     builtin_type = !type_is_described(descriptor, name);
     if (!builtin_type) {
@@ -180,18 +186,18 @@ std::string TerminalSteps::check_type()
         return describe_terminal(descriptor, name, description);
     }
     type = BUILTIN_TYPE_NAME;
-    std::string problem;
+    Problem problem;
     if (DosError error = with_builtin_type(
             [&] { problem = describe_terminal(descriptor, BUILTIN_TYPE_NAME, description); }))
         return with_reason(std::string("the terminal type \"") + name +
                                "\" is not known, and the built-in one cannot be written",
                            error);
-    if (problem.empty())
+    if (!problem)
         note_builtin_type(program, name);
     return problem;
 }
 
-std::string TerminalSteps::catch_signals()
+Problem TerminalSteps::catch_signals()
 {
     TerminalRescue rescue;
     rescue.descriptor = descriptor;
@@ -204,7 +210,7 @@ std::string TerminalSteps::catch_signals()
 
 void TerminalSteps::release_signals() { release_terminal_signals(); }
 
-std::string TerminalSteps::open_streams()
+Problem TerminalSteps::open_streams()
 {
     TerminalStream writing = stream_on_copy(descriptor, "w");
     TerminalStream reading = writing.stream != nullptr ? stream_on_copy(descriptor, "r") : TerminalStream{};
@@ -227,7 +233,7 @@ void TerminalSteps::close_streams()
     input = nullptr;
 }
 
-std::string TerminalSteps::start_curses()
+Problem TerminalSteps::start_curses()
 {
     // The glyphs and the typed characters follow the locale's character set:
     // a terminal that is not told UTF-8 is sent none.
@@ -238,7 +244,7 @@ std::string TerminalSteps::start_curses()
     else if (with_builtin_type(start))
         screen = nullptr;
     if (screen == nullptr)
-        return "the terminal cannot be started";
+        return Problem::because("the terminal cannot be started");
     set_term(screen);
     cbreak(); // Ctrl+C stays the interrupt
     noecho();
@@ -260,7 +266,7 @@ std::string TerminalSteps::start_curses()
 void TerminalSteps::end_curses()
 {
     endwin();
-    write_all_bytes(descriptor, description.clear.text());
+    (void)write_all(descriptor, description.clear.text());
     delscreen(screen);
     screen = nullptr;
 }
@@ -269,7 +275,7 @@ TerminalSteps steps;
 
 } // namespace
 
-std::string take_terminal_steps(std::string_view program_name) { return steps.take(program_name); }
+Problem take_terminal_steps(std::string_view program_name) { return steps.take(program_name); }
 
 void release_terminal_steps() { steps.release(); }
 

@@ -6,14 +6,15 @@
 // first, when the terminal is released or when a later step fails, so that
 // a take that fails leaves the terminal and the process as they were.
 
-#include <string>
+#include "outcome/problem.hpp"
+
 #include <string_view>
 
-// The problem when a step fails, nothing then being taken; empty when every
+// The problem when a step fails, nothing then being taken; none when every
 // step is taken (or already was). Where the machine has no description of
 // TERM's type, the built-in xterm's is taken, and the program, by the name
 // given, says so on standard error, once while it runs.
-std::string take_terminal_steps(std::string_view program_name);
+kartovia::Problem take_terminal_steps(std::string_view program_name);
 void release_terminal_steps();
 bool terminal_steps_taken();
 // The taken terminal's descriptor, which keys are read from; -1 when the

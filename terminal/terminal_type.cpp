@@ -6,6 +6,10 @@
 #include <sys/ioctl.h>
 #include <term.h>
 
+#include <string>
+
+using kartovia::Problem;
+
 namespace {
 
 // Not "columns" or "lines": the terminal description header takes those
@@ -44,9 +48,9 @@ bool prepare_sequences(TerminalType& description)
            description.clear.append(description.alternate_screen ? std::string() : clear);
 }
 
-std::string about_type(const char* type, const char* problem)
+Problem about_type(const char* type, const char* problem)
 {
-    return std::string("the terminal type \"") + type + "\" " + problem;
+    return Problem::because(std::string("the terminal type \"") + type + "\" " + problem);
 }
 
 } // namespace
@@ -62,7 +66,7 @@ bool type_is_described(int descriptor, const char* type)
     return true;
 }
 
-std::string describe_terminal(int descriptor, const char* type, TerminalType& description)
+Problem describe_terminal(int descriptor, const char* type, TerminalType& description)
 {
     int status = 0;
     if (setupterm(type, descriptor, &status) != OK)
@@ -77,9 +81,10 @@ std::string describe_terminal(int descriptor, const char* type, TerminalType& de
     if (!prepared)
         return about_type(type, "has sequences too long to give the terminal back");
     if (size.row_count < TERMINAL_MINIMUM_ROWS || size.column_count < TERMINAL_MINIMUM_COLUMNS)
-        return "the terminal has " + std::to_string(size.column_count) + " x " + std::to_string(size.row_count) +
-               " cells; " + std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " +
-               std::to_string(TERMINAL_MINIMUM_ROWS) + " are needed";
+        return Problem::because("the terminal has " + std::to_string(size.column_count) + " x " +
+                                std::to_string(size.row_count) + " cells; " +
+                                std::to_string(TERMINAL_MINIMUM_COLUMNS) + " x " +
+                                std::to_string(TERMINAL_MINIMUM_ROWS) + " are needed");
     return {};
 }
 

@@ -3,6 +3,7 @@
 // sending the terminal anything: whether it can show the screen, and the
 // sequences that leave and take the program's screen, prepared as bytes.
 
+#include "outcome/problem.hpp"
 #include "terminal/terminal_signals.hpp"
 
 #include <string>
@@ -25,8 +26,8 @@ bool type_is_described(int descriptor, const char* type);
 
 // Checks that the type is known, can place the cursor and that the terminal
 // on descriptor has at least 80 x 25 cells, and fills description. The
-// problem when one of these fails; empty when all is well.
-std::string describe_terminal(int descriptor, const char* type, TerminalType& description);
+// problem when one of these fails; none when all is well.
+kartovia::Problem describe_terminal(int descriptor, const char* type, TerminalType& description);
 
 // A capability's text without its padding ("$<5>", "$<2*/>"): the delays are
 // for terminals on slow serial lines, and the handlers send the bytes as they are.

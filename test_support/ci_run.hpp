@@ -6,8 +6,4 @@
 #include <cstdlib>
 #include <string_view>
 
-inline bool tests_run_in_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string_view(ci) == "true";
-}
+bool tests_run_in_ci();

@@ -14,29 +14,7 @@
 
 // Removes the entry name of the directory parent, with all below it,
 // however deep; a listing is walked through descriptors only.
-inline void remove_tree_at(int parent, const std::string& name)
-{
-    int directory = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (directory < 0) {
-        unlinkat(parent, name.c_str(), 0);
-        return;
-    }
-    DIR* entries = fdopendir(directory);
-    if (entries == nullptr) {
-        close(directory);
-        return;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(entries)) {
-        std::string entry_name(entry->d_name);
-        if (entry_name != "." && entry_name != "..")
-            names.push_back(entry_name);
-    }
-    for (const std::string& entry_name : names)
-        remove_tree_at(dirfd(entries), entry_name);
-    closedir(entries);
-    unlinkat(parent, name.c_str(), AT_REMOVEDIR);
-}
+void remove_tree_at(int parent, const std::string& name);
 
 class DeepDirectory {
 public:
@@ -44,36 +22,8 @@ public:
     // ending in last_name), until their names with their separators take
     // at least depth bytes.
     DeepDirectory(const std::filesystem::path& base, std::size_t depth, std::size_t name_length,
-                  const std::string& last_name)
-        : base_(base)
-    {
-        std::size_t taken = 0;
-        while (taken < depth) {
-            std::string name = "level-" + std::to_string(components_.size()) + "-";
-            name.append(name_length - name.size(), 'd');
-            components_.push_back(name);
-            taken += name.size() + 1;
-        }
-        components_.back() = last_name;
-        int at = open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        for (const std::string& name : components_) {
-            mkdirat(at, name.c_str(), 0755);
-            int next = openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            close(at);
-            at = next;
-        }
-        deepest_ = at;
-    }
-    ~DeepDirectory()
-    {
-        if (deepest_ >= 0)
-            close(deepest_);
-        int base = open(base_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (base >= 0 && !components_.empty())
-            remove_tree_at(base, components_.front());
-        if (base >= 0)
-            close(base);
-    }
+                  const std::string& last_name);
+    ~DeepDirectory();
     DeepDirectory(const DeepDirectory&) = delete;
     DeepDirectory& operator=(const DeepDirectory&) = delete;
 
@@ -82,44 +32,17 @@ public:
 
     // The components from index first on, joined by "/": a relative path
     // from the directory that component first lies in.
-    std::string path_from(std::size_t first) const
-    {
-        std::string path;
-        for (std::size_t i = first; i < components_.size(); ++i)
-            path += (path.empty() ? "" : "/") + components_[i];
-        return path;
-    }
+    std::string path_from(std::size_t first) const;
     // The full path of the directory count components down, as text only.
-    std::string path_through(std::size_t count) const
-    {
-        std::string path = base_.string();
-        for (std::size_t i = 0; i < count && i < components_.size(); ++i)
-            path += "/" + components_[i];
-        return path;
-    }
+    std::string path_through(std::size_t count) const;
     std::string full_path() const { return path_through(components_.size()); }
 
     // Writes a file in the deepest directory.
-    bool write(const std::string& name, const std::string& bytes) const
-    {
-        int file = openat(deepest_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (file < 0)
-            return false;
-        bool whole = ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        return close(file) == 0 && whole;
-    }
+    bool write(const std::string& name, const std::string& bytes) const;
 
     // Changes the working directory to base and then down through the
     // first count components, one at a time.
-    bool enter(std::size_t count) const
-    {
-        if (chdir(base_.c_str()) != 0)
-            return false;
-        for (std::size_t i = 0; i < count && i < components_.size(); ++i)
-            if (chdir(components_[i].c_str()) != 0)
-                return false;
-        return true;
-    }
+    bool enter(std::size_t count) const;
 
 private:
     std::filesystem::path base_;

@@ -2,32 +2,9 @@
 // A scratch directory for a fuzz target's files, made once per process
 // under the system's temporary folder and removed when the process ends.
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
+const std::filesystem::path& fuzz_scratch_directory();
 
-inline const std::filesystem::path& fuzz_scratch_directory()
-{
-    // Never destroyed, so that the removal at exit can still name it.
-    static const std::filesystem::path* directory = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kartovia-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        auto* made = new std::filesystem::path(pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(*directory, ignored);
-        });
-        return made;
-    }();
-    return *directory;
-}
-
-inline void write_scratch_file(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+void write_scratch_file(const std::filesystem::path& path, const std::string& bytes);

@@ -50,12 +50,10 @@ void write_dump(const std::string& heading)
 void show_on_terminal()
 {
     if (!terminal_taken()) {
-        std::string problem = take_terminal(TOOL_NAME);
-        if (!problem.empty())
-            stop("cannot show the screen: " + problem + " (--keys runs without a terminal)");
-        std::string too_small = terminal_size_problem();
-        if (!too_small.empty())
-            stop("cannot show the screen: " + too_small);
+        if (kartovia::Problem problem = take_terminal(TOOL_NAME))
+            stop("cannot show the screen: " + problem.reason() + " (--keys runs without a terminal)");
+        if (kartovia::Problem too_small = terminal_size_problem())
+            stop("cannot show the screen: " + too_small.reason());
     }
     present_on_terminal();
 }

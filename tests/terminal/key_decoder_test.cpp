@@ -28,10 +28,25 @@ KeyDecoder decoder_for(TypedCharacters characters = TypedCharacters::utf8)
     return decoder;
 }
 
+std::string button_text(MouseButton button)
+{
+    switch (button) {
+    case MouseButton::left: return "left";
+    case MouseButton::middle: return "middle";
+    case MouseButton::right: return "right";
+    case MouseButton::none: return "none";
+    case MouseButton::wheel_up: return "wheel-up";
+    case MouseButton::wheel_down: return "wheel-down";
+    case MouseButton::other_wheel: return "other-wheel";
+    case MouseButton::other: return "other";
+    }
+    return "?";
+}
+
 std::string mouse_text(const MouseReport& mouse)
 {
-    return "mouse " + std::to_string(mouse.button) + " at " + std::to_string(mouse.row) + "," +
-           std::to_string(mouse.column) + (mouse.released ? " released" : "");
+    return "mouse " + button_text(mouse.button) + (mouse.motion ? " moved" : "") + " at " +
+           std::to_string(mouse.row) + "," + std::to_string(mouse.column) + (mouse.released ? " released" : "");
 }
 
 // What was made of the held bytes so far, as a script: each key as its
@@ -174,18 +189,29 @@ TEST(KeyDecoderTest, MouseReportsInEitherFormAreTakenWhole)
         const char* what;
     };
     const std::vector<Case> cases{
-        {"\x1b[<0;10;5M", "mouse 0 at 4,9", "a press of the left button"},
-        {"\x1b[<0;10;5m", "mouse 0 at 4,9 released", "its release"},
-        {"\x1b[<64;1;1M" "a", "mouse 64 at 0,0 97/30", "the wheel up in the top left cell, then a key"},
-        {"\x1b[<65;80;25M", "mouse 65 at 24,79", "the wheel down in the bottom right cell"},
-        {"\x1b[<18;300;2M", "mouse 18 at 1,299", "Ctrl with the right button, far to the right"},
-        {"\x1b[<0;" + std::string(40, '9') + ";0005M", "mouse 0 at 4,65534", "a column too large to count"},
-        {"\x9b<0;10;5M", "mouse 0 at 4,9", "with an 8-bit CSI"},
-        {"\x1b[M *%", "mouse 0 at 4,9", "the older form's press"},
-        {"\x1b[M#*%", "mouse 3 at 4,9 released", "the older form's release"},
-        {"\x1b[MC*%", "mouse 35 at 4,9", "the older form's motion with no button, which is no release"},
-        {"\x1b[M`!!", "mouse 64 at 0,0", "the older form's wheel"},
-        {"\x1b[M \xff\x1b", "mouse 0 at -6,222", "the older form's bytes beyond ASCII and an Esc among them"},
+        {"\x1b[<0;10;5M", "mouse left at 4,9", "a press of the left button"},
+        {"\x1b[<0;10;5m", "mouse left at 4,9 released", "its release"},
+        {"\x1b[<64;1;1M" "a", "mouse wheel-up at 0,0 97/30", "the wheel up in the top left cell, then a key"},
+        {"\x1b[<65;80;25M", "mouse wheel-down at 24,79", "the wheel down in the bottom right cell"},
+        {"\x1b[<18;300;2M", "mouse right at 1,299", "Ctrl with the right button, far to the right"},
+        {"\x1b[<0;" + std::string(40, '9') + ";0005M", "mouse left at 4,65534", "a column too large to count"},
+        {"\x9b<0;10;5M", "mouse left at 4,9", "with an 8-bit CSI"},
+        {"\x1b[<1;2;3M", "mouse middle at 2,1", "the middle button"},
+        {"\x1b[<2;2;3m", "mouse right at 2,1 released", "the right button's release"},
+        {"\x1b[<32;2;3M", "mouse left moved at 2,1", "a motion with the left button held"},
+        {"\x1b[<35;2;3M", "mouse none moved at 2,1", "a motion with none held"},
+        {"\x1b[<69;2;3M", "mouse wheel-down at 2,1", "Shift with the wheel down"},
+        {"\x1b[<28;2;3M", "mouse left at 2,1", "Shift, Alt and Ctrl with the left button"},
+        {"\x1b[<66;2;3M", "mouse other-wheel at 2,1", "the wheel tilted"},
+        {"\x1b[<96;2;3M", "mouse wheel-up moved at 2,1", "the wheel with a motion"},
+        {"\x1b[<128;2;3M", "mouse other at 2,1", "a button beyond the third"},
+        {"\x1b[<65535;2;3M", "mouse other-wheel moved at 2,1", "the largest code"},
+        {"\x1b[M *%", "mouse left at 4,9", "the older form's press"},
+        {"\x1b[M\x10!!", "mouse other-wheel moved at 0,0", "the older form's button byte below 32"},
+        {"\x1b[M#*%", "mouse none at 4,9 released", "the older form's release"},
+        {"\x1b[MC*%", "mouse none moved at 4,9", "the older form's motion with no button, which is no release"},
+        {"\x1b[M`!!", "mouse wheel-up at 0,0", "the older form's wheel"},
+        {"\x1b[M \xff\x1b", "mouse left at -6,222", "the older form's bytes beyond ASCII and an Esc among them"},
         {"\x1b[M *", "-5", "the older form cut short, once nothing more comes"},
         {"\x1b\x1b[<0;10;5M", "-11", "Alt with a press"},
         {"\x1b[<0;10M", "-8", "two numbers"},

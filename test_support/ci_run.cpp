@@ -1,0 +1,10 @@
+#include "test_support/ci_run.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+bool tests_run_in_ci()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
+}
