@@ -159,16 +159,10 @@ int answer_command_line(const ReportArguments& arguments)
     // none is refused as a wrong command line.
     data_set_of_rows.clear();
     if (carries_data_set(arguments.format)) {
-        if (arguments.data_set) {
-            data_set_of_rows = *arguments.data_set;
-        } else {
-            DataSetNameChoice choice = data_set_name_of_directory(arguments.directory);
-            if (!choice.problem.empty())
-                return say_wrong_command_line(PROGRAM, "cannot name the data set after the directory " +
-                                                           choice.from + ": " + choice.problem +
-                                                           "; give it a name with --data-set NAME");
-            data_set_of_rows = choice.name;
-        }
+        DataSetNameChoice choice = choose_data_set_name(arguments.data_set, arguments.directory);
+        if (choice.problem)
+            return say_wrong_command_line(PROGRAM, choice.problem.reason());
+        data_set_of_rows = choice.name;
     }
     if (arguments.action == ReportAction::usage) {
         print(USAGE_TEXT);
