@@ -153,8 +153,9 @@ void warn_of_the_unread(const ReportArguments& arguments, const ReportRequest& r
     // Nor did it read anything after the destination.
     for (const std::string& extra : arguments.extra_arguments)
         complain("warning: the extra argument '%s' is ignored", extra.c_str());
-    // A name taken from the directory is said, so that a user sees which.
-    if (report_format_row(request.format).carries_data_set && !arguments.data_set)
+    // A name taken from the directory is said, so that a user sees which
+    // (a name is never empty, and only the formats that carry one have it).
+    if (!request.data_set.empty() && !arguments.data_set)
         complain("data set '%s' (the directory's name; --data-set NAME gives another)", request.data_set.c_str());
 }
 
