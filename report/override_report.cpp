@@ -9,12 +9,12 @@
 #include "report/data_set_records.hpp"
 #include "report/input_files.hpp"
 #include "report/report_arguments.hpp"
-#include "report/report_messages.hpp"
-#include "report/report_state.hpp"
-#include "report/route_batch.hpp"
 #include "report/report_formats.hpp"
+#include "report/report_messages.hpp"
 #include "report/report_request.hpp"
+#include "report/report_state.hpp"
 #include "report/report_writer.hpp"
+#include "report/route_batch.hpp"
 
 #include <unistd.h>
 
@@ -22,8 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <string>
