@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -97,4 +98,25 @@ std::optional<std::string> own_name_of_directory(int directory)
     }
     closedir(entries);
     return name;
+}
+
+std::string shell_working_directory()
+{
+    const char* spelling = std::getenv("PWD");
+    return spelling != nullptr && spelling[0] == '/' ? spelling : "";
+}
+
+bool reaches_drive_root(const std::string& path)
+{
+    struct stat root {};
+    int held = drive_root_descriptor();
+    if (held < 0 || fstat(held, &root) != 0)
+        return false;
+    DosResult<int> opened = open_by_components(path, O_PATH | O_DIRECTORY);
+    if (opened.failed())
+        return false;
+    struct stat reached {};
+    bool same = fstat(opened.descriptor, &reached) == 0 && same_host_file(reached, root);
+    ::close(opened.descriptor);
+    return same;
 }

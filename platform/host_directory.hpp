@@ -26,3 +26,12 @@ DosError use_as_drive_root(const std::string& path);
 // is named too; nothing for the root, a directory removed, or a parent that
 // cannot be read.
 std::optional<std::string> own_name_of_directory(int directory);
+
+// The working directory as the shell that started the program spelt it (its
+// PWD, through links and all), when that is an absolute path; empty when
+// there is none to go by.
+std::string shell_working_directory();
+
+// Whether path, followed by the kernel a component at a time, reaches the
+// very directory held as the drive's root (false when none is held).
+bool reaches_drive_root(const std::string& path);

@@ -1,32 +1,26 @@
 #include "report/data_set_name.hpp"
 
 #include "platform/dos_path.hpp"
-#include "platform/host_descriptors.hpp"
 #include "platform/host_directory.hpp"
 #include "platform/utf8.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
+
+using kartovia::Problem;
 
 namespace {
 
-// The directory as the user spelt it: the -C text, from the shell's PWD when
-// it is relative and PWD is a path of the shell's making; without a -C, PWD
+// The directory as the user spelt it: the -C text, from the shell's
+// working directory when it is relative; without a -C, that directory
 // itself. Empty when there is no spelling to go by.
 std::string given_spelling(const std::string& directory)
 {
-    const char* shell_name = std::getenv("PWD");
-    bool shell_named = shell_name != nullptr && shell_name[0] == '/';
+    std::string shell_directory = shell_working_directory();
     if (directory.empty())
-        return shell_named ? shell_name : "";
-    if (directory.front() == '/' || !shell_named)
+        return shell_directory;
+    if (directory.front() == '/' || shell_directory.empty())
         return directory;
-    return std::string(shell_name) + "/" + directory;
+    return shell_directory + "/" + directory;
 }
 
 // The spelling's last component once "." and ".." are taken from its text
@@ -48,19 +42,6 @@ std::optional<SpeltName> spelt_name(const std::string& spelling)
     return SpeltName{normal.string(), name};
 }
 
-// Whether the path, resolved as the kernel resolves it (a component at a
-// time, so that no length stops it), reaches the directory read.
-bool reaches(const std::string& path, const struct stat& read)
-{
-    DosResult<int> opened = open_by_components(path, O_PATH | O_DIRECTORY);
-    if (opened.failed())
-        return false;
-    struct stat reached {};
-    bool same = fstat(opened.value, &reached) == 0 && same_host_file(reached, read);
-    ::close(opened.value);
-    return same;
-}
-
 // The name of the directory the report reads (the drive's held root): the
 // last component of the user's spelling when that spelling leads there, so
 // that a data set reached through a link is named as the link; otherwise
@@ -69,42 +50,43 @@ bool reaches(const std::string& path, const struct stat& read)
 // lies in).
 std::optional<std::string> name_of_directory_read(const std::string& directory)
 {
-    int root = drive_root_descriptor();
-    struct stat read {};
-    if (root < 0 || fstat(root, &read) != 0)
-        return std::nullopt;
     std::optional<SpeltName> spelt = spelt_name(given_spelling(directory));
-    if (spelt && reaches(spelt->path, read))
+    if (spelt && reaches_drive_root(spelt->path))
         return spelt->name;
-    return own_name_of_directory(root);
+    return own_name_of_directory(drive_root_descriptor());
+}
+
+// Rows without a name of their own would be mixed with another data set's,
+// so a directory that gives none is a wrong command line.
+DataSetNameChoice unnamed(const std::string& why)
+{
+    return {"", Problem::because("cannot name the data set after the directory " + drive_root() + ": " + why +
+                                 "; give it a name with --data-set NAME")};
 }
 
 } // namespace
 
-std::string data_set_name_problem(std::string_view name)
+Problem data_set_name_problem(std::string_view name)
 {
     if (name.empty())
-        return "it is empty";
+        return Problem::because("it is empty");
     for (std::string_view rest = name; !rest.empty();) {
         std::optional<DecodedCodePoint> decoded = utf8_decode_first(rest);
         if (!decoded)
-            return "it is not valid UTF-8";
+            return Problem::because("it is not valid UTF-8");
         rest.remove_prefix(decoded->length);
     }
-    return "";
+    return {};
 }
 
-DataSetNameChoice data_set_name_of_directory(const std::string& directory)
+DataSetNameChoice choose_data_set_name(const std::optional<std::string>& given, const std::string& directory)
 {
-    DataSetNameChoice choice;
-    choice.from = drive_root();
+    if (given)
+        return {*given, {}};
     std::optional<std::string> name = name_of_directory_read(directory);
-    if (!name) {
-        choice.problem = "it has no last component to take";
-        return choice;
-    }
-    choice.problem = data_set_name_problem(*name);
-    if (choice.problem.empty())
-        choice.name = std::move(*name);
-    return choice;
+    if (!name)
+        return unnamed("it has no last component to take");
+    if (Problem problem = data_set_name_problem(*name))
+        return unnamed(problem.reason());
+    return {std::move(*name), {}};
 }

@@ -3,24 +3,26 @@
 // it, so that the releases or regions loaded into one database stay apart:
 // given with --data-set, or taken from the data directory's name.
 
+#include "outcome/problem.hpp"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Why name cannot name a data set ("it is empty", "it is not valid UTF-8"),
-// or "" when it can.
-std::string data_set_name_problem(std::string_view name);
+// or nothing when it can.
+kartovia::Problem data_set_name_problem(std::string_view name);
 
 struct DataSetNameChoice {
-    std::string name;    // the name taken; empty when problem says why none was
-    std::string problem; // for a message after "cannot name the data set after DIR: "
-    std::string from;    // the directory it was taken from, as messages name it
+    std::string name;          // the name taken; empty when problem says why none was
+    kartovia::Problem problem; // a wrong command line's message, naming the directory
 };
 
-// The name of the data directory the report reads, the drive's held root
+// The name given (--data-set, already judged) when there is one; otherwise
+// the name of the data directory the report reads, the drive's held root
 // (directory is the -C DIR, empty for none): the last component of the
-// user's spelling of it (the -C text, relative ones from the shell's PWD,
-// else PWD), "." and ".." taken from its text, when that spelling resolved
-// by the kernel reaches the very directory read; otherwise the directory's
-// own name from its physical path. A name that cannot serve gives the
-// problem; from is the directory as messages name it.
-DataSetNameChoice data_set_name_of_directory(const std::string& directory);
+// user's spelling of it (the -C text, relative ones from the shell's
+// working directory, else that directory itself), "." and ".." taken from
+// its text, when that spelling reaches the very directory read; otherwise
+// the directory's own name from its physical path.
+DataSetNameChoice choose_data_set_name(const std::optional<std::string>& given, const std::string& directory);

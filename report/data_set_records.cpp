@@ -1,5 +1,7 @@
 #include "report/data_set_records.hpp"
 
+#include <cctype>
+
 namespace {
 
 std::int32_t read_little_endian_32(const std::uint8_t* bytes)
@@ -29,4 +31,13 @@ bool override_entry_is_reported(const OverrideEntry& entry)
 {
     return entry.origin > 0 && entry.destination > 0 && entry.origin <= LAST_PLACE_NUMBER &&
            entry.destination <= LAST_PLACE_NUMBER;
+}
+
+const RoutingType* routing_type_chosen_by(const char* argument)
+{
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));
+    for (const RoutingType& type : ROUTING_TYPES)
+        if (type.letter == letter)
+            return &type;
+    return nullptr;
 }

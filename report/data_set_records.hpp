@@ -33,6 +33,10 @@ inline constexpr RoutingType ROUTING_TYPES[] = {
     {'T', "MORTOL", "toll"},
 };
 
+// The routing type that the first character of argument chooses, in either
+// case; nullptr when it chooses none (an empty argument included).
+const RoutingType* routing_type_chosen_by(const char* argument);
+
 struct OverrideEntry {
     std::int32_t origin;        // place numbers, from 1
     std::int32_t destination;

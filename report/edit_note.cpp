@@ -36,7 +36,7 @@ std::int16_t load_edit_note(std::int32_t record_number)
     return 1;
 }
 
-void set_edit_note(const std::uint8_t* note_record)
+const char* set_edit_note(const std::uint8_t* note_record)
 {
     std::memset(edit_note, 0, sizeof edit_note);
     if (note_record != nullptr)
@@ -44,4 +44,5 @@ void set_edit_note(const std::uint8_t* note_record)
     else
         std::strcpy(edit_note, MISSING_NOTE);
     edit_note[EDIT_NOTE_SIZE] = '\0';
+    return edit_note;
 }

@@ -1,23 +1,6 @@
 #include "report/held_files.hpp"
 
 #include "platform/dos_file.hpp"
-#include "report/data_set_records.hpp"
-#include "report/report_state.hpp"
-
-namespace {
-
-// The record files' handles; the place index's is place_index.
-std::int16_t mileage_handle = -1;
-std::int16_t note_handle = -1;
-
-} // namespace
-
-// No other file is ever read in a held file's place: the report's output
-// comes from the files as they were when it opened them, or it says that
-// it does not.
-HeldFile held_place_index{place_index, PLACE_INDEX_NAME, {}};
-HeldFile held_mileage_file{mileage_handle, "", {}};
-HeldFile held_note_file{note_handle, "", {}};
 
 void close_held(HeldFile& file)
 {
@@ -32,11 +15,11 @@ void close_held(HeldFile& file)
 // things went wrong at once the first of these is said: the drive's root
 // removed, a file changed, a change that cannot be told; a record's own
 // read error comes after all of them, with the route that needs it.
-InputStop held_files_stop()
+InputStop held_files_stop(HeldFiles& files)
 {
     InputStop changed;
     InputStop unknown;
-    for (const HeldFile* file : HELD_FILES) {
+    for (const HeldFile* file : files.in_route_order()) {
         if (file->handle < 0)
             continue;
         DosResult<bool> change = dos_file_change(file->handle);

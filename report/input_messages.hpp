@@ -36,7 +36,7 @@ struct InputWarning {
 };
 
 // What a step that can warn came to: a stop, a warning, or neither.
-struct InputOutcome {
+struct StopOrWarning {
     InputStop stop;
     InputWarning warning;
 };

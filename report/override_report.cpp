@@ -10,19 +10,21 @@
 #include "report/data_set_records.hpp"
 #include "report/input_files.hpp"
 #include "report/report_arguments.hpp"
+#include "report/report_formats.hpp"
 #include "report/report_messages.hpp"
+#include "report/report_request.hpp"
 #include "report/report_state.hpp"
+#include "report/report_writer.hpp"
 #include "report/route_batch.hpp"
-#include "report/route_output.hpp"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -37,24 +39,6 @@ constexpr const char* USAGE_TEXT = "KARTOVIA - OVER-RIDE Print Feature:\n"
                                    "Arg 2:Output destination (ie. LPT1,'filename.tmp')\n";
 constexpr const char* PROGRAM = REPORT_PROGRAM;
 constexpr int STATUS_BAD_INPUT = 1;
-
-ReportFormat report_format = ReportFormat::dos;
-// The name the rows of the sql and postgresql formats carry.
-std::string data_set_of_rows;
-
-bool carries_data_set(ReportFormat format)
-{
-    return format == ReportFormat::sql || format == ReportFormat::postgresql;
-}
-
-const char* data_set_for(const char* argument)
-{
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[0])));
-    for (const RoutingType& type : ROUTING_TYPES)
-        if (type.letter == letter)
-            return type.data_set;
-    return nullptr;
-}
 
 void print(const char* text) { stream_puts(TextStream::standard_output, text); }
 
@@ -84,30 +68,178 @@ void say(const InputWarning& warning, RunOutcome& run)
     run.failed_by_warning = run.failed_by_warning || warning.fails_run;
 }
 
-void say(const InputOutcome& outcome, RunOutcome& run)
+void say(const StopOrWarning& outcome, RunOutcome& run)
 {
     say(outcome.warning, run);
     say(outcome.stop, run);
 }
 
-// The routes, a batch of route_batch_entries entries of the override list
-// at a time: each batch's records are read before any of its routes is
-// written, and a route is written only once all of it has been read, so a
-// run stopped by a failure never shows part of a route.
-void report_routes(RunOutcome& run)
+void print_file_is(const ReportRequest& request)
 {
-    std::int32_t batch_entries = std::max(route_batch_entries, std::int32_t{1});
+    stream_printf(TextStream::standard_output, "File is %s%s\n", request.routing_type.data_set, ".evl");
+}
+
+// What the command line comes to before any input file is touched: a
+// request, or the status of its answer (usage, help, version, a mistake),
+// which has been given.
+struct CommandLineAnswer {
+    std::optional<ReportRequest> request;
+    int status = 0;
+};
+
+CommandLineAnswer answered(int status) { return {std::nullopt, status}; }
+
+CommandLineAnswer answer_command_line(const ReportArguments& arguments)
+{
+    switch (arguments.action) {
+    case ReportAction::help:
+        // For a terminal or a pager, like every other program's help.
+        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
+        print(USAGE_TEXT);
+        print(report_options_help().c_str());
+        return answered(0);
+    case ReportAction::version:
+        // A line for scripts, which the original never printed: no CR.
+        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
+        stream_printf(TextStream::standard_output, "%s %s\n", PROGRAM, KARTOVIA_VERSION);
+        return answered(0);
+    case ReportAction::bad_command_line:
+        return answered(say_wrong_command_line(PROGRAM, arguments.problem));
+    case ReportAction::usage:
+    case ReportAction::report:
+        break;
+    }
+    ReportRequest request;
+    request.format = arguments.format;
+    request.directory = arguments.directory;
+    // -C: the drive's root, where geocode.alp and the data set are both
+    // found; judged before the routing type.
+    if (!request.directory.empty()) {
+        if (DosError problem = use_as_drive_root(request.directory))
+            return answered(say_wrong_command_line(PROGRAM, "cannot change to the directory " + request.directory +
+                                                                ": " + dos_error_text(problem)));
+    }
+    // The data set's name, for the formats whose rows carry it.
+    if (report_format_row(request.format).carries_data_set) {
+        DataSetNameChoice choice = choose_data_set_name(arguments.data_set, request.directory);
+        if (choice.problem)
+            return answered(say_wrong_command_line(PROGRAM, choice.problem.reason()));
+        request.data_set = std::move(choice.name);
+    }
+    if (arguments.action == ReportAction::usage) {
+        print(USAGE_TEXT);
+        complain("a routing type is needed (s, p, n or t)");
+        return answered(STATUS_BAD_INPUT);
+    }
+    const RoutingType* routing_type = routing_type_chosen_by(arguments.routing_type.c_str());
+    if (routing_type == nullptr) {
+        print(USAGE_TEXT);
+        complain("'%s' is not a routing type (s, p, n or t)", arguments.routing_type.c_str());
+        return answered(STATUS_BAD_INPUT);
+    }
+    request.routing_type = *routing_type;
+    request.batch_entries = std::max(route_batch_entries, std::int32_t{1});
+    return {std::move(request), 0};
+}
+
+// What the command line says that the report does not do, each said, as a
+// user who gives it means something by it.
+void warn_of_the_unread(const ReportArguments& arguments, const ReportRequest& request)
+{
+    // The original took a destination and never used it; a user who gives one
+    // expects a file, so silence would lose the report.
+    if (arguments.destination)
+        complain("warning: the destination '%s' is ignored: the report goes to standard output",
+                 arguments.destination->c_str());
+    // Nor did it read anything after the destination.
+    for (const std::string& extra : arguments.extra_arguments)
+        complain("warning: the extra argument '%s' is ignored", extra.c_str());
+    // A name taken from the directory is said, so that a user sees which
+    // (a name is never empty, and only the formats that carry one have it).
+    if (!request.data_set.empty() && !arguments.data_set)
+        complain("data set '%s' (the directory's name; --data-set NAME gives another)", request.data_set.c_str());
+}
+
+constexpr const char* OUT_OF_MEMORY = "the report does not fit in memory";
+constexpr const char* REPORT_TOO_LARGE = "kartovia-overrides: the report does not fit in memory\n";
+
+// One run of the command: its format's writer, its inputs, and whether the
+// output has had its end, complete or failing, after which nothing more is
+// written.
+class ReportRun {
+public:
+    int make(int argument_count, const char* const argument_vector[]);
+    // The report cannot go on (memory ran out outside the loaders, whose
+    // shortage is a file's own message: in a container of the report, say):
+    // what has been written stays, the output is ended as a failure (a
+    // script's failing statement, with nothing that commits) unless it has
+    // had its end already, and the run is no success.
+    int stop(const std::string& message);
+
+private:
+    // Made at its first use, so that a run stopped before it still ends its
+    // format's output.
+    ReportWriter& writer();
+    void end_output_complete();
+    void end_output_failed(const char* message);
+    int report(const ReportRequest& request);
+    void report_routes(const ReportRequest& request, RunOutcome& run);
+    int finish(const RunOutcome& run);
+
+    ReportFormat format_ = ReportFormat::dos;
+    std::unique_ptr<ReportWriter> writer_;
+    std::optional<ReportInputs> inputs_;
+    bool output_ended_ = false;
+};
+
+ReportWriter& ReportRun::writer()
+{
+    if (writer_ == nullptr)
+        writer_ = report_format_row(format_).make_writer();
+    return *writer_;
+}
+
+void ReportRun::end_output_complete()
+{
+    writer().end();
+    output_ended_ = true;
+}
+
+void ReportRun::end_output_failed(const char* message)
+{
+    writer().fail(message);
+    output_ended_ = true;
+}
+
+int ReportRun::stop(const std::string& message)
+{
+    complain("%s", message.c_str());
+    if (!output_ended_)
+        end_output_failed(message.c_str());
+    if (inputs_)
+        inputs_->close();
+    return STATUS_BAD_INPUT;
+}
+
+// The routes, a batch of the request's entries of the override list at a
+// time: each batch's records are read before any of its routes is written,
+// and a route is written only once all of it has been read, so a run
+// stopped by a failure never shows part of a route.
+void ReportRun::report_routes(const ReportRequest& request, RunOutcome& run)
+{
+    ReportInputs& inputs = *inputs_;
+    std::int32_t count = inputs.override_count();
     std::vector<OverrideEntry> routes;
     ReportedRoute route;
     WarnedFiles warned;
-    for (std::int32_t first = 0, end = 0; first < override_count; first = end) {
-        end = first + std::min(batch_entries, override_count - first);
-        if (InputStop stop = read_batch(first, end, routes); stop.stopped())
+    for (std::int32_t first = 0, end = 0; first < count; first = end) {
+        end = first + std::min(request.batch_entries, count - first);
+        if (InputStop stop = read_batch(inputs, first, end, routes); stop.stopped())
             return say(stop, run);
         for (const OverrideEntry& entry : routes) {
-            if (InputStop stop = take_route(entry, route); stop.stopped())
+            if (InputStop stop = take_route(inputs, entry, route); stop.stopped())
                 return say(stop, run);
-            write_route(report_format, route);
+            writer().route(route);
             for (const InputWarning& warning : route_warnings(route, warned))
                 say(warning, run);
         }
@@ -117,116 +249,54 @@ void report_routes(RunOutcome& run)
 // Every run that opened its files ends here: the blocks go back and the
 // place index is closed. A run that stopped, or whose warnings make it no
 // success, is 1; otherwise the close's result.
-int finish_run(const RunOutcome& run)
+int ReportRun::finish(const RunOutcome& run)
 {
-    std::int16_t closed = close_input_files();
+    std::int16_t closed = inputs_->close();
     return run.stopped() || run.failed_by_warning ? STATUS_BAD_INPUT : closed;
 }
 
-void print_file_is() { stream_printf(TextStream::standard_output, "File is %s%s\n", data_set_name, ".evl"); }
-
-// The work of the command line before any file is touched: usage, help,
-// version and mistakes. -1 when a report is to be made.
-int answer_command_line(const ReportArguments& arguments)
+int ReportRun::report(const ReportRequest& request)
 {
-    switch (arguments.action) {
-    case ReportAction::help:
-        // For a terminal or a pager, like every other program's help.
-        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
-        print(USAGE_TEXT);
-        print(report_options_help().c_str());
-        return 0;
-    case ReportAction::version:
-        // A line for scripts, which the original never printed: no CR.
-        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
-        stream_printf(TextStream::standard_output, "%s %s\n", PROGRAM, KARTOVIA_VERSION);
-        return 0;
-    case ReportAction::bad_command_line:
-        return say_wrong_command_line(PROGRAM, arguments.problem);
-    case ReportAction::usage:
-    case ReportAction::report:
-        break;
+    const ReportFormatRow& row = report_format_row(request.format);
+    // For callers of the original's routines (load_edit_note).
+    std::strcpy(data_set_name, request.routing_type.data_set);
+    ReportInputs& inputs = inputs_.emplace(request.routing_type.data_set);
+    // Every input file is tried, so that each one at fault is named.
+    RunOutcome run;
+    say(inputs.open_place_index(), run);
+    say(inputs.load_jurisdiction_table(), run);
+    if (row.file_is == FileIsLine::before_override_list)
+        print_file_is(request);
+    say(inputs.load_override_list(), run);
+    if (!run.stopped()) {
+        say(inputs.probe_mileage_file(), run);
+        say(inputs.probe_note_file(), run);
     }
-    // -C: the drive's root, where geocode.alp and the data set are both
-    // found; judged before the routing type.
-    if (!arguments.directory.empty()) {
-        if (DosError problem = use_as_drive_root(arguments.directory))
-            return say_wrong_command_line(PROGRAM, "cannot change to the directory " + arguments.directory + ": " +
-                                                       dos_error_text(problem));
+    if (run.stopped()) {
+        if (row.says_unable_to_open)
+            print("Unable to open input files\n");
+        end_output_failed(run.stop.message.c_str());
+        return finish(run);
     }
-    // The data set's name, for the formats whose rows carry it: the one
-    // given, or the data directory's own. Rows without a name of their own
-    // would be mixed with another data set's, so a directory that gives
-    // none is refused as a wrong command line.
-    data_set_of_rows.clear();
-    if (carries_data_set(arguments.format)) {
-        if (arguments.data_set) {
-            data_set_of_rows = *arguments.data_set;
-        } else {
-            DataSetNameChoice choice = data_set_name_of_directory(arguments.directory);
-            if (!choice.problem.empty())
-                return say_wrong_command_line(PROGRAM, "cannot name the data set after the directory " +
-                                                           choice.from + ": " + choice.problem +
-                                                           "; give it a name with --data-set NAME");
-            data_set_of_rows = choice.name;
-        }
-    }
-    if (arguments.action == ReportAction::usage) {
-        print(USAGE_TEXT);
-        complain("a routing type is needed (s, p, n or t)");
-        return STATUS_BAD_INPUT;
-    }
-    if (data_set_for(arguments.routing_type.c_str()) == nullptr) {
-        print(USAGE_TEXT);
-        complain("'%s' is not a routing type (s, p, n or t)", arguments.routing_type.c_str());
-        return STATUS_BAD_INPUT;
-    }
-    return -1;
+
+    if (row.file_is == FileIsLine::before_head)
+        print_file_is(request);
+    writer().head({inputs.codes(), request.routing_type, request.data_set});
+    report_routes(request, run);
+    // Only a report that went through to its last route is ended (an sql
+    // script's COMMIT), whatever its warnings; one stopped by a failure says
+    // so in its own terms (an sql script's failing statement), and loads
+    // nothing.
+    if (run.stopped())
+        end_output_failed(run.stop.message.c_str());
+    else
+        end_output_complete();
+    return finish(run);
 }
 
-// Whether the output has had its end, complete or failing: after it
-// nothing more is written.
-bool output_ended = false;
-
-void end_output_complete()
-{
-    write_report_end(report_format);
-    output_ended = true;
-}
-
-void end_output_failed(const char* message)
-{
-    write_report_failure(report_format, message);
-    output_ended = true;
-}
-
-// Kept from the start and given back when memory has run out, so that the
-// run can still say so and end its output: the message and the failing end
-// of a script are a few hundred bytes, the streams' buffers are taken at the
-// start.
-MemoryReserve memory_reserve;
-
-constexpr const char* OUT_OF_MEMORY = "the report does not fit in memory";
-constexpr const char* REPORT_TOO_LARGE = "kartovia-overrides: the report does not fit in memory\n";
-
-// The report cannot go on (memory ran out outside the loaders, whose
-// shortage is a file's own message: in a container of the report, say):
-// what has been written stays, the output is ended as a failure (a script's
-// failing statement, with nothing that commits) unless it has had its end
-// already, and the run is no success.
-int stop_report(const std::string& message)
-{
-    complain("%s", message.c_str());
-    if (!output_ended)
-        end_output_failed(message.c_str());
-    close_input_files();
-    return STATUS_BAD_INPUT;
-}
-
-int make_report(int argument_count, const char* const argument_vector[])
+int ReportRun::make(int argument_count, const char* const argument_vector[])
 {
     data_dir[0] = '\0';
-    report_format = ReportFormat::dos;
     set_stream_line_end(TextStream::standard_output, LineEnd::cr_lf);
     // The messages are the Unix side's additions, for a terminal or a script
     // reading standard error: LF alone ends them, whatever the format.
@@ -236,84 +306,39 @@ int make_report(int argument_count, const char* const argument_vector[])
         return 0;
     }
     ReportArguments arguments = parse_report_arguments(argument_count, argument_vector);
-    report_format = arguments.format;
-    // The data formats are for Unix programs: LF alone ends their lines.
-    if (report_format != ReportFormat::dos)
-        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
-    int answered = answer_command_line(arguments);
-    if (answered >= 0)
-        return answered;
-    // The original took a destination and never used it; a user who gives one
-    // expects a file, so silence would lose the report.
-    if (arguments.destination)
-        complain("warning: the destination '%s' is ignored: the report goes to standard output",
-                 arguments.destination->c_str());
-    // Nor did it read anything after the destination; each word is said, as
-    // a user who gives one means something by it.
-    for (const std::string& extra : arguments.extra_arguments)
-        complain("warning: the extra argument '%s' is ignored", extra.c_str());
-    // A name taken from the directory is said, so that a user sees which.
-    if (carries_data_set(arguments.format) && !arguments.data_set)
-        complain("data set '%s' (the directory's name; --data-set NAME gives another)", data_set_of_rows.c_str());
-
-    bool dos = report_format == ReportFormat::dos;
-    // Every input file is tried, so that each one at fault is named.
-    RunOutcome run;
-    say(open_place_index(), run);
-    say(load_jurisdiction_table(), run);
-    std::strcpy(data_set_name, data_set_for(arguments.routing_type.c_str()));
-    if (dos)
-        print_file_is();
-    say(load_override_list(), run);
-    if (!run.stopped()) {
-        say(probe_mileage_file(), run);
-        say(probe_note_file(), run);
-    }
-    if (run.stopped()) {
-        if (dos)
-            print("Unable to open input files\n");
-        end_output_failed(run.stop.message.c_str());
-        return finish_run(run);
-    }
-
-    if (report_format == ReportFormat::text)
-        print_file_is();
-    write_report_head(report_format, jurisdiction_codes(), data_set_name, data_set_of_rows);
-    report_routes(run);
-    // Only a report that went through to its last route is ended (an sql
-    // script's COMMIT), whatever its warnings; one stopped by a failure says
-    // so in its own terms (an sql script's failing statement), and loads
-    // nothing.
-    if (run.stopped())
-        end_output_failed(run.stop.message.c_str());
-    else
-        end_output_complete();
-    return finish_run(run);
+    format_ = arguments.format;
+    set_stream_line_end(TextStream::standard_output, report_format_row(format_).line_end);
+    CommandLineAnswer answer = answer_command_line(arguments);
+    if (!answer.request)
+        return answer.status;
+    warn_of_the_unread(arguments, *answer.request);
+    return report(*answer.request);
 }
 
 } // namespace
 
 int run_override_report(int argument_count, const char* const argument_vector[])
 {
-    output_ended = false;
     // Without even the reserve, a throw could find no room for itself (and
     // the runtime's nothrow new throws inside), and so could the first use
     // of a stream: the shortage is said at once, with no memory asked for,
     // and the program ends there, with nothing else written.
+    MemoryReserve memory_reserve;
     if (!memory_reserve.take()) {
         MemoryReserve::say_last_resort(REPORT_TOO_LARGE);
         std::_Exit(STATUS_BAD_INPUT);
     }
+    ReportRun run;
     try {
-        return make_report(argument_count, argument_vector);
+        return run.make(argument_count, argument_vector);
     } catch (const std::bad_alloc&) {
         memory_reserve.release();
-        return stop_report(OUT_OF_MEMORY);
+        return run.stop(OUT_OF_MEMORY);
     } catch (const std::length_error&) {
         // A size past what a container can hold: memory too, of a kind.
         memory_reserve.release();
-        return stop_report(OUT_OF_MEMORY);
+        return run.stop(OUT_OF_MEMORY);
     } catch (const std::exception& error) {
-        return stop_report(std::string("the report stopped on an unexpected error: ") + error.what());
+        return run.stop(std::string("the report stopped on an unexpected error: ") + error.what());
     }
 }

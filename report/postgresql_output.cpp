@@ -1,7 +1,8 @@
 #include "report/postgresql_output.hpp"
 
-#include "platform/text_stream.hpp"
 #include "report/format_fields.hpp"
+#include "report/route_fields.hpp"
+#include "report/script_writer.hpp"
 #include "report/sql_tables.hpp"
 
 #include <cstddef>
@@ -41,10 +42,6 @@ struct PostgresqlScript {
     std::string row;             // the route row being made
 };
 
-PostgresqlScript script;
-
-void write(std::string_view text) { stream_write(TextStream::standard_output, text.data(), text.size()); }
-
 // A field of UTF-8 text (a data set's name) in COPY's text format: the
 // backslash, and the tab, line feed and carriage return that would end the
 // field or the row, as COPY's escapes; the rest as it is.
@@ -81,30 +78,28 @@ std::string escape_string(std::string_view text)
 }
 
 // Ends the COPY of routes in progress, then sends the miles held for it.
-void end_copy_pair()
+void end_copy_pair(PostgresqlScript& script)
 {
     if (!script.copying_routes)
         return;
-    write(END_OF_DATA);
+    write_output(END_OF_DATA);
     script.copying_routes = false;
     if (script.held_miles.empty())
         return;
-    write(COPY_MILES);
-    write(script.held_miles);
-    write(END_OF_DATA);
+    write_output(COPY_MILES);
+    write_output(script.held_miles);
+    write_output(END_OF_DATA);
     script.held_miles.clear();
 }
 
-// Ends what the script is in the middle of, so that what follows stands on
-// its own: the COPY of routes in progress, with its "\." line, and the
-// miles still held.
-void end_statement_in_progress() { end_copy_pair(); }
+constexpr RowSyntax COPY_ROW = {"\t", NULL_FIELD, add_copy_text};
 
-} // namespace
-
-void begin_postgresql_script(const JurisdictionCodes& codes, const char* base_name, std::string_view data_set)
+// psql's settings, the encoding, the transaction, the tables, the deletion
+// of the script's own rows and the jurisdictions.
+void begin_script(PostgresqlScript& script, const ReportHead& head)
 {
-    const char* routing_type = routing_type_of(base_name);
+    std::string_view data_set = head.data_set;
+    const char* routing_type = head.routing_type.name;
     script.row_owner.clear();
     add_utf8_field(script.row_owner, data_set);
     script.row_owner += '\t';
@@ -137,39 +132,22 @@ void begin_postgresql_script(const JurisdictionCodes& codes, const char* base_na
         out += '\t';
         add_integer(out, j);
         out += '\t';
-        add_copy_text(out, code_as_tabled(codes[j]));
+        add_copy_text(out, code_as_tabled(head.codes[j]));
         out += '\n';
     }
     out += END_OF_DATA;
-    write(out);
+    write_output(out);
 }
-
-namespace {
 
 // The route's row in script.row and its miles added to those held; nothing
 // is written.
-void make_route_rows(const ReportedRoute& route, std::int32_t number)
+void make_route_rows(PostgresqlScript& script, const ReportedRoute& route, std::int32_t number)
 {
     std::string& row = script.row;
     row = script.row_owner;
     add_integer(row, number);
     row += '\t';
-    add_integer(row, route.entry.origin);
-    row += '\t';
-    add_copy_text(row, without_trailing_blanks(route.origin_name));
-    row += '\t';
-    add_integer(row, route.entry.destination);
-    row += '\t';
-    add_copy_text(row, without_trailing_blanks(route.destination_name));
-    row += '\t';
-    add_integer(row, route.entry.record_number);
-    row += '\t';
-    if (route.mileage != nullptr)
-        add_tenths(row, route.total);
-    else
-        row += NULL_FIELD;
-    row += '\t';
-    add_copy_text(row, route.note);
+    add_route_fields(row, route, COPY_ROW);
     row += '\n';
     if (route.mileage == nullptr)
         return;
@@ -188,14 +166,13 @@ void make_route_rows(const ReportedRoute& route, std::int32_t number)
     }
 }
 
-} // namespace
-
-void add_postgresql_route(const ReportedRoute& route)
+// The route's rows, numbered from 1 in the order they come.
+void add_route(PostgresqlScript& script, const ReportedRoute& route)
 {
     if (script.held_miles.size() >= MILES_HELD_BYTES)
-        end_copy_pair();
+        end_copy_pair(script);
     if (!script.copying_routes) {
-        write(COPY_ROUTES);
+        write_output(COPY_ROUTES);
         script.copying_routes = true;
     }
     // A route goes out whole or not at all: its row is written only once
@@ -204,25 +181,27 @@ void add_postgresql_route(const ReportedRoute& route)
     // script's failing end sends no half-made row.
     std::size_t miles_before = script.held_miles.size();
     try {
-        make_route_rows(route, script.routes + 1);
+        make_route_rows(script, route, script.routes + 1);
     } catch (...) {
         script.held_miles.resize(miles_before);
         throw;
     }
     ++script.routes;
-    write(script.row);
+    write_output(script.row);
 }
 
-void end_postgresql_script()
-{
-    end_statement_in_progress();
-    write(SQL_GATE_DROPPED);
-    write("COMMIT;\n");
-}
+class PostgresqlWriter final : public ScriptWriter {
+public:
+    void head(const ReportHead& head) override { begin_script(script_, head); }
+    void route(const ReportedRoute& route) override { add_route(script_, route); }
 
-void fail_postgresql_script(const char* message)
-{
-    // Nothing is in progress when the script was never begun.
-    end_statement_in_progress();
-    write(sql_failure_trailer(message));
-}
+private:
+    // The COPY of routes in progress, with its "\." line, and the miles
+    // still held; before the head no COPY is in progress.
+    void end_statement_in_progress() override { end_copy_pair(script_); }
+    PostgresqlScript script_;
+};
+
+} // namespace
+
+std::unique_ptr<ReportWriter> make_postgresql_writer() { return std::make_unique<PostgresqlWriter>(); }

@@ -7,24 +7,11 @@
 // COPY that could not start as SQL. It sets the client encoding to UTF-8
 // and writes its few string literals as escape strings (E'...'), so that no
 // setting of the server, the database or the client changes a byte. A
-// script cut short loads nothing; one of a report that stopped ends in a
-// statement that fails, so that psql fails too, and a ROLLBACK.
+// script cut short loads nothing; one of a report that stopped ends as
+// report/script_writer.hpp tells.
 
-#include "report/route_output.hpp"
+#include "report/report_writer.hpp"
 
-#include <string_view>
+#include <memory>
 
-// Starts the script: the encoding, the transaction, the tables, the
-// deletion of the script's own rows and the jurisdictions. The rows carry
-// data_set (UTF-8) and the routing type of base_name ("MORSHO": "shortest").
-void begin_postgresql_script(const JurisdictionCodes& codes, const char* base_name, std::string_view data_set);
-// The route's rows, numbered from 1 in the order they come.
-void add_postgresql_route(const ReportedRoute& route);
-// The rows still held, then the COMMIT: only after the last route of a
-// complete report.
-void end_postgresql_script();
-// The end of the script of a report that stopped (before its first route,
-// the script is this alone): the COPY in progress ended and the rows still
-// held, then, with no COMMIT, a comment giving message, a query of a table
-// that does not exist and a ROLLBACK, as the sql format ends.
-void fail_postgresql_script(const char* message);
+std::unique_ptr<ReportWriter> make_postgresql_writer();

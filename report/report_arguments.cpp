@@ -186,7 +186,7 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
     // An empty name is no value, which the reading has refused already.
     if (option_given(reading, "data-set") && parsed.problem.empty()) {
         std::string name = last_value(reading, "data-set");
-        if (data_set_name_problem(name).empty())
+        if (!data_set_name_problem(name))
             parsed.data_set = name;
         else
             parsed.problem = "--data-set needs a name in valid UTF-8";

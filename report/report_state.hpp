@@ -1,8 +1,11 @@
 #pragma once
-// The report's globals: the data set chosen, the tables and the file it
-// holds for the run, the note of the route being written, and how many
-// entries of the override list it reads at a time. A program that runs the
-// report needs only report/override_report.hpp.
+// The report's documented globals: the data set chosen, the tables and the
+// file it holds for the run, the note of the route being written, and how
+// many entries of the override list it reads at a time. The run keeps its
+// own state in its request and its inputs (report/input_files.hpp) and
+// fills these from them while it holds them, for callers of load_edit_note
+// and the like. A program that runs the report needs only
+// report/override_report.hpp.
 
 #include "data/memory_blocks.hpp"
 
@@ -22,6 +25,6 @@ extern char edit_note[EDIT_NOTE_BUFFER_SIZE];      // the current route's note; 
 // the override list at a time, before it writes any of their routes; the
 // memory it holds for them follows this figure, not the size of the files.
 // Start value ROUTE_BATCH_ENTRIES; tests set it low to see a run go to its
-// files between routes.
+// files between routes. A run reads it once, into its request.
 inline constexpr std::int32_t ROUTE_BATCH_ENTRIES = 8192;
 extern std::int32_t route_batch_entries;

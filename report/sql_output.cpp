@@ -1,7 +1,8 @@
 #include "report/sql_output.hpp"
 
-#include "platform/text_stream.hpp"
 #include "report/format_fields.hpp"
+#include "report/route_fields.hpp"
+#include "report/script_writer.hpp"
 #include "report/sql_tables.hpp"
 
 #include <cstdint>
@@ -50,10 +51,6 @@ struct SqlScript {
     HeldRows route_rows;
     HeldRows miles_rows;
 };
-
-SqlScript script;
-
-void write(std::string_view text) { stream_write(TextStream::standard_output, text.data(), text.size()); }
 
 // A backslash that a literal's escapes could never start with, nor end at.
 constexpr std::string_view MARKED_BACKSLASH = "\\~";
@@ -174,28 +171,27 @@ void send(const std::string& insert, HeldRows& rows)
         return;
     // The end written on its own, not added to the rows: sending them,
     // also at the failing end, takes no memory.
-    write(insert);
-    write(rows.values);
-    write(GATED_ROWS_END);
+    write_output(insert);
+    write_output(rows.values);
+    write_output(GATED_ROWS_END);
     rows.values.clear();
     rows.count = 0;
 }
 
-void send_held_rows()
+void send_held_rows(SqlScript& script)
 {
     send(script.insert_routes, script.route_rows);
     send(script.insert_miles, script.miles_rows);
 }
 
-// Ends what the script is in the middle of, so that what follows stands on
-// its own: the INSERTs of the rows still held.
-void end_statement_in_progress() { send_held_rows(); }
+// The SQL literal of code page 437 text, as a route's row has it.
+constexpr RowSyntax SQL_ROW = {",", "NULL", add_string};
 
-} // namespace
-
-void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std::string_view data_set)
+// The transaction, the tables and the jurisdictions.
+void begin_script(SqlScript& script, const ReportHead& head)
 {
-    const char* routing_type = routing_type_of(base_name);
+    std::string_view data_set = head.data_set;
+    const char* routing_type = head.routing_type.name;
     std::string data_set_literal;
     add_utf8_string(data_set_literal, data_set);
     std::string routing_type_literal;
@@ -221,14 +217,12 @@ void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std
         out += ',';
         add_integer(out, j);
         out += ',';
-        add_string(out, code_as_tabled(codes[j]));
+        add_string(out, code_as_tabled(head.codes[j]));
         out += ')';
         out += j + 1 < JURISDICTION_COUNT ? ",\n" : GATED_ROWS_END;
     }
-    write(out);
+    write_output(out);
 }
-
-namespace {
 
 // What is held at a moment, to go back to.
 struct HeldMark {
@@ -239,14 +233,14 @@ struct HeldMark {
     std::int32_t miles_count;
 };
 
-HeldMark held_mark()
+HeldMark held_mark(const SqlScript& script)
 {
     return {script.routes, script.route_rows.values.size(), script.route_rows.count,
             script.miles_rows.values.size(), script.miles_rows.count};
 }
 
 // Shortening a string takes no memory.
-void go_back_to(const HeldMark& mark)
+void go_back_to(SqlScript& script, const HeldMark& mark)
 {
     script.routes = mark.routes;
     script.route_rows.values.resize(mark.route_bytes);
@@ -255,7 +249,7 @@ void go_back_to(const HeldMark& mark)
     script.miles_rows.count = mark.miles_count;
 }
 
-void hold_route_rows(const ReportedRoute& route)
+void hold_route_rows(SqlScript& script, const ReportedRoute& route)
 {
     std::int32_t number = ++script.routes;
 
@@ -263,22 +257,7 @@ void hold_route_rows(const ReportedRoute& route)
     start_row(script.route_rows);
     add_integer(row, number);
     row += ',';
-    add_integer(row, route.entry.origin);
-    row += ',';
-    add_string(row, without_trailing_blanks(route.origin_name));
-    row += ',';
-    add_integer(row, route.entry.destination);
-    row += ',';
-    add_string(row, without_trailing_blanks(route.destination_name));
-    row += ',';
-    add_integer(row, route.entry.record_number);
-    row += ',';
-    if (route.mileage != nullptr)
-        add_tenths(row, route.total);
-    else
-        row += "NULL";
-    row += ',';
-    add_string(row, route.note);
+    add_route_fields(row, route, SQL_ROW);
     row += ')';
 
     if (route.mileage == nullptr)
@@ -298,35 +277,36 @@ void hold_route_rows(const ReportedRoute& route)
     }
 }
 
-} // namespace
-
-void add_sql_route(const ReportedRoute& route)
+// The route's rows, numbered from 1 in the order they come; they go out in
+// multi-row INSERTs of a bounded number of rows.
+void add_route(SqlScript& script, const ReportedRoute& route)
 {
     std::int32_t miles_count = jurisdictions_with_miles(route);
     if (script.route_rows.count == ROWS_PER_INSERT || script.miles_rows.count + miles_count > ROWS_PER_INSERT)
-        send_held_rows();
+        send_held_rows(script);
     // A route's rows are held whole or not at all: when memory runs out part
     // way, what is held goes back to what it was, so that the script's
     // failing end sends no half-made row.
-    const HeldMark before = held_mark();
+    const HeldMark before = held_mark(script);
     try {
-        hold_route_rows(route);
+        hold_route_rows(script, route);
     } catch (...) {
-        go_back_to(before);
+        go_back_to(script, before);
         throw;
     }
 }
 
-void end_sql_script()
-{
-    end_statement_in_progress();
-    write(SQL_GATE_DROPPED);
-    write("COMMIT;\n");
-}
+class SqlWriter final : public ScriptWriter {
+public:
+    void head(const ReportHead& head) override { begin_script(script_, head); }
+    void route(const ReportedRoute& route) override { add_route(script_, route); }
 
-void fail_sql_script(const char* message)
-{
-    // Nothing is in progress when the script was never begun.
-    end_statement_in_progress();
-    write(sql_failure_trailer(message));
-}
+private:
+    // Before the head nothing is held, so nothing is sent.
+    void end_statement_in_progress() override { send_held_rows(script_); }
+    SqlScript script_;
+};
+
+} // namespace
+
+std::unique_ptr<ReportWriter> make_sql_writer() { return std::make_unique<SqlWriter>(); }

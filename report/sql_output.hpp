@@ -5,31 +5,16 @@
 // data set and routing type, and its data set's jurisdictions), then
 // inserted anew, each DELETE and INSERT only through the gate of its load
 // checks, so that it changes no row when a check failed, whatever the
-// loader does after an error. A script cut short before its COMMIT loads
-// nothing; one of a report that stopped ends in a statement that fails, so
-// that the loader fails too, and a ROLLBACK. Its strings are standard SQL
+// loader does after an error. The rows carry the data set's name and the
+// routing type in words ("shortest"); they go out in multi-row INSERTs of a
+// bounded number of rows, numbered from 1 in the order they come. A script
+// cut short before its COMMIT loads nothing; one of a report that stopped
+// ends as report/script_writer.hpp tells. Its strings are standard SQL
 // literals, so in PostgreSQL it needs standard_conforming_strings on, the
 // default, and texts read as UTF-8, and fails at once without either.
 
-#include "report/report_route.hpp"
+#include "report/report_writer.hpp"
 
-#include <string_view>
+#include <memory>
 
-// Starts the script: the transaction, the tables and the jurisdictions. The
-// rows carry data_set (UTF-8) and the routing type of base_name: "shortest"
-// (MORSHO), "practical" (MORPRA), "national" (MORNAT) or "toll" (MORTOL).
-void begin_sql_script(const JurisdictionCodes& codes, const char* base_name, std::string_view data_set);
-// The route's rows, numbered from 1 in the order they come; they go out in
-// multi-row INSERTs of a bounded number of rows.
-void add_sql_route(const ReportedRoute& route);
-// The rows still held, then the COMMIT: only after the last route of a
-// complete report.
-void end_sql_script();
-// The end of the script of a report that stopped before its last route
-// (or its first: the script is then this alone): the rows still held,
-// then, with no COMMIT, a comment line giving message, why the report
-// stopped, "SELECT * FROM kartovia_report_failed;", a table that does not
-// exist, so that a loader that stops at an error (sqlite3 -bail, psql -v
-// ON_ERROR_STOP=1) fails as the report did, and "ROLLBACK;", so that one
-// that goes on holds no transaction open.
-void fail_sql_script(const char* message);
+std::unique_ptr<ReportWriter> make_sql_writer();

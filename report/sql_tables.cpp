@@ -102,14 +102,6 @@ std::string sql_own_rows_deleted(std::string_view data_set_literal, std::string_
     return out;
 }
 
-const char* routing_type_of(const char* base_name)
-{
-    for (const RoutingType& type : ROUTING_TYPES)
-        if (std::strcmp(type.data_set, base_name) == 0)
-            return type.name;
-    return base_name;
-}
-
 namespace {
 
 // A comment's text: one line, whatever it holds (a directory's name may

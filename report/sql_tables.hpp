@@ -15,7 +15,7 @@
 // loading it again replaces them, and data sets and routing types live side
 // by side in one database.
 
-#include "report/route_output.hpp"
+#include "report/report_route.hpp"
 
 #include <cstdint>
 #include <string>
@@ -47,11 +47,6 @@ extern const char* const SQL_GATE_DROPPED;
 // The DELETEs of the script's own rows, the data set and routing type given
 // as literals of the script's kind; each deletes only with the gate open.
 std::string sql_own_rows_deleted(std::string_view data_set_literal, std::string_view routing_type_literal);
-
-// The routing type that the rows of data set base_name ("MORSHO") carry:
-// "shortest", "practical", "national" or "toll"; a base name the command
-// never chooses is named as itself.
-const char* routing_type_of(const char* base_name);
 
 // The first line of a script: what it holds and for what loader.
 std::string sql_script_title(std::string_view data_set, const char* routing_type, std::string_view loaded_by);

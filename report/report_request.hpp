@@ -1,0 +1,18 @@
+#pragma once
+// What one run of the report is asked for, made once from its command line
+// and handed along: the format, the routing type, the data directory, the
+// data set's name as chosen and how many entries it reads at a time.
+
+#include "report/data_set_records.hpp"
+#include "report/report_arguments.hpp"
+
+#include <cstdint>
+#include <string>
+
+struct ReportRequest {
+    ReportFormat format = ReportFormat::dos;
+    RoutingType routing_type{};
+    std::string directory; // the -C DIR, as given; empty for the directory started in
+    std::string data_set;  // the name the rows carry; empty where they carry none
+    std::int32_t batch_entries = 1;
+};

@@ -1,0 +1,5 @@
+#include "report/report_writer.hpp"
+
+#include "platform/text_stream.hpp"
+
+void write_output(std::string_view text) { stream_write(TextStream::standard_output, text.data(), text.size()); }
