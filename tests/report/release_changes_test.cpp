@@ -1,10 +1,16 @@
 // What changed between two releases: the comparison of small pairs of lists
 // against a model written from the rules (a route is its routing type and
 // place numbers; the n-th of a repeated route matches the other list's
-// n-th; newer order, then the removed in older order), and a route made from
-// what the report printed.
+// n-th; newer order, then the removed in older order), a route made from
+// what the report printed, and the exact bytes of each format.
 
+#include "platform/text_stream.hpp"
+#include "report/change_formats.hpp"
 #include "report/release_changes.hpp"
+#include "test_support/temp_directory.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +292,131 @@ TEST(ReleaseChangesTest, ARouteIsMadeFromWhatTheReportPrinted)
     EXPECT_FALSE(without.has_mileage_record);
     EXPECT_EQ(without.total, 0);
     EXPECT_TRUE(without.jurisdictions.empty());
+}
+
+// Standard output into a file of the test's own, in LF line ends as the
+// data formats write.
+class ChangeFormatsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        capture = ::open((directory.path() / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(capture, 0);
+        set_stream_descriptor(TextStream::standard_output, capture);
+        set_stream_line_end(TextStream::standard_output, LineEnd::lf);
+    }
+    void TearDown() override
+    {
+        set_stream_descriptor(TextStream::standard_output, STDOUT_FILENO);
+        set_stream_line_end(TextStream::standard_output, LineEnd::cr_lf);
+        ::close(capture);
+    }
+
+    std::string written(ChangeFormat format, const std::vector<RouteChange>& changes)
+    {
+        EXPECT_EQ(::ftruncate(capture, 0), 0);
+        EXPECT_EQ(::lseek(capture, 0, SEEK_SET), 0);
+        write_changes(format, changes);
+        EXPECT_TRUE(stream_flush(TextStream::standard_output));
+        return directory.read("stdout.txt");
+    }
+
+    TempDirectory directory;
+    int capture = -1;
+};
+
+// Three changes: a renamed place whose shares, total and note changed (the
+// note quoting and escaping), an added route, and a removed one without a
+// mileage record.
+std::vector<RouteChange> three_changes()
+{
+    Routes older = {
+        RouteBuilder(18, 17, "practical").origin_name("Seattle, WA").destination_name("Portland, OR")
+            .miles(37, "OR", 98).miles(47, "WA", 1724).note("I-5 \"through\" Tacoma"),
+        RouteBuilder(35, 36, "practical").origin_name("Toronto, ON").destination_name("Montreal, PQ")
+            .no_mileage_record().note("C:\\route"),
+    };
+    Routes newer = {
+        RouteBuilder(18, 17, "practical").origin_name("Seattle-Tacoma, WA").destination_name("Portland, OR")
+            .miles(12, "ID", 5).miles(47, "WA", 1702).note("I-5, HOV lanes"),
+        RouteBuilder(19, 20, "practical").origin_name("Spokane, WA").destination_name("Boise, ID")
+            .miles(12, "ID", 3310).miles(47, "WA", 120).note("US-95"),
+    };
+    return release_changes(newer, older);
+}
+
+TEST_F(ChangeFormatsTest, TextIsOneLineAChangeAndTheCounts)
+{
+    EXPECT_EQ(written(ChangeFormat::text, three_changes()),
+              "changed Seattle-Tacoma, WA  to  Portland, OR: origin \"Seattle, WA\" → \"Seattle-Tacoma, WA\"; "
+              "miles 182.2 → 170.7; ID none → 0.5; OR 9.8 → none; WA 172.4 → 170.2; "
+              "note \"I-5 \"through\" Tacoma\" → \"I-5, HOV lanes\"\n"
+              "added   Spokane, WA  to  Boise, ID: 343.0 miles\n"
+              "removed Toronto, ON  to  Montreal, PQ: no mileage record\n"
+              "3 changes: 1 added, 1 removed, 1 changed\n");
+    EXPECT_EQ(written(ChangeFormat::text, {}), "0 changes: 0 added, 0 removed, 0 changed\n");
+    std::vector<RouteChange> one = three_changes();
+    one.resize(1);
+    std::string text = written(ChangeFormat::text, one);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "1 change: 0 added, 0 removed, 1 changed\n");
+}
+
+TEST_F(ChangeFormatsTest, CsvIsAHeaderAndARowAChangeWithEveryFieldOldAndNew)
+{
+    EXPECT_EQ(written(ChangeFormat::csv, three_changes()),
+              "change,routing_type,origin_place,origin_name,destination_place,destination_name,"
+              "old_origin_name,new_origin_name,old_destination_name,new_destination_name,"
+              "old_miles,new_miles,old_note,new_note,old_jurisdictions,new_jurisdictions\n"
+              "changed,practical,18,\"Seattle-Tacoma, WA\",17,\"Portland, OR\","
+              "\"Seattle, WA\",\"Seattle-Tacoma, WA\",\"Portland, OR\",\"Portland, OR\","
+              "182.2,170.7,\"I-5 \"\"through\"\" Tacoma\",\"I-5, HOV lanes\",OR:9.8; WA:172.4,ID:0.5; WA:170.2\n"
+              "added,practical,19,\"Spokane, WA\",20,\"Boise, ID\",,\"Spokane, WA\",,\"Boise, ID\",,343.0,,US-95,,"
+              "ID:331.0; WA:12.0\n"
+              "removed,practical,35,\"Toronto, ON\",36,\"Montreal, PQ\",\"Toronto, ON\",,\"Montreal, PQ\",,,,"
+              "C:\\route,,,\n");
+    EXPECT_EQ(written(ChangeFormat::csv, {}),
+              "change,routing_type,origin_place,origin_name,destination_place,destination_name,"
+              "old_origin_name,new_origin_name,old_destination_name,new_destination_name,"
+              "old_miles,new_miles,old_note,new_note,old_jurisdictions,new_jurisdictions\n");
+}
+
+TEST_F(ChangeFormatsTest, JsonIsALineAChangeWithTheOldAndTheNewRoute)
+{
+    EXPECT_EQ(written(ChangeFormat::json, three_changes()),
+              R"({"change":"changed","routing_type":"practical","origin":{"place":18,"name":"Seattle-Tacoma, WA"},)"
+              R"("destination":{"place":17,"name":"Portland, OR"},)"
+              R"("old":{"origin_name":"Seattle, WA","destination_name":"Portland, OR","miles":182.2,)"
+              R"("note":"I-5 \"through\" Tacoma","jurisdictions":[{"number":37,"code":"OR","miles":9.8},)"
+              R"({"number":47,"code":"WA","miles":172.4}]},)"
+              R"("new":{"origin_name":"Seattle-Tacoma, WA","destination_name":"Portland, OR","miles":170.7,)"
+              R"("note":"I-5, HOV lanes","jurisdictions":[{"number":12,"code":"ID","miles":0.5},)"
+              R"({"number":47,"code":"WA","miles":170.2}]}})"
+              "\n"
+              R"({"change":"added","routing_type":"practical","origin":{"place":19,"name":"Spokane, WA"},)"
+              R"("destination":{"place":20,"name":"Boise, ID"},"old":null,)"
+              R"("new":{"origin_name":"Spokane, WA","destination_name":"Boise, ID","miles":343.0,"note":"US-95",)"
+              R"("jurisdictions":[{"number":12,"code":"ID","miles":331.0},{"number":47,"code":"WA","miles":12.0}]}})"
+              "\n"
+              R"({"change":"removed","routing_type":"practical","origin":{"place":35,"name":"Toronto, ON"},)"
+              R"("destination":{"place":36,"name":"Montreal, PQ"},)"
+              R"("old":{"origin_name":"Toronto, ON","destination_name":"Montreal, PQ","miles":null,)"
+              R"("note":"C:\\route","jurisdictions":[]},"new":null})"
+              "\n");
+    EXPECT_EQ(written(ChangeFormat::json, {}), "");
+}
+
+// Text that a hand-made route holds against its rules (a raw line break or
+// control byte) still cannot break a csv row or a json line.
+TEST_F(ChangeFormatsTest, RawControlBytesCannotBreakARecord)
+{
+    std::vector<RouteChange> changes = release_changes({RouteBuilder(1, 2).note("two\nlines\x01")}, {});
+    EXPECT_EQ(written(ChangeFormat::json, changes),
+              R"({"change":"added","routing_type":"shortest","origin":{"place":1,"name":"Place 1"},)"
+              R"("destination":{"place":2,"name":"Place 2"},"old":null,"new":{"origin_name":"Place 1",)"
+              R"("destination_name":"Place 2","miles":0.0,"note":"two\u000alines\u0001","jurisdictions":[]}})"
+              "\n");
+    std::string csv = written(ChangeFormat::csv, changes);
+    EXPECT_NE(csv.find(",\"two\nlines\x01\",,\n"), std::string::npos) << csv;
 }
 
 } // namespace
