@@ -355,10 +355,14 @@ TEST_F(ChangeFormatsTest, TextIsOneLineAChangeAndTheCounts)
               "removed Toronto, ON  to  Montreal, PQ: no mileage record\n"
               "3 changes: 1 added, 1 removed, 1 changed\n");
     EXPECT_EQ(written(ChangeFormat::text, {}), "0 changes: 0 added, 0 removed, 0 changed\n");
-    std::vector<RouteChange> one = three_changes();
-    one.resize(1);
-    std::string text = written(ChangeFormat::text, one);
-    EXPECT_EQ(text.substr(text.find('\n') + 1), "1 change: 0 added, 0 removed, 1 changed\n");
+    // A renamed destination whose mileage record went.
+    std::vector<RouteChange> one =
+        release_changes({RouteBuilder(1, 2).destination_name("Ottawa, ON").no_mileage_record()},
+                        {RouteBuilder(1, 2).destination_name("Bytown, ON").miles(0, "AL", 5)});
+    EXPECT_EQ(written(ChangeFormat::text, one),
+              "changed Place 1  to  Ottawa, ON: destination \"Bytown, ON\" → \"Ottawa, ON\"; "
+              "miles 0.5 → none; AL 0.5 → none\n"
+              "1 change: 0 added, 0 removed, 1 changed\n");
 }
 
 TEST_F(ChangeFormatsTest, CsvIsAHeaderAndARowAChangeWithEveryFieldOldAndNew)
