@@ -169,8 +169,10 @@ std::vector<DataSet> data_sets()
 
 // The December release: the shortest routes with one override added, one
 // removed and one whose miles changed, the practical ones with one added and
-// one changed, a national one removed, the toll ones as they were; and no
-// stray byte after the shortest list. The new shortest route takes record 5,
+// one changed, a national one removed and another with a new note alone,
+// a toll one whose miles moved between its two states with the same total
+// (so that a comparison of totals alone misses both); and no stray byte
+// after the shortest list. The new shortest route takes record 5,
 // which only an entry never printed had, so that the notes still end before
 // record 6 and its route still reads "Manual Edit".
 std::vector<DataSet> december_data_sets()
@@ -187,6 +189,9 @@ std::vector<DataSet> december_data_sets()
     practical.routes.push_back({19, 20, 5, {{"WA", 120}, {"ID", 3310}}, "US-95 south from Coeur d'Alene"});
     DataSet& national = sets[2];
     std::erase_if(national.routes, [](const Route& route) { return route.origin == 23; });
+    national.routes[0].note = "Donner Pass winter closure, chains required";
+    DataSet& toll = sets[3];
+    toll.routes[0].legs = {{"PA", 603}, {"NJ", 232}};
     return sets;
 }
 
