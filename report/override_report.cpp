@@ -2,7 +2,7 @@
 
 #include "data/file_access.hpp"
 #include "kartovia_version.hpp"
-#include "platform/command_options.hpp"
+#include "options/wrong_command_line.hpp"
 #include "platform/host_directory.hpp"
 #include "platform/text_stream.hpp"
 #include "report/data_set_name.hpp"
@@ -141,7 +141,7 @@ int answer_command_line(const ReportArguments& arguments)
         stream_printf(TextStream::standard_output, "%s %s\n", PROGRAM, KARTOVIA_VERSION);
         return 0;
     case ReportAction::bad_command_line:
-        return say_wrong_command_line(PROGRAM, arguments.problem);
+        return say_wrong_command_line(PROGRAM, arguments.problem.reason());
     case ReportAction::usage:
     case ReportAction::report:
         break;
