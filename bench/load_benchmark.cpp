@@ -23,7 +23,9 @@
 // tables differ, 2 for a bad command line.
 
 #include "bench/median.hpp"
-#include "platform/command_options.hpp"
+#include "options/command_options.hpp"
+#include "options/help_layout.hpp"
+#include "options/wrong_command_line.hpp"
 #include "test_support/run_process.hpp"
 #include "test_support/temp_directory.hpp"
 #include "tests/report/sql_databases.hpp"
@@ -160,10 +162,18 @@ void print_against(const Loader& script, const Loader& yardstick)
                 median(script.reload_seconds) / median(yardstick.reload_seconds));
 }
 
-const CommandOption OPTIONS[] = {
-    {"runs", '\0', "N", "a number of pairs", "pairs of each script and its yardstick (5 by default)"},
-    {"help", 'h', "", "", "this text"},
+struct GivenOptions {
+    std::string runs = "5";
+    bool help = false;
 };
+
+std::vector<CommandOption> benchmark_options(GivenOptions& given)
+{
+    return {
+        {"runs", '\0', "N", "a number of pairs", "pairs of each script and its yardstick (5 by default)", &given.runs},
+        {"help", 'h', "", "", "this text", &given.help},
+    };
+}
 
 constexpr const char* USAGE = "Usage: load-benchmark [--runs N] REPORT SET_DIRECTORY\n"
                               "Times the database formats' scripts against loading the same rows from CSV.\n";
@@ -173,13 +183,15 @@ constexpr const char* USAGE = "Usage: load-benchmark [--runs N] REPORT SET_DIREC
 int main(int argc, char* argv[])
 {
     std::vector<std::string> words(argv + 1, argv + argc);
-    OptionReading reading = read_options(OPTIONS, words);
-    if (option_given(reading, "help")) {
-        std::printf("%s%s", USAGE, option_rows(OPTIONS).c_str());
+    GivenOptions given;
+    const std::vector<CommandOption> options = benchmark_options(given);
+    OptionReading reading = read_options(options, words);
+    if (given.help) {
+        std::printf("%s%s", USAGE, option_rows(options).c_str());
         return 0;
     }
-    std::string runs_text = option_given(reading, "runs") ? last_value(reading, "runs") : "5";
-    std::string problem = reading.problem;
+    const std::string& runs_text = given.runs;
+    std::string problem = reading.problem.reason();
     if (problem.empty() && (runs_text.empty() || runs_text.size() > 4 ||
                             runs_text.find_first_not_of("0123456789") != std::string::npos || std::stol(runs_text) < 1))
         problem = "--runs takes a whole number above 0, not \"" + runs_text + "\"";

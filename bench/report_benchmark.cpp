@@ -17,7 +17,9 @@
 // routes; 2 for a bad command line.
 
 #include "bench/median.hpp"
-#include "platform/command_options.hpp"
+#include "options/command_options.hpp"
+#include "options/help_layout.hpp"
+#include "options/wrong_command_line.hpp"
 #include "test_support/run_process.hpp"
 
 #include <fcntl.h>
@@ -33,6 +35,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,13 +133,29 @@ void watch_private_memory(Command& command)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-const CommandOption OPTIONS[] = {
-    {"runs", '\0', "N", "a number of runs", "timed runs of each command (7 by default)"},
-    {"routes", '\0', "N", "a number of routes", "routes the first command must report"},
-    {"same-output", '\0', "", "", "every output must be the first command's bytes"},
-    {"in", '\0', "LABEL=DIRECTORY", "a LABEL=DIRECTORY", "where that command runs instead"},
-    {"help", 'h', "", "", "this text"},
+// What the options were given; every --in in order, each naming a command.
+struct GivenOptions {
+    std::optional<std::string> runs;
+    std::optional<std::string> routes;
+    bool same_output = false;
+    std::vector<std::string> ins;
+    bool help = false;
 };
+
+std::vector<CommandOption> benchmark_options(GivenOptions& given)
+{
+    OptionSetter add_in = [&given](const std::string& in) {
+        given.ins.push_back(in);
+        return kartovia::Problem{};
+    };
+    return {
+        {"runs", '\0', "N", "a number of runs", "timed runs of each command (7 by default)", &given.runs},
+        {"routes", '\0', "N", "a number of routes", "routes the first command must report", &given.routes},
+        {"same-output", '\0', "", "", "every output must be the first command's bytes", &given.same_output},
+        {"in", '\0', "LABEL=DIRECTORY", "a LABEL=DIRECTORY", "where that command runs instead", add_in},
+        {"help", 'h', "", "", "this text", &given.help},
+    };
+}
 
 constexpr const char* USAGE =
     "Usage: report-benchmark [OPTION]... SET_DIRECTORY OUTPUT_DIRECTORY LABEL=PROGRAM[ ARGUMENT...]...\n"
@@ -156,23 +175,25 @@ bool read_count(const std::string& text, long& count, long minimum)
 int main(int argc, char* argv[])
 {
     std::vector<std::string> words(argv + 1, argv + argc);
-    OptionReading reading = read_options(OPTIONS, words);
-    if (option_given(reading, "help")) {
-        std::printf("%s%s", USAGE, option_rows(OPTIONS).c_str());
+    GivenOptions given;
+    const std::vector<CommandOption> options = benchmark_options(given);
+    OptionReading reading = read_options(options, words);
+    if (given.help) {
+        std::printf("%s%s", USAGE, option_rows(options).c_str());
         return 0;
     }
     long runs = 7;
     long routes = -1;
-    std::string problem = reading.problem;
-    if (problem.empty() && option_given(reading, "runs") && !read_count(last_value(reading, "runs"), runs, 1))
-        problem = "--runs takes a whole number above 0, not \"" + last_value(reading, "runs") + "\"";
-    if (problem.empty() && option_given(reading, "routes") && !read_count(last_value(reading, "routes"), routes, 0))
-        problem = "--routes takes a whole number, not \"" + last_value(reading, "routes") + "\"";
+    std::string problem = reading.problem.reason();
+    if (problem.empty() && given.runs && !read_count(*given.runs, runs, 1))
+        problem = "--runs takes a whole number above 0, not \"" + *given.runs + "\"";
+    if (problem.empty() && given.routes && !read_count(*given.routes, routes, 0))
+        problem = "--routes takes a whole number, not \"" + *given.routes + "\"";
     if (problem.empty() && reading.operands.size() < 3)
         problem = "give SET_DIRECTORY, OUTPUT_DIRECTORY and at least one LABEL=PROGRAM";
     if (!problem.empty())
         return say_wrong_command_line("report-benchmark", problem);
-    bool same_output = option_given(reading, "same-output");
+    bool same_output = given.same_output;
     std::string set_directory = reading.operands[0];
     std::string output_directory = reading.operands[1];
     std::vector<std::string> command_texts(reading.operands.begin() + 2, reading.operands.end());
@@ -186,10 +207,7 @@ int main(int argc, char* argv[])
         commands[i].directory = set_directory;
         commands[i].output = std::filesystem::path(output_directory) / (commands[i].label + ".out");
     }
-    for (const GivenOption& in : reading.options) {
-        if (in.name != "in")
-            continue;
-        const std::string& text = in.value;
+    for (const std::string& text : given.ins) {
         std::size_t equals = text.find('=');
         auto named = std::find_if(commands.begin(), commands.end(),
                                   [&](const Command& c) { return c.label == text.substr(0, equals); });

@@ -2,7 +2,7 @@
 
 #include "data/file_access.hpp"
 #include "kartovia_version.hpp"
-#include "platform/command_options.hpp"
+#include "options/wrong_command_line.hpp"
 #include "platform/host_directory.hpp"
 #include "platform/memory_reserve.hpp"
 #include "platform/text_stream.hpp"
@@ -104,7 +104,7 @@ CommandLineAnswer answer_command_line(const ReportArguments& arguments)
         stream_printf(TextStream::standard_output, "%s %s\n", PROGRAM, KARTOVIA_VERSION);
         return answered(0);
     case ReportAction::bad_command_line:
-        return answered(say_wrong_command_line(PROGRAM, arguments.problem));
+        return answered(say_wrong_command_line(PROGRAM, arguments.problem.reason()));
     case ReportAction::usage:
     case ReportAction::report:
         break;

@@ -1,9 +1,12 @@
 #include "report/report_arguments.hpp"
 
-#include "platform/command_options.hpp"
+#include "options/command_options.hpp"
+#include "options/help_layout.hpp"
 #include "report/data_set_name.hpp"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,21 +44,45 @@ const std::string& format_names_text()
     return names;
 }
 
+// What the options were given, each where its row puts it.
+struct GivenOptions {
+    std::optional<std::string> format;
+    // An absolute DIR starts afresh; a relative one goes on from the last.
+    std::filesystem::path directory;
+    std::optional<std::string> data_set;
+    bool help = false;
+    bool version = false;
+};
+
 // The report's options: a row each, from which the reading, the synopsis and
 // the help's list are made.
-std::span<const CommandOption> report_options()
+std::vector<CommandOption> report_options(GivenOptions& given)
 {
-    static const CommandOption options[] = {
-        {"format", '\0', "FORMAT", "a format (" + format_names_text() + ")",
-         "dos (the default), text, csv, json, sql or\npostgresql, in either case"},
-        {"directory", 'C', "DIR", "a directory",
-         "run as if started in DIR: geocode.alp and the data\nset are read there"},
-        {"data-set", '\0', "NAME", "a name",
-         "the data set's name in the rows of sql and\npostgresql (by default the data directory's\nlast component)"},
-        {"help", 'h', "", "", "print this help and exit"},
-        {"version", '\0', "", "", "print the version and exit"},
+    OptionSetter go_on_to = [&given](const std::string& directory) {
+        given.directory /= directory;
+        return kartovia::Problem{};
     };
-    return options;
+    return {
+        {"format", '\0', "FORMAT", "a format (" + format_names_text() + ")",
+         "dos (the default), text, csv, json, sql or\npostgresql, in either case", &given.format},
+        {"directory", 'C', "DIR", "a directory",
+         "run as if started in DIR: geocode.alp and the data\nset are read there", go_on_to},
+        {"data-set", '\0', "NAME", "a name",
+         "the data set's name in the rows of sql and\npostgresql (by default the data directory's\nlast component)",
+         &given.data_set},
+        {"help", 'h', "", "", "print this help and exit", &given.help},
+        {"version", '\0', "", "", "print the version and exit", &given.version},
+    };
+}
+
+// The rows as the help shows them, bound to nothing.
+std::vector<CommandOption> report_option_rows()
+{
+    GivenOptions unread;
+    std::vector<CommandOption> rows = report_options(unread);
+    for (CommandOption& row : rows)
+        row.destination = static_cast<bool*>(nullptr);
+    return rows;
 }
 
 constexpr const char* OPERANDS = "ROUTING-TYPE [DESTINATION]";
@@ -128,7 +155,7 @@ std::string synopsis()
 {
     const std::string start = "Usage: kartovia-overrides";
     std::vector<std::string> pieces;
-    for (const CommandOption& option : report_options()) {
+    for (const CommandOption& option : report_option_rows()) {
         if (option.value_name.empty())
             continue;
         std::string name = option.letter != '\0' ? std::string("-") + option.letter : "--" + option.name;
@@ -161,7 +188,7 @@ std::string report_options_help()
     help += synopsis();
     help += ROUTING_TYPE_HELP;
     help += "\nOptions, anywhere before a \"--\", after which every word is plain:\n";
-    help += option_rows(report_options());
+    help += option_rows(report_option_rows());
     help += OPTION_RULES;
     help += FORMATS_AND_STATUSES;
     return help;
@@ -170,26 +197,20 @@ std::string report_options_help()
 ReportArguments parse_report_arguments(int argument_count, const char* const argument_vector[])
 {
     std::vector<std::string> words(argument_vector + 1, argument_vector + argument_count);
-    OptionReading reading = read_options(report_options(), words);
+    GivenOptions given;
+    OptionReading reading = read_options(report_options(given), words);
     ReportArguments parsed;
     parsed.problem = reading.problem;
-    // An absolute DIR starts afresh; a relative one goes on from the last.
-    std::filesystem::path directory;
-    for (const GivenOption& option : reading.options)
-        if (option.name == "directory")
-            directory /= option.value;
-    parsed.directory = directory.string();
+    parsed.directory = given.directory.string();
     // Only the format that counts is judged.
-    std::string format_name = last_value(reading, "format");
-    if (option_given(reading, "format") && parsed.problem.empty() && !find_format(format_name, parsed.format))
-        parsed.problem = "'" + format_name + "' is not a format (" + format_names_text() + ")";
+    if (given.format && !parsed.problem && !find_format(*given.format, parsed.format))
+        parsed.problem = kartovia::Problem::because("'" + *given.format + "' is not a format (" + format_names_text() + ")");
     // An empty name is no value, which the reading has refused already.
-    if (option_given(reading, "data-set") && parsed.problem.empty()) {
-        std::string name = last_value(reading, "data-set");
-        if (!data_set_name_problem(name))
-            parsed.data_set = name;
+    if (given.data_set && !parsed.problem) {
+        if (!data_set_name_problem(*given.data_set))
+            parsed.data_set = given.data_set;
         else
-            parsed.problem = "--data-set needs a name in valid UTF-8";
+            parsed.problem = kartovia::Problem::because("--data-set needs a name in valid UTF-8");
     }
     if (!reading.operands.empty())
         parsed.routing_type = reading.operands.front();
@@ -198,11 +219,11 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
     if (reading.operands.size() > 2)
         parsed.extra_arguments.assign(reading.operands.begin() + 2, reading.operands.end());
 
-    if (option_given(reading, "help"))
+    if (given.help)
         parsed.action = ReportAction::help;
-    else if (option_given(reading, "version"))
+    else if (given.version)
         parsed.action = ReportAction::version;
-    else if (!parsed.problem.empty())
+    else if (parsed.problem)
         parsed.action = ReportAction::bad_command_line;
     else if (!reading.operands.empty())
         parsed.action = ReportAction::report;

@@ -3,10 +3,12 @@
 //   kartovia-overrides [--format FORMAT] [-C DIR] [--data-set NAME]
 //                      ROUTING-TYPE [DESTINATION]
 // plus -h/--help and --version, read with the options' rules that every
-// program of the tree follows (platform/command_options.hpp). Only the first
+// program of the tree follows (options/command_options.hpp). Only the first
 // character of the routing type counts; the destination, and any plain
 // argument after it, is ignored (the report warns of each). The last --format and --data-set count;
 // each -C is taken relative to the one before, as make -C does.
+
+#include "outcome/problem.hpp"
 
 #include <optional>
 #include <string>
@@ -38,7 +40,7 @@ struct ReportArguments {
     // The name that --data-set gives the data set's rows in the sql and
     // postgresql formats, when it was given: never empty, valid UTF-8.
     std::optional<std::string> data_set;
-    std::string problem;
+    kartovia::Problem problem;
 };
 
 // The arguments after the program's name, taken apart; nothing is looked at

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,21 +21,25 @@ constexpr const char* NOTES =
     "same length. Below 19 Hz no tone sounds either. Exit status: 0 done; 1 the\n"
     "bell could not be written to standard error.\n";
 
-std::int64_t frequency = 0;
-std::int64_t duration = 0;
-
 constexpr std::string_view COMMAND = "beep";
 
-void take_beep_words(const OptionReading& words)
+struct BeepSettings {
+    NumberOption frequency_given{"frequency", 0, LARGEST_SETTING};
+    NumberOption duration_given{"duration", 0, LARGEST_SETTING};
+    std::uint16_t frequency = 0;
+    std::uint16_t duration = 0;
+};
+
+void take_beep_words(BeepSettings& settings)
 {
-    frequency = number_value(COMMAND, words, "frequency", 0, LARGEST_SETTING, 0);
-    duration = number_value(COMMAND, words, "duration", 0, LARGEST_SETTING, 0);
+    settings.frequency = static_cast<std::uint16_t>(settings.frequency_given.value_or(COMMAND, 0));
+    settings.duration = static_cast<std::uint16_t>(settings.duration_given.value_or(COMMAND, 0));
 }
 
-int run_beep(const ScreenSettings&)
+int run_beep(const BeepSettings& settings)
 {
-    beep_frequency = static_cast<std::uint16_t>(frequency);
-    beep_duration = static_cast<std::uint16_t>(duration);
+    beep_frequency = settings.frequency;
+    beep_duration = settings.duration;
     alert_beep();
     return STATUS_DONE;
 }
@@ -42,17 +48,16 @@ int run_beep(const ScreenSettings&)
 
 ToolCommand beep_command()
 {
+    auto settings = std::make_shared<BeepSettings>();
     return {.name = std::string(COMMAND),
             .summary = "sounds the alert",
             .introduction = INTRODUCTION,
-            .options = {number_option("frequency", "HZ", 0, LARGEST_SETTING,
-                                      "the pitch of the speaker tone; 0 rings the terminal's bell\n"
-                                      "(character 7 on standard error) instead"),
-                        number_option("duration", "MS", 0, LARGEST_SETTING,
-                                      "how long the tone lasts; 0 keeps the alert silent")},
+            .options = {settings->frequency_given.row("HZ", "the pitch of the speaker tone; 0 rings the terminal's bell\n"
+                                                            "(character 7 on standard error) instead"),
+                        settings->duration_given.row("MS", "how long the tone lasts; 0 keeps the alert silent")},
             .operands = "",
             .most_operands = 0,
             .notes = NOTES,
-            .take_words = take_beep_words,
-            .run = run_beep};
+            .take_words = [settings](const std::vector<std::string>&) { take_beep_words(*settings); },
+            .run = [settings](const ScreenSettings&) { return run_beep(*settings); }};
 }

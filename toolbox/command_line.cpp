@@ -1,41 +1,12 @@
 #include "toolbox/command_line.hpp"
 
+#include "options/help_layout.hpp"
+
 #include <algorithm>
 
+using kartovia::Problem;
+
 namespace {
-
-// The tables that hold text are made at their first use, inside main, where
-// memory that runs out is caught and said, rather than before it, where
-// nothing can catch it.
-std::span<const CommandOption> global_option_rows()
-{
-    static const CommandOption options[] = {
-        {"help", 'h', "", "", "this text; with a command, the help of the command"},
-        {"drive", '\0', "DIR", "a directory", "the root of the DOS drive (default: the working directory)"},
-        {"keys", '\0', "K,K,...", "a list of keys",
-         "types these keys instead of reading the terminal, which is\n"
-         "then not used: single characters, or the names Enter, Esc,\n"
-         "Backspace, Tab, Space, Comma, Up, Down, Left, Right, Home,\n"
-         "End, PgUp, PgDn, Insert, Delete, F1 to F10; and the mouse:\n"
-         "Click@ROW:COLUMN (a press at that cell, from 0:0 at the top\n"
-         "left), WheelUp, WheelDown (memcheck, pick)"},
-        {"dump", '\0', "FILE", "a file",
-         "writes the screen to FILE as 25 lines of text each time a key\n"
-         "is waited for, after a line \"--- key N ---\", and at the end\n"
-         "after \"--- end ---\" (memcheck, pick)"},
-        {"terminal-colours", '\0', "", "",
-         "the terminal's own sixteen colours (its theme) for the PC's,\n"
-         "where it could show the PC's own (memcheck, pick)"},
-        {"version", '\0', "", "", "the name and version of the program"},
-    };
-    return options;
-}
-
-const CommandOption& command_help_row()
-{
-    static const CommandOption row = {"help", 'h', "", "", "this text"};
-    return row;
-}
 
 const ToolCommand* command_named(std::span<const ToolCommand> commands, const std::string& word)
 {
@@ -46,13 +17,17 @@ const ToolCommand* command_named(std::span<const ToolCommand> commands, const st
 
 // "--drive km 5" is a drive left out, far more often than a drive folder
 // named like a command (which "./km" still names).
-std::string drive_problem(std::span<const ToolCommand> commands, const OptionReading& reading)
+OptionSetter drive_setter(GlobalSettings& into, std::span<const ToolCommand> commands)
 {
-    for (const GivenOption& option : reading.options)
-        if (option.name == "drive" && command_named(commands, option.value) != nullptr)
-            return "--drive takes a directory, not the command " + option.value;
-    return "";
+    return [&into, commands](const std::string& directory) {
+        into.drive = directory;
+        if (command_named(commands, directory) != nullptr)
+            return Problem::because("--drive takes a directory, not the command " + directory);
+        return Problem{};
+    };
 }
+
+CommandOption command_help_row(GlobalSettings& into) { return {"help", 'h', "", "", "this text", &into.help}; }
 
 class Reader {
 public:
@@ -60,32 +35,24 @@ public:
 
     ToolCommandLine read(std::span<const std::string> words)
     {
-        OptionReading globals = read_options(global_options(), words, true);
+        OptionReading globals = read_options(global_options(line_.globals, commands_), words, true);
         refuse("", globals.problem);
-        refuse("", drive_problem(commands_, globals));
         std::string named = globals.operands.empty() ? "" : globals.operands.front();
         line_.command = command_named(commands_, named);
         if (globals.operands.empty())
-            refuse("", "give a command: " + command_names(commands_));
+            refuse("", Problem::because("give a command: " + command_names(commands_)));
         else if (line_.command == nullptr)
-            refuse("", "unknown command \"" + named + "\" (the commands: " + command_names(commands_) + ")");
+            refuse("", Problem::because("unknown command \"" + named + "\" (the commands: " +
+                                        command_names(commands_) + ")"));
 
         // After a word that names no command, the rest is still read for a
         // --help.
         std::vector<CommandOption> table = line_.command != nullptr
-                                               ? command_options(*line_.command)
-                                               : std::vector<CommandOption>(global_options().begin(),
-                                                                            global_options().end());
+                                               ? command_options(*line_.command, line_.globals, commands_)
+                                               : global_options(line_.globals, commands_);
         OptionReading own = read_options(table, words.subspan(globals.next));
-        std::string command = line_.command != nullptr ? line_.command->name : "";
-        refuse(command, own.problem);
-        refuse(command, drive_problem(commands_, own));
-
-        line_.help = option_given(globals, "help") || option_given(own, "help");
-        line_.version = option_given(globals, "version") || option_given(own, "version");
-        line_.words.options = globals.options;
-        line_.words.options.insert(line_.words.options.end(), own.options.begin(), own.options.end());
-        line_.words.operands = own.operands;
+        refuse(line_.command != nullptr ? line_.command->name : "", own.problem);
+        line_.operands = own.operands;
         return line_;
     }
 
@@ -94,9 +61,9 @@ private:
     ToolCommandLine line_;
 
     // The first mistake is the one told.
-    void refuse(const std::string& command, const std::string& problem)
+    void refuse(const std::string& command, const Problem& problem)
     {
-        if (!line_.problem.empty() || problem.empty())
+        if (line_.problem || !problem)
             return;
         line_.problem = problem;
         line_.problem_command = command;
@@ -105,16 +72,44 @@ private:
 
 } // namespace
 
-std::span<const CommandOption> global_options() { return global_option_rows(); }
-
-std::vector<CommandOption> command_options(const ToolCommand& command)
+// The rows are made at their first use, inside main, where memory that runs
+// out is caught and said, rather than before it, where nothing can catch it.
+std::vector<CommandOption> global_options(GlobalSettings& into, std::span<const ToolCommand> commands)
 {
-    const CommandOption& help = command_help_row();
+    return {
+        {"help", 'h', "", "", "this text; with a command, the help of the command", &into.help},
+        {"drive", '\0', "DIR", "a directory", "the root of the DOS drive (default: the working directory)",
+         drive_setter(into, commands)},
+        {"keys", '\0', "K,K,...", "a list of keys",
+         "types these keys instead of reading the terminal, which is\n"
+         "then not used: single characters, or the names Enter, Esc,\n"
+         "Backspace, Tab, Space, Comma, Up, Down, Left, Right, Home,\n"
+         "End, PgUp, PgDn, Insert, Delete, F1 to F10; and the mouse:\n"
+         "Click@ROW:COLUMN (a press at that cell, from 0:0 at the top\n"
+         "left), WheelUp, WheelDown (memcheck, pick)",
+         &into.keys},
+        {"dump", '\0', "FILE", "a file",
+         "writes the screen to FILE as 25 lines of text each time a key\n"
+         "is waited for, after a line \"--- key N ---\", and at the end\n"
+         "after \"--- end ---\" (memcheck, pick)",
+         &into.dump},
+        {"terminal-colours", '\0', "", "",
+         "the terminal's own sixteen colours (its theme) for the PC's,\n"
+         "where it could show the PC's own (memcheck, pick)",
+         &into.terminal_colours},
+        {"version", '\0', "", "", "the name and version of the program", &into.version},
+    };
+}
+
+std::vector<CommandOption> command_options(const ToolCommand& command, GlobalSettings& into,
+                                           std::span<const ToolCommand> commands)
+{
+    CommandOption help = command_help_row(into);
     std::vector<CommandOption> table{help};
     table.insert(table.end(), command.options.begin(), command.options.end());
-    for (const CommandOption& option : global_option_rows())
+    for (CommandOption& option : global_options(into, commands))
         if (option.name != help.name)
-            table.push_back(option);
+            table.push_back(std::move(option));
     return table;
 }
 

@@ -1,16 +1,25 @@
 #pragma once
 // The commands of kartovia-tools, one for each support library. Each is a
-// table of what its help page and its reading need, and two steps: taking
-// its words (a wrong one ends the program with a usage error, before
-// anything is done) and running, which returns the exit status.
+// row of what its help page and its reading need, its options bound to a
+// settings value of its own, and two steps on those settings: taking its
+// words (a wrong one ends the program with a usage error, before anything is
+// done) and running, which returns the exit status.
 
-#include "platform/command_options.hpp"
+#include "options/command_options.hpp"
 #include "toolbox/screen_session.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
+
+// What a command takes of the global options besides help and version.
+enum class ToolUse {
+    words,  // none: it tells about the program (help)
+    drive,  // --drive; --keys, --dump and --terminal-colours are refused
+    screen, // --drive and the screen's options
+};
 
 struct ToolCommand {
     std::string name;
@@ -20,9 +29,11 @@ struct ToolCommand {
     std::string operands;               // its plain words as its synopsis names them: "SOURCE DEST"
     std::size_t most_operands = std::numeric_limits<std::size_t>::max();
     std::string notes;                  // the end of its help page
-    // The command's options and plain words (the global options among them).
-    void (*take_words)(const OptionReading& words) = nullptr;
-    int (*run)(const ScreenSettings& screen) = nullptr;
+    ToolUse use = ToolUse::drive;
+    // Judges what the options put in the command's settings, and its plain
+    // words, once every word has been read.
+    std::function<void(const std::vector<std::string>& operands)> take_words;
+    std::function<int(const ScreenSettings& screen)> run;
 };
 
 // miles_to_km of each argument, one result a line.

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,8 +35,10 @@ constexpr const char* NOTES =
     "after the message \"ERROR: Disk Full Execution Terminated\" on standard output\n"
     "(what was written stays in DEST).\n";
 
-std::string source;
-std::string destination;
+struct CopySettings {
+    std::string source;
+    std::string destination;
+};
 
 // A path that starts at a root but names nothing on the drive is most likely
 // a host path; the drive's root is then worth saying. Not when the reason is
@@ -48,19 +52,21 @@ std::string drive_hint(const std::string& path, const DosError& error, bool must
     return " (paths are DOS paths on the drive, whose root is " + drive_root() + ")";
 }
 
-void take_copy_words(const OptionReading& words)
+void take_copy_words(CopySettings& settings, const std::vector<std::string>& operands)
 {
-    if (words.operands.size() >= 2) {
-        source = words.operands[0];
-        destination = words.operands[1];
+    if (operands.size() >= 2) {
+        settings.source = operands[0];
+        settings.destination = operands[1];
     }
     // An empty word names no file.
-    if (source.empty() || destination.empty())
+    if (settings.source.empty() || settings.destination.empty())
         usage_error(COMMAND, "give a source and a destination");
 }
 
-int run_copy(const ScreenSettings&)
+int run_copy(const CopySettings& settings)
 {
+    const std::string& source = settings.source;
+    const std::string& destination = settings.destination;
     CopyResult copy = try_copy_file(source.c_str(), destination.c_str());
     std::string reason = dos_error_text(copy.error);
     switch (copy.stop) {
@@ -101,6 +107,7 @@ int run_copy(const ScreenSettings&)
 
 ToolCommand copy_command()
 {
+    auto settings = std::make_shared<CopySettings>();
     return {.name = std::string(COMMAND),
             .summary = "appends SOURCE to DEST and prints the bytes copied",
             .introduction = INTRODUCTION,
@@ -108,6 +115,6 @@ ToolCommand copy_command()
             .operands = "SOURCE DEST",
             .most_operands = 2,
             .notes = NOTES,
-            .take_words = take_copy_words,
-            .run = run_copy};
+            .take_words = [settings](const std::vector<std::string>& operands) { take_copy_words(*settings, operands); },
+            .run = [settings](const ScreenSettings&) { return run_copy(*settings); }};
 }

@@ -15,8 +15,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,9 +37,6 @@ constexpr const char* NOTES =
     "end in LF. Exit status: 0 done; 1 something could not be done (a message\n"
     "says what), or pick was cancelled; 2 a wrong command line; 25 copy found the\n"
     "disk full, or memcheck showed the shortage screen.\n";
-
-std::vector<ToolCommand> commands;
-std::string help_topic;
 
 // Errors in the list point to the program's help, where the keys are named.
 std::vector<KeyOrPointer> key_list(std::string_view list)
@@ -64,29 +63,27 @@ void use_drive(const std::string& directory)
         fail("cannot use " + directory + " as the drive: " + dos_error_text(problem));
 }
 
-[[noreturn]] void print_help(const ToolCommand* command)
+[[noreturn]] void print_help(std::span<const ToolCommand> commands, const ToolCommand* command)
 {
     print_text(command != nullptr ? command_help(*command) : program_help(commands, INTRODUCTION, NOTES));
     finish(STATUS_DONE);
 }
 
-void take_help_words(const OptionReading& words)
+[[noreturn]] void run_help(std::span<const ToolCommand> commands, const std::string& topic)
 {
-    help_topic = words.operands.empty() ? "" : words.operands.front();
-}
-
-int run_help(const ScreenSettings&)
-{
-    if (help_topic.empty())
-        print_help(nullptr);
+    if (topic.empty())
+        print_help(commands, nullptr);
     for (const ToolCommand& command : commands)
-        if (command.name == help_topic)
-            print_help(&command);
-    usage_error("help", "unknown command \"" + help_topic + "\" (the commands: " + command_names(commands) + ")");
+        if (command.name == topic)
+            print_help(commands, &command);
+    usage_error("help", "unknown command \"" + topic + "\" (the commands: " + command_names(commands) + ")");
 }
 
-ToolCommand help_command()
+// The help of the commands, which are read when it runs: the table that
+// holds it is complete by then.
+ToolCommand help_command(const std::vector<ToolCommand>& commands)
 {
+    auto topic = std::make_shared<std::string>();
     return {.name = "help",
             .summary = "this text, or the help of COMMAND",
             .introduction = "Tells about the program, or about COMMAND.\n",
@@ -94,28 +91,36 @@ ToolCommand help_command()
             .operands = "[COMMAND]",
             .most_operands = 1,
             .notes = "",
-            .take_words = take_help_words,
-            .run = run_help};
+            .use = ToolUse::words,
+            .take_words = [topic](const std::vector<std::string>& operands) {
+                *topic = operands.empty() ? "" : operands.front();
+            },
+            .run = [topic, &commands](const ScreenSettings&) -> int { run_help(commands, *topic); }};
 }
 
 // --keys, --dump and --terminal-colours are for a screen, which only
 // memcheck and pick have.
-void refuse_screen_options(const ToolCommand& command, const OptionReading& words)
+void refuse_screen_options(const ToolCommand& command, const GlobalSettings& globals)
 {
-    if (command.name == "memcheck" || command.name == "pick")
+    if (command.use == ToolUse::screen)
         return;
-    for (const char* name : {"keys", "dump", "terminal-colours"})
-        if (option_given(words, name))
+    const std::pair<bool, const char*> screen_options[] = {
+        {globals.keys.has_value(), "keys"},
+        {globals.dump.has_value(), "dump"},
+        {globals.terminal_colours, "terminal-colours"},
+    };
+    for (const auto& [given, name] : screen_options)
+        if (given)
             usage_error(command.name, "--" + std::string(name) + " is for a screen: only memcheck and pick take it");
 }
 
-ScreenSettings screen_settings(const OptionReading& words)
+ScreenSettings screen_settings(const GlobalSettings& globals)
 {
     ScreenSettings screen;
-    if (option_given(words, "keys"))
-        screen.scripted_input = key_list(last_value(words, "keys"));
-    screen.dump_path = last_value(words, "dump");
-    kartovia::keep_terminal_colours = option_given(words, "terminal-colours");
+    if (globals.keys)
+        screen.scripted_input = key_list(*globals.keys);
+    screen.dump_path = globals.dump.value_or("");
+    kartovia::keep_terminal_colours = globals.terminal_colours;
     return screen;
 }
 
@@ -134,21 +139,21 @@ void refuse_extra_words(const ToolCommand& command, const std::vector<std::strin
 // the command line is read.
 const ToolCommand* running_command = nullptr;
 
-[[noreturn]] void run_command(const ToolCommand& command, const OptionReading& words)
+[[noreturn]] void run_command(const ToolCommand& command, const ToolCommandLine& line)
 {
     running_command = &command;
-    if (command.name == "help") {
-        command.take_words(words);
-        refuse_extra_words(command, words.operands);
+    if (command.use == ToolUse::words) {
+        command.take_words(line.operands);
+        refuse_extra_words(command, line.operands);
         finish(command.run({}));
     }
-    refuse_screen_options(command, words);
-    ScreenSettings screen = screen_settings(words);
-    command.take_words(words);
-    refuse_extra_words(command, words.operands);
+    refuse_screen_options(command, line.globals);
+    ScreenSettings screen = screen_settings(line.globals);
+    command.take_words(line.operands);
+    refuse_extra_words(command, line.operands);
     // The drive is taken only once every word has been found right.
-    if (option_given(words, "drive"))
-        use_drive(last_value(words, "drive"));
+    if (line.globals.drive)
+        use_drive(*line.globals.drive);
     finish(command.run(screen));
 }
 
@@ -158,18 +163,20 @@ const ToolCommand* running_command = nullptr;
     set_stream_line_end(TextStream::standard_output, LineEnd::lf);
     set_stream_line_end(TextStream::standard_error, LineEnd::lf);
 
-    commands = {km_command(), copy_command(), beep_command(), memcheck_command(), pick_command(), help_command()};
+    std::vector<ToolCommand> commands = {km_command(), copy_command(), beep_command(), memcheck_command(),
+                                         pick_command()};
+    commands.push_back(help_command(commands));
     std::vector<std::string> words(argv + 1, argv + argc);
     ToolCommandLine line = read_tool_command_line(commands, words);
-    if (line.help)
-        print_help(line.command);
-    if (line.version) {
+    if (line.globals.help)
+        print_help(commands, line.command);
+    if (line.globals.version) {
         print_text(std::string(TOOL_NAME) + " " + KARTOVIA_VERSION + "\n");
         finish(STATUS_DONE);
     }
-    if (!line.problem.empty())
-        usage_error(line.problem_command, line.problem);
-    run_command(*line.command, line.words);
+    if (line.problem)
+        usage_error(line.problem_command, line.problem.reason());
+    run_command(*line.command, line);
 }
 
 // Kept from the start and given back when memory has run out, so that the

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,10 +26,14 @@ constexpr const char* NOTES =
 
 constexpr std::string_view COMMAND = "memcheck";
 
-std::int64_t free_bytes = -1; // none given: the host's figure
-bool allowance = false;
+struct MemcheckSettings {
+    NumberOption free_given{"free", 0, LARGEST_FIGURE};
+    bool allowance = false;
+    std::int64_t free_bytes = -1; // none given: the host's figure
+};
 
-// The code of the shortage, 0 while there has been none.
+// The code of the shortage, 0 while there has been none: the check hands it
+// to a plain function, which can hold nothing of its own.
 std::int16_t shortage_code = 0;
 
 void record_shortage(std::int16_t code) { shortage_code = code; }
@@ -43,19 +49,18 @@ void make_free(std::uint32_t wanted)
     set_far_heap_capacity(static_cast<std::uint32_t>(capacity));
 }
 
-void take_memcheck_words(const OptionReading& words)
+void take_memcheck_words(MemcheckSettings& settings)
 {
-    free_bytes = number_value(COMMAND, words, "free", 0, LARGEST_FIGURE, -1);
-    allowance = option_given(words, "allowance");
+    settings.free_bytes = settings.free_given.value_or(COMMAND, -1);
 }
 
-int run_memcheck(const ScreenSettings& screen)
+int run_memcheck(const MemcheckSettings& settings, const ScreenSettings& screen)
 {
-    if (free_bytes >= 0)
-        make_free(static_cast<std::uint32_t>(free_bytes));
+    if (settings.free_bytes >= 0)
+        make_free(static_cast<std::uint32_t>(settings.free_bytes));
     on_memory_shortage = record_shortage;
     start_screen_session(screen);
-    check_memory(allowance ? 1 : 0);
+    check_memory(settings.allowance ? 1 : 0);
     end_screen_session();
     return shortage_code;
 }
@@ -64,19 +69,22 @@ int run_memcheck(const ScreenSettings& screen)
 
 ToolCommand memcheck_command()
 {
+    auto settings = std::make_shared<MemcheckSettings>();
     return {.name = std::string(COMMAND),
             .summary = "the start-up memory check; its shortage screen\n"
                        "is shown on the terminal",
             .introduction = INTRODUCTION,
-            .options = {number_option("free", "BYTES", 0, LARGEST_FIGURE,
-                                      "sets the far heap so that exactly BYTES (0 to 4294967295) are\n"
-                                      "free; without it the free figure is the host's"),
+            .options = {settings->free_given.row("BYTES",
+                                                 "sets the far heap so that exactly BYTES (0 to 4294967295) are\n"
+                                                 "free; without it the free figure is the host's"),
                         {"allowance", '\0', "", "",
                          "takes the smaller RAM allowance (120000 bytes, not 140000)\n"
-                         "into the \"You have\" figure"}},
+                         "into the \"You have\" figure",
+                         &settings->allowance}},
             .operands = "",
             .most_operands = 0,
             .notes = NOTES,
-            .take_words = take_memcheck_words,
-            .run = run_memcheck};
+            .use = ToolUse::screen,
+            .take_words = [settings](const std::vector<std::string>&) { take_memcheck_words(*settings); },
+            .run = [settings](const ScreenSettings& screen) { return run_memcheck(*settings, screen); }};
 }

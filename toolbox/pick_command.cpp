@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +53,18 @@ constexpr std::int16_t LIGHT_SHADE = 0xB0;
 constexpr std::int16_t TOOL_FOREGROUND = BLACK;
 constexpr std::int16_t TOOL_BACKGROUND = LIGHT_GREY;
 
-struct PickRequest {
+// The options' texts as given, and the request that taking them makes.
+struct PickSettings {
+    NumberOption initial_given{"initial", 1, LARGEST_SETTING};
+    NumberOption width_given{"width", 1, PICK_MAX_WIDTH};
+    NumberOption slot_given{"slot", SMALLEST_SETTING, LARGEST_SETTING};
+    NumberOption row_base_given{"row-base", SMALLEST_SETTING, LARGEST_SETTING};
+    NumberOption row_offset_given{"row-offset", SMALLEST_SETTING, LARGEST_SETTING};
+    NumberOption box_given{"box", SMALLEST_SETTING, LARGEST_SETTING};
+    NumberOption foreground_given{"fg", 0, LARGEST_COLOUR};
+    NumberOption background_given{"bg", 0, LARGEST_COLOUR};
     bool no_mouse = false;
+
     std::int64_t initial = 1;
     std::int64_t width = 0; // 0 until given: the longest item
     std::int64_t foreground = TOOL_FOREGROUND;
@@ -61,28 +72,25 @@ struct PickRequest {
     std::vector<std::string> words;
 };
 
-PickRequest request;
-
-// The placement options, each assigned to its setting only when given, so
-// that a list without them stands where the library's start values put it.
-struct PlacementOption {
-    const char* name;
+// The placement options, each assigned to the list's own setting only when
+// given, so that a list without them stands where the library's start
+// values put it.
+struct Placement {
+    NumberOption* given;
     std::int16_t* setting;
 };
-const PlacementOption PLACEMENT_OPTIONS[] = {
-    {"slot", &pick_column_slot},
-    {"row-base", &pick_row_base},
-    {"row-offset", &pick_row_offset},
-    {"box", &pick_box_type},
-};
+
+std::vector<Placement> placements(PickSettings& settings)
+{
+    return {
+        {&settings.slot_given, &pick_column_slot},
+        {&settings.row_base_given, &pick_row_base},
+        {&settings.row_offset_given, &pick_row_offset},
+        {&settings.box_given, &pick_box_type},
+    };
+}
 
 std::string start_value(std::int16_t setting) { return " (start " + std::to_string(setting) + ")"; }
-
-CommandOption placement_option(std::string name, std::string value_name, std::string description)
-{
-    return number_option(std::move(name), std::move(value_name), SMALLEST_SETTING, LARGEST_SETTING,
-                         std::move(description));
-}
 
 std::string list_limits()
 {
@@ -95,36 +103,36 @@ std::string settings_text()
            ", --row-offset " + std::to_string(pick_row_offset);
 }
 
-std::vector<std::string> code_page_items()
+std::vector<std::string> code_page_items(const PickSettings& settings)
 {
     std::vector<std::string> items;
-    for (const std::string& word : request.words)
+    for (const std::string& word : settings.words)
         items.push_back(cp437_from_utf8(word));
     return items;
 }
 
 // The list's limits are its caller's to keep: they are checked here with the
 // box that the list itself would draw.
-std::int16_t checked_width(const std::vector<std::string>& items)
+std::int16_t checked_width(PickSettings& settings, const std::vector<std::string>& items)
 {
     if (items.empty())
         usage_error(COMMAND, "give at least one item");
     auto count = static_cast<std::int64_t>(items.size());
     if (count > LARGEST_SETTING)
         usage_error(COMMAND, "more items than the list can count");
-    if (request.width == 0) {
+    if (settings.width == 0) {
         std::size_t longest = 1;
         for (const std::string& item : items)
             longest = std::max(longest, item.size());
         if (longest > static_cast<std::size_t>(PICK_MAX_WIDTH))
             usage_error(COMMAND, "an item is longer than " + std::to_string(PICK_MAX_WIDTH) +
                                      " characters; give --width");
-        request.width = static_cast<std::int64_t>(longest);
+        settings.width = static_cast<std::int64_t>(longest);
     }
-    if (request.initial > count)
-        usage_error(COMMAND, "--initial " + std::to_string(request.initial) + " is past the last of the " +
+    if (settings.initial > count)
+        usage_error(COMMAND, "--initial " + std::to_string(settings.initial) + " is past the last of the " +
                                  std::to_string(count) + " items");
-    auto width = static_cast<std::int16_t>(request.width);
+    auto width = static_cast<std::int16_t>(settings.width);
     if (!pick_box(static_cast<std::int16_t>(count), width))
         usage_error(COMMAND, "a list of " + std::to_string(count) + (count == 1 ? " item" : " items") + " of width " +
                                  std::to_string(width) + " does not fit on the screen with " + settings_text() +
@@ -158,32 +166,29 @@ void draw_background()
     put_text("Up/Down move   a first letter jumps   Enter chooses   Esc cancels", BLACK, CYAN, LAST_ROW, 1);
 }
 
-void take_pick_words(const OptionReading& words)
+void take_pick_words(PickSettings& settings, const std::vector<std::string>& operands)
 {
-    request.initial = number_value(COMMAND, words, "initial", 1, LARGEST_SETTING, request.initial);
-    request.width = number_value(COMMAND, words, "width", 1, PICK_MAX_WIDTH, request.width);
-    for (const PlacementOption& placement : PLACEMENT_OPTIONS) {
-        *placement.setting = static_cast<std::int16_t>(
-            number_value(COMMAND, words, placement.name, SMALLEST_SETTING, LARGEST_SETTING, *placement.setting));
-    }
-    request.foreground = number_value(COMMAND, words, "fg", 0, LARGEST_COLOUR, request.foreground);
-    request.background = number_value(COMMAND, words, "bg", 0, LARGEST_COLOUR, request.background);
-    request.no_mouse = option_given(words, "no-mouse");
-    request.words = words.operands;
+    settings.initial = settings.initial_given.value_or(COMMAND, settings.initial);
+    settings.width = settings.width_given.value_or(COMMAND, settings.width);
+    for (const Placement& placement : placements(settings))
+        *placement.setting = static_cast<std::int16_t>(placement.given->value_or(COMMAND, *placement.setting));
+    settings.foreground = settings.foreground_given.value_or(COMMAND, settings.foreground);
+    settings.background = settings.background_given.value_or(COMMAND, settings.background);
+    settings.words = operands;
 }
 
-int run_pick(const ScreenSettings& screen)
+int run_pick(PickSettings& settings, const ScreenSettings& screen)
 {
-    pick_foreground = static_cast<std::int16_t>(request.foreground);
-    pick_background = static_cast<std::int16_t>(request.background);
-    std::vector<std::string> items = code_page_items();
-    std::int16_t width = checked_width(items);
+    pick_foreground = static_cast<std::int16_t>(settings.foreground);
+    pick_background = static_cast<std::int16_t>(settings.background);
+    std::vector<std::string> items = code_page_items(settings);
+    std::int16_t width = checked_width(settings, items);
     std::vector<char> array = item_array(items, width);
 
-    terminal_takes_mouse = !request.no_mouse;
+    terminal_takes_mouse = !settings.no_mouse;
     start_screen_session(screen);
     draw_background();
-    std::int16_t chosen = pick_from_list(array.data(), static_cast<std::int16_t>(request.initial),
+    std::int16_t chosen = pick_from_list(array.data(), static_cast<std::int16_t>(settings.initial),
                                          static_cast<std::int16_t>(items.size()), width);
     end_screen_session();
     stream_printf(TextStream::standard_output, "%d\n", chosen);
@@ -191,31 +196,27 @@ int run_pick(const ScreenSettings& screen)
     return chosen < 0 ? STATUS_FAILED : STATUS_DONE;
 }
 
-std::vector<CommandOption> pick_options()
+std::vector<CommandOption> pick_options(PickSettings& settings)
 {
     // The start values are read from the library before anything assigns them.
     return {
-        number_option("initial", "N", 1, LARGEST_SETTING, "the item the bar stands on first (default 1)"),
-        number_option("width", "W", 1, PICK_MAX_WIDTH,
-                      "the width of every item, 1 to " + std::to_string(PICK_MAX_WIDTH) +
-                          "; each item is cut or\npadded with blanks to it (default: the longest item)"),
-        placement_option("slot", "S",
-                         "the column slot: the box's left column is S * 10 + 9,\n"
-                         "pulled left so that it fits" + start_value(pick_column_slot)),
-        placement_option("row-base", "R", "with --row-offset O, the box's top row is R + O + 1"),
-        placement_option("row-offset", "O",
-                         "(start values " + std::to_string(pick_row_base) + " and " + std::to_string(pick_row_offset) +
-                             ")"),
-        placement_option("box", "T", "the frame: 1 single line, 2 double, else none" + start_value(pick_box_type)),
-        number_option("fg", "C", 0, LARGEST_COLOUR,
-                      "the list's foreground colour, 0 to 15 (the tool's default\n"
-                      "0, black)"),
-        number_option("bg", "C", 0, LARGEST_COLOUR,
-                      "the list's background colour, 0 to 15 (the tool's default\n"
-                      "7, light grey)"),
+        settings.initial_given.row("N", "the item the bar stands on first (default 1)"),
+        settings.width_given.row("W", "the width of every item, 1 to " + std::to_string(PICK_MAX_WIDTH) +
+                                          "; each item is cut or\npadded with blanks to it (default: the longest item)"),
+        settings.slot_given.row("S", "the column slot: the box's left column is S * 10 + 9,\n"
+                                     "pulled left so that it fits" + start_value(pick_column_slot)),
+        settings.row_base_given.row("R", "with --row-offset O, the box's top row is R + O + 1"),
+        settings.row_offset_given.row("O", "(start values " + std::to_string(pick_row_base) + " and " +
+                                               std::to_string(pick_row_offset) + ")"),
+        settings.box_given.row("T", "the frame: 1 single line, 2 double, else none" + start_value(pick_box_type)),
+        settings.foreground_given.row("C", "the list's foreground colour, 0 to 15 (the tool's default\n"
+                                           "0, black)"),
+        settings.background_given.row("C", "the list's background colour, 0 to 15 (the tool's default\n"
+                                           "7, light grey)"),
         {"no-mouse", '\0', "", "",
          "leaves the mouse to the terminal, to select text with it,\n"
-         "rather than taking its clicks and wheel"},
+         "rather than taking its clicks and wheel",
+         &settings.no_mouse},
     };
 }
 
@@ -223,13 +224,15 @@ std::vector<CommandOption> pick_options()
 
 ToolCommand pick_command()
 {
+    auto settings = std::make_shared<PickSettings>();
     return {.name = std::string(COMMAND),
             .summary = "the pop-up list on the terminal; prints the number\n"
                        "of the item chosen, or -1 after Esc",
             .introduction = INTRODUCTION,
-            .options = pick_options(),
+            .options = pick_options(*settings),
             .operands = "ITEM...",
             .notes = NOTES,
-            .take_words = take_pick_words,
-            .run = run_pick};
+            .use = ToolUse::screen,
+            .take_words = [settings](const std::vector<std::string>& operands) { take_pick_words(*settings, operands); },
+            .run = [settings](const ScreenSettings& screen) { return run_pick(*settings, screen); }};
 }

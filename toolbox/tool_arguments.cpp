@@ -3,6 +3,8 @@
 #include "platform/dos_process.hpp"
 #include "platform/text_stream.hpp"
 
+#include <utility>
+
 namespace {
 
 // Digits past this many cannot be a number of the ranges the commands take,
@@ -66,23 +68,23 @@ bool parse_whole_number(std::string_view text, std::int64_t minimum, std::int64_
     return true;
 }
 
-CommandOption number_option(std::string name, std::string value_name, std::int64_t minimum, std::int64_t maximum,
-                            std::string description)
+NumberOption::NumberOption(std::string name, std::int64_t minimum, std::int64_t maximum)
+    : name_(std::move(name)), minimum_(minimum), maximum_(maximum)
 {
-    return {std::move(name), '\0', std::move(value_name), range_text(minimum, maximum), std::move(description)};
 }
 
-std::int64_t number_value(std::string_view command, const OptionReading& words, std::string_view name,
-                          std::int64_t minimum, std::int64_t maximum, std::int64_t fallback)
+CommandOption NumberOption::row(std::string value_name, std::string description)
 {
-    if (!option_given(words, name))
+    return {name_, '\0', std::move(value_name), range_text(minimum_, maximum_), std::move(description), &given_};
+}
+
+std::int64_t NumberOption::value_or(std::string_view command, std::int64_t fallback) const
+{
+    if (!given_)
         return fallback;
-    // The check is the tool's own, so that its message is too; as with
-    // every option, the last one given counts.
-    std::string text = last_value(words, name);
+    // The check is the tool's own, so that its message is too.
     std::int64_t number = fallback;
-    if (!parse_whole_number(text, minimum, maximum, number))
-        usage_error(command, "--" + std::string(name) + " takes " + range_text(minimum, maximum) + ", not \"" +
-                                 text + "\"");
+    if (!parse_whole_number(*given_, minimum_, maximum_, number))
+        usage_error(command, "--" + name_ + " takes " + range_text(minimum_, maximum_) + ", not \"" + *given_ + "\"");
     return number;
 }

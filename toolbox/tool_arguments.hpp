@@ -2,9 +2,11 @@
 // What every command of kartovia-tools shares: its messages and exit
 // statuses, the strict reading of numbers, and the program's last act.
 
-#include "platform/command_options.hpp"
+#include "options/command_options.hpp"
+#include "options/wrong_command_line.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,12 +36,25 @@ void print_text(std::string_view text);
 bool parse_whole_number(std::string_view text, std::int64_t minimum, std::int64_t maximum,
                         std::int64_t& number);
 
-// The row of an option "--name VALUE" whose value is a whole number from
-// minimum to maximum.
-CommandOption number_option(std::string name, std::string value_name, std::int64_t minimum, std::int64_t maximum,
-                            std::string description);
-// The number the option was last given, read with parse_whole_number; any
-// other value is a usage error of the command that names the option and the
-// range. Without the option, fallback.
-std::int64_t number_value(std::string_view command, const OptionReading& words, std::string_view name,
-                          std::int64_t minimum, std::int64_t maximum, std::int64_t fallback);
+// An option "--NAME VALUE" whose value is a whole number from minimum to
+// maximum. Its row keeps the text last given; the command judges it once
+// every word is read, so that only the value that counts is judged. Its row
+// points into it: it stays where it was made.
+class NumberOption {
+public:
+    NumberOption(std::string name, std::int64_t minimum, std::int64_t maximum);
+    NumberOption(const NumberOption&) = delete;
+    NumberOption& operator=(const NumberOption&) = delete;
+
+    CommandOption row(std::string value_name, std::string description);
+    // The number last given, read with parse_whole_number; any other value
+    // is a usage error of command that names the option and the range.
+    // Without the option, fallback.
+    std::int64_t value_or(std::string_view command, std::int64_t fallback) const;
+
+private:
+    std::string name_;
+    std::int64_t minimum_;
+    std::int64_t maximum_;
+    std::optional<std::string> given_;
+};

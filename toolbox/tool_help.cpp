@@ -1,5 +1,6 @@
 #include "toolbox/tool_help.hpp"
 
+#include "options/help_layout.hpp"
 #include "toolbox/command_line.hpp"
 #include "toolbox/tool_arguments.hpp"
 
@@ -36,14 +37,16 @@ std::string program_help(std::span<const ToolCommand> commands, std::string_view
     std::vector<HelpRow> rows;
     for (const ToolCommand& command : commands)
         rows.push_back({synopsis(command), command.summary});
+    GlobalSettings unread;
     return "Usage: " + std::string(TOOL_NAME) + " [GLOBAL OPTION]... COMMAND [ARGUMENT]...\n" +
            std::string(introduction) + "\nCommands:\n" + help_columns(rows, COMMAND_COLUMN) +
-           "\nGlobal options, before or after the command:\n" + option_rows(global_options()) + std::string(notes);
+           "\nGlobal options, before or after the command:\n" + option_rows(global_options(unread, commands)) + std::string(notes);
 }
 
 std::string command_help(const ToolCommand& command)
 {
-    std::vector<CommandOption> options = command_options(command);
+    GlobalSettings unread;
+    std::vector<CommandOption> options = command_options(command, unread, {});
     // The global options but help follow the command's own: they are told
     // on the program's page.
     options.resize(1 + command.options.size());

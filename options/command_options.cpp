@@ -1,10 +1,10 @@
-#include "platform/command_options.hpp"
+#include "options/command_options.hpp"
 
-#include "platform/text_stream.hpp"
+#include "options/help_layout.hpp"
 
 #include <getopt.h>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -116,7 +116,7 @@ public:
                 reading_.operands.push_back(last_word());
                 if (stop_at_operand) {
                     reading_.next = static_cast<std::size_t>(optind - 1);
-                    return reading_;
+                    return finished();
                 }
             } else if (answer == VALUE_MISSING) {
                 Answered missing = answered(table_, optopt);
@@ -136,7 +136,7 @@ public:
         } else {
             reading_.next = words_.size();
         }
-        return reading_;
+        return finished();
     }
 
 private:
@@ -146,14 +146,22 @@ private:
     std::vector<option> long_options_;
     std::vector<char*> arguments_;
     OptionReading reading_;
+    kartovia::Problem refused_value_;
 
     // The word getopt_long has just gone past.
     const std::string& last_word() const { return words_[static_cast<std::size_t>(optind - 2)]; }
 
     void refuse(std::string problem)
     {
-        if (reading_.problem.empty())
-            reading_.problem = std::move(problem);
+        if (!reading_.problem)
+            reading_.problem = kartovia::Problem::because(std::move(problem));
+    }
+
+    OptionReading& finished()
+    {
+        if (!reading_.problem)
+            reading_.problem = refused_value_;
+        return reading_;
     }
 
     void refuse_word()
@@ -170,7 +178,7 @@ private:
     void take(const Answered& given)
     {
         if (given.option->value_name.empty()) {
-            reading_.options.push_back({given.option->name, ""});
+            give(*given.option, "");
             return;
         }
         // A value that is a word of its own is read back from words, where
@@ -179,7 +187,41 @@ private:
         if (value.empty())
             refuse(given.name + " needs " + given.option->wanted);
         else
-            reading_.options.push_back({given.option->name, std::move(value)});
+            give(*given.option, value);
+    }
+
+    // The value to the row's destination; a setter's refusal is kept apart,
+    // as a line whose words are wrong makes its values doubtful.
+    void give(const CommandOption& option, const std::string& value)
+    {
+        struct Giver {
+            const std::string& value;
+            kartovia::Problem operator()(bool* flag) const
+            {
+                if (flag != nullptr)
+                    *flag = true;
+                return {};
+            }
+            kartovia::Problem operator()(std::string* text) const
+            {
+                if (text != nullptr)
+                    *text = value;
+                return {};
+            }
+            kartovia::Problem operator()(std::optional<std::string>* text) const
+            {
+                if (text != nullptr)
+                    *text = value;
+                return {};
+            }
+            kartovia::Problem operator()(const OptionSetter& setter) const
+            {
+                return setter ? setter(value) : kartovia::Problem{};
+            }
+        };
+        kartovia::Problem refused = std::visit(Giver{value}, option.destination);
+        if (refused && !refused_value_)
+            refused_value_ = std::move(refused);
     }
 };
 
@@ -189,81 +231,4 @@ OptionReading read_options(std::span<const CommandOption> table, std::span<const
                            bool stop_at_operand)
 {
     return Reader(table, words).read(stop_at_operand);
-}
-
-bool option_given(const OptionReading& reading, std::string_view name)
-{
-    return std::any_of(reading.options.begin(), reading.options.end(),
-                       [name](const GivenOption& option) { return option.name == name; });
-}
-
-std::string last_value(const OptionReading& reading, std::string_view name)
-{
-    for (auto option = reading.options.rbegin(); option != reading.options.rend(); ++option)
-        if (option->name == name)
-            return option->value;
-    return "";
-}
-
-int say_wrong_command_line(std::string_view program, std::string_view problem)
-{
-    std::string where(program);
-    stream_printf(TextStream::standard_error, "%s: %.*s\nTry '%s --help'.\n", where.c_str(),
-                  static_cast<int>(problem.size()), problem.data(), where.c_str());
-    return STATUS_WRONG_COMMAND_LINE;
-}
-
-std::string option_names(const CommandOption& option)
-{
-    std::string names;
-    if (option.letter != '\0')
-        names = std::string("-") + option.letter + ", ";
-    names += "--" + option.name;
-    if (!option.value_name.empty())
-        names += " " + option.value_name;
-    return names;
-}
-
-std::string help_columns(std::span<const HelpRow> rows, std::size_t column)
-{
-    std::string text;
-    for (const HelpRow& row : rows) {
-        std::string line = "  " + row.left;
-        if (line.size() + 2 > column) {
-            text += line + "\n";
-            line.clear();
-        }
-        line.resize(column, ' ');
-        for (char c : row.description) {
-            line += c;
-            if (c == '\n') {
-                text += line;
-                line.assign(column, ' ');
-            }
-        }
-        text += line + "\n";
-    }
-    return text;
-}
-
-std::string option_rows(std::span<const CommandOption> table)
-{
-    std::vector<HelpRow> rows;
-    std::size_t widest = 0;
-    for (const CommandOption& option : table) {
-        rows.push_back({option_names(option), option.description});
-        widest = std::max(widest, rows.back().left.size());
-    }
-    return help_columns(rows, widest + 4);
-}
-
-std::string listed_with_or(std::span<const std::string> items)
-{
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == items.size() ? " or " : ", ";
-        text += items[i];
-    }
-    return text;
 }

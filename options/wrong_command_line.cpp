@@ -1,0 +1,13 @@
+#include "options/wrong_command_line.hpp"
+
+#include "platform/text_stream.hpp"
+
+#include <string>
+
+int say_wrong_command_line(std::string_view program, std::string_view problem)
+{
+    std::string where(program);
+    stream_printf(TextStream::standard_error, "%s: %.*s\nTry '%s --help'.\n", where.c_str(),
+                  static_cast<int>(problem.size()), problem.data(), where.c_str());
+    return STATUS_WRONG_COMMAND_LINE;
+}
