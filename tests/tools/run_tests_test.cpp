@@ -1,7 +1,8 @@
 // tools/run-tests on a tiny project of its own: a few build steps with long
 // names and four tests (one passes, one fails with a wide line of output, one
 // skips with its reason, one has a name far wider than a terminal), beside a
-// stand-in for install-deps. What it shows fits 80 columns, ends on ctest's
+// stand-in for install-deps. The failing test's output holds lines like
+// ctest's own, as a test that runs ctest would show. What it shows fits 80 columns, ends on ctest's
 // closing line and names the log that holds everything; its status is
 // ctest's, or the build's, or the install step's.
 
@@ -31,7 +32,7 @@ if(EXISTS "${CMAKE_SOURCE_DIR}/break-build")
   add_custom_target(broken ALL COMMAND sh -c "printf 'broken.cpp:1:1: error: no such thing %0120d\\n' 0; exit 1")
 endif()
 add_test(NAME Fake.Passes COMMAND sh -c "echo fine")
-add_test(NAME Fake.Fails COMMAND sh -c "echo 'Expected equality of these values:'; printf 'the wide line %0100d\\n' 7; exit 1")
+add_test(NAME Fake.Fails COMMAND sh -c "echo 'Expected equality of these values:'; printf 'the wide line %0100d\\n' 7; echo '1/9 Test  #1: Inner.Thing ......***Failed    0.10 sec'; echo '100% tests passed, 0 tests failed out of 9'; exit 1")
 add_test(NAME Fake.Skips COMMAND sh -c "printf 'fake.cpp:3: Skipped\\nthere is no database here\\n[  SKIPPED ] Fake.Skips\\n'; exit 77")
 set_tests_properties(Fake.Skips PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME Fake.ANameThatCtestPadsWithDotsFarPastTheEdgeOfAnEightyColumnTerminalWhenItListsTheTestsItRan
@@ -123,6 +124,8 @@ TEST(RunTestsTest, AFailedTestIsShownWithItsOutputAndTheRunEndsOnCtestsClosingLi
     EXPECT_TRUE(contains(result.standard_output, "Total Test time (real) ="));
     EXPECT_TRUE(contains(result.standard_output, "run-tests: built 25 of 25 steps\n"));
     EXPECT_TRUE(contains(result.standard_output, "run-tests: ran 4 of 4 tests\n"));
+    EXPECT_FALSE(contains(result.standard_output, "run-tests: failed: Inner.Thing"));
+    EXPECT_FALSE(contains(result.standard_output, "of 9 tests"));
     EXPECT_LT(lines.size(), 40u) << result.standard_output;
     EXPECT_EQ(result.standard_error, "");
 
