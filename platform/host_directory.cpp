@@ -116,7 +116,7 @@ bool reaches_drive_root(const std::string& path)
     if (opened.failed())
         return false;
     struct stat reached {};
-    bool same = fstat(opened.descriptor, &reached) == 0 && same_host_file(reached, root);
-    ::close(opened.descriptor);
+    bool same = fstat(opened.value, &reached) == 0 && same_host_file(reached, root);
+    ::close(opened.value);
     return same;
 }
