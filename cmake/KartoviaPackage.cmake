@@ -8,14 +8,72 @@ set(KARTOVIA_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kartovia)
 set(KARTOVIA_PKG_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 get_property(KARTOVIA_LIBRARIES GLOBAL PROPERTY KARTOVIA_LIBRARIES)
 
-# The generated version header, for programs that print the version of the
-# libraries they were built with, beside the headers of the folders.
-install(FILES ${PROJECT_BINARY_DIR}/generated/kartovia_version.hpp
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kartovia)
-install(TARGETS kartovia_version EXPORT kartovia-targets)
+# The components of find_package(kartovia), one for each library, in the
+# order in which find_package names them.
+set(KARTOVIA_COMPONENTS platform options data report console alerts terminal)
+set(listed ${KARTOVIA_COMPONENTS})
+set(declared ${KARTOVIA_LIBRARIES})
+list(SORT listed)
+list(SORT declared)
+if(NOT listed STREQUAL declared)
+  message(FATAL_ERROR "The components (${KARTOVIA_COMPONENTS}) are not the libraries (${KARTOVIA_LIBRARIES}): name each library once in KARTOVIA_COMPONENTS")
+endif()
 
-install(EXPORT kartovia-targets NAMESPACE kartovia::
-  FILE kartovia-targets.cmake DESTINATION ${KARTOVIA_CMAKE_PACKAGE_DIR})
+# Each library and each small target that they link is a part of the CMake
+# package of its own, kartovia-PART-targets.cmake, so that find_package
+# brings in what its components link and nothing else: a target of a
+# component not asked for is not there to be linked by mistake.
+foreach(library IN LISTS KARTOVIA_LIBRARIES)
+  install(TARGETS ${library} EXPORT kartovia-${library}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endforeach()
+
+# The generated version header, for programs that print the version of the
+# libraries they were built with, beside the folders of the headers.
+install(FILES ${KARTOVIA_INCLUDE_ROOT}/kartovia/kartovia_version.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kartovia)
+install(TARGETS kartovia_version EXPORT kartovia-version)
+
+# The result types of outcome/ go with the installation once an installed
+# header includes them; the target goes anyway, as the libraries link it.
+get_property(public_headers GLOBAL PROPERTY KARTOVIA_PUBLIC_HEADERS)
+set(outcome_included FALSE)
+foreach(header IN LISTS public_headers)
+  file(STRINGS ${header} includes REGEX "^#include \"(kartovia/)?outcome/")
+  if(includes)
+    set(outcome_included TRUE)
+  endif()
+endforeach()
+if(outcome_included)
+  install(TARGETS outcome EXPORT kartovia-outcome FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+else()
+  install(TARGETS outcome EXPORT kartovia-outcome FILE_SET HEADERS EXCLUDE_FROM_ALL DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+
+# What each part links of the others, for the package to bring in first.
+set(KARTOVIA_PARTS outcome kartovia_version ${KARTOVIA_LIBRARIES})
+set(KARTOVIA_PART_NEEDS "")
+foreach(part IN LISTS KARTOVIA_PARTS)
+  get_target_property(export_name ${part} EXPORT_NAME)
+  get_target_property(type ${part} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(linked ${part} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(linked ${part} LINK_LIBRARIES)
+  endif()
+  set(needs "")
+  foreach(library IN LISTS linked)
+    if(library IN_LIST KARTOVIA_PARTS)
+      get_target_property(needed ${library} EXPORT_NAME)
+      list(APPEND needs ${needed})
+    endif()
+  endforeach()
+  string(APPEND KARTOVIA_PART_NEEDS "set(_kartovia_needs_${export_name} ${needs})\n")
+  install(EXPORT kartovia-${export_name} NAMESPACE kartovia::
+    FILE kartovia-${export_name}-targets.cmake DESTINATION ${KARTOVIA_CMAKE_PACKAGE_DIR})
+endforeach()
+
 configure_package_config_file(cmake/kartovia-config.cmake.in
   ${PROJECT_BINARY_DIR}/package/kartovia-config.cmake
   INSTALL_DESTINATION ${KARTOVIA_CMAKE_PACKAGE_DIR})
@@ -50,6 +108,29 @@ function(kartovia_pkg_config_file name)
   endforeach()
   list(APPEND modules ${requires})
   list(JOIN modules " " pc_requires)
+  # The include directories, the language level and the definitions its
+  # headers need, as the exported target carries them.
+  set(pc_cflags "")
+  get_target_property(directories ${name} INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(directory IN LISTS directories)
+    if(directory MATCHES "^\\$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}(/.*)?>$")
+      string(APPEND pc_cflags " -I\${includedir}${CMAKE_MATCH_1}")
+    elseif(directory MATCHES "^\\$<INSTALL_INTERFACE:")
+      message(FATAL_ERROR "${name}: an installed include directory outside ${CMAKE_INSTALL_INCLUDEDIR}: ${directory}")
+    endif()
+  endforeach()
+  get_target_property(features ${name} INTERFACE_COMPILE_FEATURES)
+  foreach(feature IN LISTS features)
+    if(feature MATCHES "^cxx_std_([0-9]+)$")
+      string(APPEND pc_cflags " -std=c++${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  get_target_property(definitions ${name} INTERFACE_COMPILE_DEFINITIONS)
+  foreach(definition IN LISTS definitions)
+    if(definition)
+      string(APPEND pc_cflags " -D${definition}")
+    endif()
+  endforeach()
   set(pc_link_options "")
   if(KARTOVIA_SANITIZE)
     list(JOIN KARTOVIA_SANITIZER_FLAGS " " flags)

@@ -10,8 +10,9 @@
 # hashes, large inode numbers) fails with EOVERFLOW, so a name in another
 # case is never found, and a time past 2038 cannot be held. Each is asked for
 # where the C library offers it: 64-bit times only with 64-bit offsets, and
-# only from glibc 2.34 on. The libraries' headers take none of these types,
-# so a program built on them needs none of these definitions of its own.
+# only from glibc 2.34 on. The installed headers take none of these types
+# (the downstream test holds them to it), so a program built on the
+# libraries needs none of these definitions of its own.
 include(CheckCXXSourceCompiles)
 set(KARTOVIA_LARGE_FILE_DEFINITIONS "")
 block(SCOPE_FOR VARIABLES PROPAGATE KARTOVIA_LARGE_FILE_DEFINITIONS)
@@ -60,21 +61,76 @@ function(kartovia_target_options target)
   endif()
 endfunction()
 
-# kartovia_library(NAME DESCRIPTION text [PKG_CONFIG_REQUIRES module...]): a
-# library folder, declared with add_library(NAME STATIC ...) just before. Its
-# headers are included by folder, "NAME/header.hpp", from the source tree and,
-# once installed, from include/kartovia; it installs as libkartovia-NAME.a and
-# is kartovia::NAME here and in the installed package. DESCRIPTION is the one
-# line of its pkg-config file; PKG_CONFIG_REQUIRES names the pkg-config
-# modules of what it links from outside this tree.
+# The tree's headers are included as "kartovia/FOLDER/HEADER.hpp", in the
+# tree as in an installation, so that a user's own folder of the same name
+# (an include/platform of theirs) can never stand in for one of ours. The
+# build's include root holds kartovia/ and in it a link to each folder of the
+# tree, which is all the kartovia/ prefix needs; the source tree itself is
+# never on the path.
+set(KARTOVIA_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${KARTOVIA_INCLUDE_ROOT}/kartovia)
+
+# kartovia_include_folder(FOLDER): the folder of the source tree as
+# kartovia/FOLDER under the build's include root.
+function(kartovia_include_folder folder)
+  set(link ${KARTOVIA_INCLUDE_ROOT}/kartovia/${folder})
+  set(target "")
+  if(IS_SYMLINK ${link})
+    file(READ_SYMLINK ${link} target)
+  endif()
+  # Made again where the tree has moved since the build was configured.
+  if(NOT target STREQUAL "${PROJECT_SOURCE_DIR}/${folder}")
+    file(REMOVE ${link})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
+  endif()
+endfunction()
+
+# kartovia_include_root(TARGET SCOPE): the include root for TARGET's own
+# files (SCOPE PRIVATE) or for its users too (PUBLIC, INTERFACE); installed,
+# the prefix's include folder.
+function(kartovia_include_root target scope)
+  target_include_directories(${target} ${scope}
+    $<BUILD_INTERFACE:${KARTOVIA_INCLUDE_ROOT}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # Until every include is spelt "kartovia/...": the spellings of before.
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<BUILD_INTERFACE:${KARTOVIA_INCLUDE_ROOT}/kartovia> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kartovia>)
+endfunction()
+
+# kartovia_public_headers(TARGET SCOPE HEADER...): the headers of TARGET's
+# folder that a user's program includes, installed as
+# include/kartovia/FOLDER/HEADER; the others stay in the tree. An installed
+# header includes installed headers alone.
+function(kartovia_public_headers target scope)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  kartovia_include_folder(${folder})
+  set(headers "")
+  foreach(header IN LISTS ARGN)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${header})
+      message(FATAL_ERROR "${target}: the public header ${header} is not in ${folder}/")
+    endif()
+    list(APPEND headers ${KARTOVIA_INCLUDE_ROOT}/kartovia/${folder}/${header})
+  endforeach()
+  target_sources(${target} ${scope} FILE_SET HEADERS BASE_DIRS ${KARTOVIA_INCLUDE_ROOT} FILES ${headers})
+  set_property(GLOBAL APPEND PROPERTY KARTOVIA_PUBLIC_HEADERS ${headers})
+endfunction()
+
+# kartovia_library(NAME DESCRIPTION text PUBLIC_HEADERS header...
+# [PKG_CONFIG_REQUIRES module...]): a library folder, declared with
+# add_library(NAME STATIC ...) just before. PUBLIC_HEADERS names the headers
+# of the folder that are its public face: those that declare what the
+# library offers and those they need. It installs as libkartovia-NAME.a and
+# is kartovia::NAME here and in the installed package, the component NAME of
+# find_package(kartovia) and the pkg-config module kartovia-NAME.
+# DESCRIPTION is the one line of its pkg-config file; PKG_CONFIG_REQUIRES
+# names the pkg-config modules of what it links from outside this tree.
 function(kartovia_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 LIBRARY "" "DESCRIPTION" "PKG_CONFIG_REQUIRES")
+  cmake_parse_arguments(PARSE_ARGV 1 LIBRARY "" "DESCRIPTION" "PUBLIC_HEADERS;PKG_CONFIG_REQUIRES")
+  if(NOT LIBRARY_PUBLIC_HEADERS)
+    message(FATAL_ERROR "kartovia_library(${name}): no PUBLIC_HEADERS")
+  endif()
   target_compile_features(${name} PUBLIC cxx_std_20)
-  target_include_directories(${name} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kartovia>)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
-  target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${headers})
+  kartovia_include_root(${name} PUBLIC)
+  kartovia_public_headers(${name} PUBLIC ${LIBRARY_PUBLIC_HEADERS})
   set_target_properties(${name} PROPERTIES
     OUTPUT_NAME kartovia-${name}
     EXPORT_NAME ${name}
@@ -82,9 +138,6 @@ function(kartovia_library name)
     KARTOVIA_PKG_CONFIG_REQUIRES "${LIBRARY_PKG_CONFIG_REQUIRES}")
   add_library(kartovia::${name} ALIAS ${name})
   kartovia_target_options(${name})
-  install(TARGETS ${name} EXPORT kartovia-targets
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kartovia)
   set_property(GLOBAL APPEND PROPERTY KARTOVIA_LIBRARIES ${name})
 endfunction()
 

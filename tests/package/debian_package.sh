@@ -71,21 +71,20 @@ expected_files=(
   usr/include/kartovia/terminal/terminal.hpp
   "$libdir/cmake/kartovia/kartovia-config.cmake"
   "$libdir/cmake/kartovia/kartovia-config-version.cmake"
-  "$libdir/cmake/kartovia/kartovia-targets.cmake"
 )
 for library in platform data report console alerts terminal; do
-  expected_files+=("$libdir/libkartovia-$library.a" "$libdir/pkgconfig/kartovia-$library.pc")
+  expected_files+=("$libdir/libkartovia-$library.a" "$libdir/pkgconfig/kartovia-$library.pc"
+    "$libdir/cmake/kartovia/kartovia-$library-targets.cmake")
 done
 for file in "${expected_files[@]}"; do
   grep -qx -- "$file" <<<"$files" || fail "the package lacks $file"
 done
-# Every header of the library folders, and nothing of tests, tools or fuzzing.
-for folder in platform data report console alerts terminal; do
-  for header in "$source_dir/$folder"/*.hpp; do
-    grep -qx "usr/include/kartovia/$folder/$(basename "$header")" <<<"$files" ||
-      fail "the package lacks the header $folder/$(basename "$header")"
-  done
-done
+# The libraries' public headers, each the tree's own: nothing of their
+# internals (the downstream test names them), of tests, tools or fuzzing.
+while read -r header; do
+  [ "$header" = kartovia_version.hpp ] || [ -f "$source_dir/$header" ] ||
+    fail "the package holds the header $header, which is none of the tree's"
+done < <(sed -n 's|^usr/include/kartovia/||p' <<<"$files")
 ! grep -E '^usr/include/kartovia/(tests|test_support|toolbox|fuzz|bench)/' <<<"$files" ||
   fail "the package holds headers that are not the libraries'"
 

@@ -4,8 +4,11 @@
 #   downstream.sh cmake        with find_package(kartovia) and the targets
 #   downstream.sh pkg-config   with a plain g++ line and pkg-config
 # The programs: examples/downstream (a pick list of the sample data set's
-# places, with scripted keys), and a probe that links every library, reads
-# the installed version header and pulls in the terminal's curses code.
+# places, with scripted keys), and a probe that includes every installed
+# header in one file, links every library, reads the installed version
+# header and pulls in the terminal's curses code. Besides: every installed
+# header compiles alone, the installation holds none of the libraries'
+# internals, and a program that asks for some libraries cannot link others.
 set -euo pipefail
 case "${1:-}" in
   --help | -h)
@@ -32,18 +35,44 @@ step() {
 }
 
 step cmake --install "$build_dir" --prefix "$prefix"
+include_dir=$prefix/include
+[ -d "$include_dir/kartovia" ] || { echo "FAIL: no include/kartovia installed" >&2; exit 1; }
+mapfile -t headers < <(cd "$include_dir" && find kartovia -name '*.hpp' | LC_ALL=C sort)
 
-# The probe, written as a user would: the headers by folder, a routine of
-# each library, the terminal's linked though never run (it wants a terminal).
-mkdir -p "$work/probe"
-cat >"$work/probe/probe.cpp" <<'EOF'
-#include "alerts/memory_check.hpp"
-#include "console/pick_list.hpp"
-#include "data/distance_units.hpp"
-#include "kartovia_version.hpp"
-#include "platform/far_heap.hpp"
-#include "report/override_report.hpp"
-#include "terminal/terminal.hpp"
+# The installation is the libraries' public face: the headers of their
+# internals stay in the tree.
+for internal in report/held_files.hpp report/route_batch.hpp report/input_files.hpp \
+  report/record_windows.hpp report/input_messages.hpp console/screen_cells.hpp \
+  terminal/terminal_input.hpp terminal/key_decoder.hpp platform/far_heap.hpp; do
+  [ ! -e "$include_dir/kartovia/$internal" ] || fail "the internal header $internal is installed"
+done
+# No installed header takes a type whose size the 64-bit file offsets and
+# times change, so that a program built without them on a 32-bit machine
+# agrees with the libraries on every declaration.
+for header in "${headers[@]}"; do
+  ! grep -nwE 'off_t|off64_t|ino_t|time_t|timespec|timeval|blkcnt_t|fpos_t|stat|DIR' "$include_dir/$header" ||
+    fail "$header takes a type that the 64-bit file definitions change"
+done
+
+# A user's own include directory, earlier on the include path than the
+# installation.
+decoys=$work/user/include
+mkdir -p "$decoys"
+
+# Every installed header compiled alone, one file each, and all of them in
+# the probe.
+mkdir -p "$work/probe" "$work/alone"
+alone_sources=()
+for i in "${!headers[@]}"; do
+  printf '#include "%s"\n' "${headers[$i]}" >"$work/alone/header_$i.cpp"
+  alone_sources+=("$work/alone/header_$i.cpp")
+done
+
+# The probe, written as a user would: a routine of each library, the
+# terminal's linked though never run (it wants a terminal).
+{
+  printf '#include "%s"\n' "${headers[@]}"
+  cat <<'EOF'
 
 #include <cstdio>
 
@@ -55,19 +84,34 @@ int main(int argc, char* argv[])
         (void)check_memory(0);
         (void)pick_from_list("a", 1, 1, 1);
         (void)run_override_report(argc, argv);
+        mem_free(mem_alloc(1));
     }
     std::printf("%s %d\n", KARTOVIA_VERSION, static_cast<int>(miles_to_km(50)));
 }
 EOF
+} >"$work/probe/probe.cpp"
+
+# A program that asks for the data library alone and calls the pick list.
+mkdir -p "$work/unasked"
+cat >"$work/unasked/unasked.cpp" <<'EOF'
+#include "kartovia/console/pick_list.hpp"
+#include "kartovia/data/distance_units.hpp"
+
+int main() { return pick_from_list("a", 1, 1, 1) + static_cast<int>(miles_to_km(1)); }
+EOF
 
 case $mode in
   cmake)
-    cat >"$work/probe/CMakeLists.txt" <<'EOF'
+    cat >"$work/probe/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
 project(probe LANGUAGES CXX)
 find_package(kartovia CONFIG REQUIRED)
+include_directories(BEFORE "$decoys")
 add_executable(probe probe.cpp)
 target_link_libraries(probe PRIVATE
+  kartovia::alerts kartovia::console kartovia::data kartovia::platform kartovia::report kartovia::terminal)
+add_library(alone OBJECT ${alone_sources[*]})
+target_link_libraries(alone PRIVATE
   kartovia::alerts kartovia::console kartovia::data kartovia::platform kartovia::report kartovia::terminal)
 EOF
     # A copy, so that nothing of it is found beside this tree.
@@ -89,6 +133,27 @@ EOF
     done
     pick_a_place=$work/build-downstream/pick-a-place
     probe=$work/build-probe/probe
+    # A component names what it links and nothing else: with data alone,
+    # kartovia::console is no target to link (and neither are the others).
+    cat >"$work/unasked/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(unasked LANGUAGES CXX)
+find_package(kartovia CONFIG REQUIRED COMPONENTS data)
+foreach(library alerts console report terminal)
+  if(TARGET kartovia::${library})
+    message(SEND_ERROR "kartovia::${library} is there for COMPONENTS data")
+  endif()
+endforeach()
+add_executable(unasked unasked.cpp)
+target_link_libraries(unasked PRIVATE kartovia::data kartovia::console)
+EOF
+    ! cmake -S "$work/unasked" -B "$work/build-unasked" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_DISABLE_FIND_PACKAGE_Curses=TRUE >"$work/unasked.log" 2>&1 ||
+      fail "a program with COMPONENTS data linked kartovia::console: $(cat "$work/unasked.log")"
+    said=$(tr -s ' \n' ' ' <"$work/unasked.log")
+    [[ $said == *"links to: kartovia::console but the target was not found"* ]] ||
+      fail "COMPONENTS data did not refuse kartovia::console: $said"
+    [[ $said != *"is there for COMPONENTS data"* ]] || fail "COMPONENTS data defined other libraries' targets: $said"
     # A component the installation lacks is refused, by its name, with the
     # components there are.
     mkdir -p "$work/unknown"
@@ -109,12 +174,31 @@ EOF
       [ "$(pkg-config --modversion "kartovia-$library")" = "$version" ] ||
         fail "kartovia-$library.pc does not give version $version"
     done
+    # The flags alone carry the language level: no -std of the caller's.
     # shellcheck disable=SC2046 # the flags are words
-    step g++ -std=c++20 -o "$work/pick-a-place" "$source_dir/examples/downstream/pick_a_place.cpp" \
+    step g++ -I"$decoys" -o "$work/pick-a-place" "$source_dir/examples/downstream/pick_a_place.cpp" \
       $(pkg-config --cflags --libs kartovia-console kartovia-data)
     # shellcheck disable=SC2046
-    step g++ -std=c++20 -o "$work/probe/probe" "$work/probe/probe.cpp" \
+    step g++ -I"$decoys" -o "$work/probe/probe" "$work/probe/probe.cpp" \
       $(pkg-config --cflags --libs kartovia-alerts kartovia-report kartovia-terminal)
+    # The installed headers are as clean as the tree's own: no warning.
+    for source in "${alone_sources[@]}"; do
+      # shellcheck disable=SC2046
+      step g++ -Wall -Wextra -Wpedantic -Werror -I"$decoys" -fsyntax-only "$source" \
+        $(pkg-config --cflags kartovia-alerts kartovia-report kartovia-terminal)
+    done
+    # A module names what it links and nothing else: kartovia-data's flags
+    # hold no other library's, so the pick list is not there to link.
+    for library in alerts console report terminal; do
+      [[ " $(pkg-config --libs kartovia-data) " != *" -lkartovia-$library "* ]] ||
+        fail "kartovia-data.pc links kartovia-$library: $(pkg-config --libs kartovia-data)"
+    done
+    # shellcheck disable=SC2046
+    ! g++ -I"$decoys" -o "$work/unasked/unasked" "$work/unasked/unasked.cpp" \
+      $(pkg-config --cflags --libs kartovia-data) >"$work/unasked.log" 2>&1 ||
+      fail "a program with kartovia-data alone linked the pick list"
+    grep -q "undefined reference to .pick_from_list" "$work/unasked.log" ||
+      fail "kartovia-data alone did not fail for want of the pick list: $(cat "$work/unasked.log")"
     pick_a_place=$work/pick-a-place
     probe=$work/probe/probe
     ;;
