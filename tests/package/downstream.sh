@@ -50,7 +50,9 @@ done
 # times change, so that a program built without them on a 32-bit machine
 # agrees with the libraries on every declaration.
 for header in "${headers[@]}"; do
-  ! grep -nwE 'off_t|off64_t|ino_t|time_t|timespec|timeval|blkcnt_t|fpos_t|stat|DIR' "$include_dir/$header" ||
+  # Comments left out: "-C DIR" in a help text declares nothing.
+  ! sed 's://.*$::' "$include_dir/$header" |
+    grep -nwE 'off_t|off64_t|ino_t|time_t|timespec|timeval|blkcnt_t|fpos_t|stat|DIR' ||
     fail "$header takes a type that the 64-bit file definitions change"
 done
 
@@ -162,7 +164,7 @@ EOF
     ! cmake -S "$work/unknown" -B "$work/build-unknown" -DCMAKE_PREFIX_PATH="$prefix" >"$work/unknown.log" 2>&1 ||
       fail "find_package(kartovia COMPONENTS graphics) was found"
     said=$(tr -s ' \n' ' ' <"$work/unknown.log")
-    [[ $said == *"kartovia has no component graphics; its components are platform, data, report, console, alerts, terminal"* ]] ||
+    [[ $said == *"kartovia has no component graphics; its components are platform, options, data, report, console, alerts, terminal"* ]] ||
       fail "find_package(kartovia COMPONENTS graphics) did not name the component and list the components: $said"
     ;;
   pkg-config)
