@@ -11,6 +11,8 @@
 std::uint16_t beep_duration = 0;
 std::uint16_t beep_frequency = 0;
 
+namespace kartovia {
+
 namespace {
 
 constexpr char BELL = 7;
@@ -29,6 +31,10 @@ constexpr ScreenArea PROMPT_LINE{PROMPT_ROW, PROMPT_COLUMN, PROMPT_ROW, PROMPT_C
 constexpr std::int16_t OFF_SCREEN = -1;
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 std::int16_t alert_beep()
 {

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace kartovia {
+
 namespace {
 
 void ignore_memory_shortage(std::int16_t) {}
@@ -119,6 +121,10 @@ void show_shortage_screen(std::uint32_t free_bytes, std::uint32_t allowance)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 void (*on_memory_shortage)(std::int16_t code) = ignore_memory_shortage;
 

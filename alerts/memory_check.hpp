@@ -9,10 +9,6 @@ inline constexpr std::uint32_t REQUIRED_FREE_MEMORY = 320000;
 // Added to the free far memory for the "available in RAM" figure of the
 // shortage screen; it plays no part in the pass test.
 inline constexpr std::uint32_t RAM_ALLOWANCE = 140000;
-// Taken off RAM_ALLOWANCE when check_memory's allowance_flag is nonzero.
-inline constexpr std::uint32_t RAM_ALLOWANCE_REDUCTION = 20000;
-// The code that check_memory hands to on_memory_shortage.
-inline constexpr std::int16_t MEMORY_SHORTAGE_CODE = 25;
 
 // Bytes that the far heap can still hand out.
 std::uint32_t free_far_memory();
@@ -28,3 +24,12 @@ std::int16_t check_memory(std::int16_t allowance_flag);
 // at start does nothing; what the program does about the shortage is the
 // business of the routine put here and of check_memory's caller.
 extern void (*on_memory_shortage)(std::int16_t code);
+
+namespace kartovia {
+
+// Taken off RAM_ALLOWANCE when check_memory's allowance_flag is nonzero.
+inline constexpr std::uint32_t RAM_ALLOWANCE_REDUCTION = 20000;
+// The code that check_memory hands to on_memory_shortage.
+inline constexpr std::int16_t MEMORY_SHORTAGE_CODE = 25;
+
+} // namespace kartovia

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+namespace kartovia {
+
 inline constexpr std::int32_t BENCH_PLACES = 159998;
 inline constexpr std::int32_t FULL_SIZE_OVERRIDES = 5461; // the most a 16-bit count of 12-byte entries held
 inline constexpr std::int32_t SCALE_OVERRIDES = 100000;
@@ -132,3 +134,5 @@ inline void write_bench_data_set(const std::filesystem::path& directory, std::in
     write_file(directory / stored_name("MORSHO.esm", naming), mileages);
     write_file(directory / stored_name("MORSHO.ert", naming), notes);
 }
+
+} // namespace kartovia

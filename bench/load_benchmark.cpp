@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr const char* DATA_SET = "scale";
@@ -179,6 +181,10 @@ constexpr const char* USAGE = "Usage: load-benchmark [--runs N] REPORT SET_DIREC
                               "Times the database formats' scripts against loading the same rows from CSV.\n";
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char* argv[])
 {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace kartovia {
+
 namespace {
 
 struct SetKind {
@@ -29,6 +31,10 @@ constexpr SetKind SETS[] = {
 };
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char* argv[])
 {

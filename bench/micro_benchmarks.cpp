@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 class BenchDirectory {
@@ -159,5 +161,7 @@ void BM_jurisdiction_line(benchmark::State& state)
 BENCHMARK(BM_jurisdiction_line);
 
 } // namespace
+
+} // namespace kartovia
 
 BENCHMARK_MAIN();

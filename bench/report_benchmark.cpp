@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 struct Command {
@@ -171,6 +173,10 @@ bool read_count(const std::string& text, long& count, long minimum)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char* argv[])
 {

@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace kartovia {
+
 using namespace yardstick;
 
 namespace {
@@ -158,6 +160,10 @@ int run(const DataSetFiles& files)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char* argv[])
 {

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace kartovia {
+
 using namespace yardstick;
 
 namespace {
@@ -176,6 +178,10 @@ int run(const DataSetFiles& files)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char* argv[])
 {

@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 namespace yardstick {
 
 // The record sizes of the data set's formats.
@@ -243,3 +245,5 @@ inline int incomplete_set(const char* program, const std::string& what)
 }
 
 } // namespace yardstick
+
+} // namespace kartovia

@@ -2,6 +2,8 @@
 
 #include "console/cell_output.hpp"
 
+using namespace kartovia;
+
 void draw_box(std::int16_t foreground, std::int16_t background, std::int16_t top,
               std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t type)
 {

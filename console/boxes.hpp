@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// Any other type draws nothing.
+void draw_box(std::int16_t foreground, std::int16_t background, std::int16_t top,
+              std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t type);
+
+namespace kartovia {
+
 inline constexpr std::int16_t BOX_SINGLE_LINE = 1;
 inline constexpr std::int16_t BOX_DOUBLE_LINE = 2;
 
@@ -20,6 +26,4 @@ struct BoxGlyphs {
 inline constexpr BoxGlyphs SINGLE_LINE_GLYPHS{0xDA, 0xBF, 0xD9, 0xC0, 0xC4, 0xB3};
 inline constexpr BoxGlyphs DOUBLE_LINE_GLYPHS{0xC9, 0xBB, 0xBC, 0xC8, 0xCD, 0xBA};
 
-// Any other type draws nothing.
-void draw_box(std::int16_t foreground, std::int16_t background, std::int16_t top,
-              std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t type);
+} // namespace kartovia

@@ -3,6 +3,8 @@
 #include "console/screen_cells.hpp"
 #include "platform/bios.hpp"
 
+namespace kartovia {
+
 namespace {
 
 constexpr char NEWLINE = '\n';
@@ -36,6 +38,10 @@ void put_run(const char* text, long count, std::int16_t foreground, std::int16_t
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 void put_cell(std::int16_t character, std::int16_t foreground, std::int16_t background,
               std::int16_t row, std::int16_t column)

@@ -19,7 +19,11 @@ std::int16_t pick_row_offset = 4;
 std::int16_t pick_background = 0;
 std::int16_t pick_foreground = 0;
 
+using namespace kartovia;
+
 std::uint8_t pick_save_area[PICK_SAVE_AREA_SIZE];
+
+namespace kartovia {
 
 namespace {
 
@@ -298,6 +302,8 @@ BarColours list_and_bar_colours()
 }
 
 } // namespace
+
+} // namespace kartovia
 
 std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
                             std::int16_t width)

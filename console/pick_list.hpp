@@ -30,9 +30,22 @@ extern std::int16_t pick_row_offset;
 extern std::int16_t pick_background;
 extern std::int16_t pick_foreground;
 
+namespace kartovia {
+
 // Holds one saved rectangle of any size up to the whole screen.
 inline constexpr std::size_t PICK_SAVE_AREA_SIZE = SAVED_RECT_SCREEN_SIZE;
-extern std::uint8_t pick_save_area[PICK_SAVE_AREA_SIZE];
+
+} // namespace kartovia
+
+extern std::uint8_t pick_save_area[kartovia::PICK_SAVE_AREA_SIZE];
+
+// items holds count items of width bytes each, numbered from 1. The chosen
+// item's number, or -1 after Esc. Also -1, with nothing drawn, when count is
+// below 1, initial lies outside 1 to count, or pick_box gives no box.
+std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
+                            std::int16_t width);
+
+namespace kartovia {
 
 // The widest item the list takes.
 inline constexpr std::int16_t PICK_MAX_WIDTH = 74;
@@ -51,8 +64,4 @@ struct PickBox {
 // 25 x 80 screen.
 std::optional<PickBox> pick_box(std::int16_t count, std::int16_t width);
 
-// items holds count items of width bytes each, numbered from 1. The chosen
-// item's number, or -1 after Esc. Also -1, with nothing drawn, when count is
-// below 1, initial lies outside 1 to count, or pick_box gives no box.
-std::int16_t pick_from_list(const char* items, std::int16_t initial, std::int16_t count,
-                            std::int16_t width);
+} // namespace kartovia

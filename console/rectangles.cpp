@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+using namespace kartovia;
+
 void fill_attr(std::int16_t foreground, std::int16_t background, std::int16_t top,
                std::int16_t left, std::int16_t bottom, std::int16_t right)
 {

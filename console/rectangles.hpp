@@ -13,14 +13,18 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::size_t SAVED_RECT_HEADER_SIZE = 4;
-// Room for the whole screen.
-inline constexpr std::size_t SAVED_RECT_SCREEN_SIZE = SAVED_RECT_HEADER_SIZE + TEXT_SCREEN_BYTES;
-static_assert(SAVED_RECT_SCREEN_SIZE == 4004);
-
 // The attribute is foreground + background * 16 kept to 8 bits: a sum, where put_cell ORs.
 void fill_attr(std::int16_t foreground, std::int16_t background, std::int16_t top,
                std::int16_t left, std::int16_t bottom, std::int16_t right);
 void save_rect(std::uint8_t* buffer, std::int16_t top, std::int16_t left, std::int16_t bottom,
                std::int16_t right);
 void restore_rect(const std::uint8_t* buffer);
+
+namespace kartovia {
+
+inline constexpr std::size_t SAVED_RECT_HEADER_SIZE = 4;
+// Room for the whole screen.
+inline constexpr std::size_t SAVED_RECT_SCREEN_SIZE = SAVED_RECT_HEADER_SIZE + TEXT_SCREEN_BYTES;
+static_assert(SAVED_RECT_SCREEN_SIZE == 4004);
+
+} // namespace kartovia

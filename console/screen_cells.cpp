@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <span>
 
+namespace kartovia {
+
 namespace {
 
 constexpr Cell BLANK_CELL{BLANK_CHARACTER, LIGHT_GREY_ON_BLACK};
@@ -52,3 +54,5 @@ void write_cell_attribute(int row, int column, std::uint8_t attribute)
     if (bytes != nullptr)
         bytes[1] = attribute;
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 struct Cell {
     std::uint8_t character;
     std::uint8_t attribute;
@@ -18,3 +20,5 @@ bool cell_on_screen(int row, int column);
 Cell read_cell(int row, int column);
 void write_cell(int row, int column, Cell cell);
 void write_cell_attribute(int row, int column, std::uint8_t attribute);
+
+} // namespace kartovia

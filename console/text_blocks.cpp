@@ -5,6 +5,8 @@
 
 std::int16_t text_block_background = 0;
 
+namespace kartovia {
+
 namespace {
 
 // Blanks the row of the last line, then writes the lines; foreground_of
@@ -26,6 +28,10 @@ void show_block(const char* text, std::int16_t row, std::int16_t column, std::in
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 std::int16_t put_text_block(const char* text, std::int16_t row, std::int16_t column,
                             std::int16_t count, std::int16_t width, std::int16_t foreground,

@@ -8,6 +8,8 @@ std::uint16_t video_segment = 0;
 std::uint16_t saved_cursor_start = 0;
 std::uint16_t saved_cursor_end = 0;
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::uint8_t DISPLAY_PAGE = 0;
@@ -30,6 +32,10 @@ void read_cursor()
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 void video_init()
 {

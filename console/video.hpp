@@ -30,11 +30,6 @@ void hide_cursor();
 // grey on black).
 void clear_window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                   std::int16_t colour);
-// The colour that has clear_window blank in this whole attribute.
-constexpr std::int16_t whole_attribute(std::uint8_t attribute)
-{
-    return static_cast<std::int16_t>(-attribute);
-}
 void clear_screen(std::int16_t colour);
 // Video mode 3, 80 x 25 text in 16 colours.
 void set_text_mode();
@@ -42,6 +37,14 @@ void set_text_mode();
 // Waits for a key: its character code as a signed byte (Enter 13, Esc 27), or
 // for a key without a character minus its scan code (Up -72, Down -80).
 std::int16_t read_key();
+
+namespace kartovia {
+
+// The colour that has clear_window blank in this whole attribute.
+constexpr std::int16_t whole_attribute(std::uint8_t attribute)
+{
+    return static_cast<std::int16_t>(-attribute);
+}
 
 // What read_key gives for the keys that the toolkit's routines act on.
 inline constexpr std::int16_t KEY_CODE_BACKSPACE = 8;
@@ -51,3 +54,5 @@ inline constexpr std::int16_t KEY_CODE_SPACE = 32;
 inline constexpr std::int16_t KEY_CODE_UP = -SCAN_CODE_UP;
 inline constexpr std::int16_t KEY_CODE_DOWN = -SCAN_CODE_DOWN;
 static_assert(KEY_CODE_UP == -72 && KEY_CODE_DOWN == -80);
+
+} // namespace kartovia

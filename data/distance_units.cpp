@@ -1,5 +1,7 @@
 #include "data/distance_units.hpp"
 
+namespace kartovia {
+
 namespace {
 
 // Only entries 0 to 8 are scaled up while all ten are scaled down, so a round
@@ -9,7 +11,12 @@ constexpr std::size_t ENTRIES_SCALED_UP = 9;
 
 } // namespace
 
+} // namespace kartovia
+
 double units_value = 0.0;
+
+using namespace kartovia;
+
 double units_table[UNITS_TABLE_SIZE] = {};
 
 std::int32_t miles_to_km(std::uint16_t miles)

@@ -7,11 +7,16 @@
 #include <cstdint>
 
 inline constexpr double KM_PER_MILE = 1.61;
+
+namespace kartovia {
+
 inline constexpr std::size_t UNITS_TABLE_SIZE = 10;
+
+} // namespace kartovia
 
 // The value moves the opposite way to the table. Both start at zero.
 extern double units_value;
-extern double units_table[UNITS_TABLE_SIZE];
+extern double units_table[kartovia::UNITS_TABLE_SIZE];
 
 // Miles times 1.61 rounded to the nearest kilometre, a half upwards; 0 to
 // 105,511.

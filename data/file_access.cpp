@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace kartovia {
+
 namespace {
 
 void ignore_file_open(std::int16_t, const char*) {}
@@ -98,6 +100,10 @@ void keep_only_whole(Load& load)
 
 } // namespace
 
+} // namespace kartovia
+
+using namespace kartovia;
+
 char data_dir[DATA_DIR_SIZE] = "";
 char path_separator[2] = "/";
 void (*on_file_open)(std::int16_t handle, const char* path) = ignore_file_open;
@@ -129,6 +135,8 @@ bool merge_path(char (&path)[MERGED_PATH_SIZE], const char* drive, const char* d
     return fits;
 }
 
+namespace kartovia {
+
 DosResult<std::int32_t> try_open_in_data_dir(const char* name, std::uint16_t access)
 {
     char path[DATA_DIR_SIZE];
@@ -144,10 +152,14 @@ DosResult<std::int32_t> try_open_in_data_dir(const char* name, std::uint16_t acc
     return try_dos_open(path, access);
 }
 
+} // namespace kartovia
+
 std::int16_t open_in_data_dir(const char* name, std::uint16_t access)
 {
     return static_cast<std::int16_t>(try_open_in_data_dir(name, access).value);
 }
+
+namespace kartovia {
 
 Load try_load_file(const char* drive, const char* directory, const char* name, const char* extension)
 {
@@ -178,6 +190,8 @@ Load try_load_file(const char* drive, const char* directory, const char* name, c
     return load;
 }
 
+} // namespace kartovia
+
 Block load_file(const char* drive, const char* directory, const char* name, const char* extension,
                 std::int32_t& size)
 {
@@ -185,6 +199,8 @@ Block load_file(const char* drive, const char* directory, const char* name, cons
     size = load.size;
     return load.block;
 }
+
+namespace kartovia {
 
 Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t length)
 {
@@ -205,10 +221,14 @@ Load try_load_range(std::int16_t handle, std::int32_t offset, std::int32_t lengt
     return load;
 }
 
+} // namespace kartovia
+
 Block load_range(std::int16_t handle, std::int32_t offset, std::int32_t length)
 {
     return try_load_range(handle, offset, length).block;
 }
+
+namespace kartovia {
 
 Load try_load_record(const char* drive, const char* directory, const char* name, const char* extension,
                      std::int32_t offset, std::int32_t length)
@@ -245,11 +265,15 @@ Load try_load_record(const char* drive, const char* directory, const char* name,
     return load;
 }
 
+} // namespace kartovia
+
 Block load_record(const char* drive, const char* directory, const char* name, const char* extension,
                   std::int32_t offset, std::int32_t length)
 {
     return try_load_record(drive, directory, name, extension, offset, length).block;
 }
+
+namespace kartovia {
 
 DosResult<DosBytesRead> try_read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length)
 {
@@ -259,6 +283,8 @@ DosResult<DosBytesRead> try_read_at(std::int16_t handle, std::int32_t offset, vo
         return {{}, host_error(EINVAL)};
     return try_dos_read_at(handle, offset, buffer, static_cast<std::uint16_t>(length));
 }
+
+} // namespace kartovia
 
 std::int32_t read_at(std::int16_t handle, std::int32_t offset, void* buffer, std::int32_t length)
 {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace kartovia {
+
 namespace {
 
 // Appends up to the source's length through the buffer. A write that takes
@@ -110,6 +112,10 @@ CopyResult try_copy_file(const char* source, const char* destination)
     mem_free(buffer);
     return copy;
 }
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 std::int32_t copy_file(const char* source, const char* destination)
 {

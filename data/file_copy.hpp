@@ -9,6 +9,17 @@
 // The one transfer buffer of a copy; each read asks for at most this much.
 inline constexpr std::int32_t COPY_BUFFER_SIZE = 4096;
 
+// The same copy with the original results: the bytes copied, 0 when nothing
+// could be copied (the source or the destination cannot be opened, the
+// buffer cannot be had, the destination is the source), -1 when the source
+// could not be read to its end. When the destination takes fewer bytes than
+// it is given, or fails to close after taking them all, prints
+// "\nERROR: Disk Full Execution Terminated" on standard output and exits with
+// status 25; what was written stays in the destination.
+std::int32_t copy_file(const char* source, const char* destination);
+
+namespace kartovia {
+
 // Where a copy stopped; every stop but done comes with its error.
 enum class CopyStop {
     done,
@@ -40,15 +51,8 @@ struct [[nodiscard]] CopyResult {
 // destination's handle (-1 when that open failed) and its path.
 CopyResult try_copy_file(const char* source, const char* destination);
 
-// The same copy with the original results: the bytes copied, 0 when nothing
-// could be copied (the source or the destination cannot be opened, the
-// buffer cannot be had, the destination is the source), -1 when the source
-// could not be read to its end. When the destination takes fewer bytes than
-// it is given, or fails to close after taking them all, prints
-// "\nERROR: Disk Full Execution Terminated" on standard output and exits with
-// status 25; what was written stays in the destination.
-std::int32_t copy_file(const char* source, const char* destination);
-
 // The disk-full message, as copy_file prints it.
 inline constexpr const char* DISK_FULL_MESSAGE = "\nERROR: Disk Full Execution Terminated";
 inline constexpr int DISK_FULL_STATUS = 25;
+
+} // namespace kartovia

@@ -2,11 +2,17 @@
 
 #include "platform/far_heap.hpp"
 
+namespace kartovia {
+
 namespace {
 
 void ignore_alloc_failure(std::uint32_t) {}
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 void (*on_alloc_failure)(std::uint32_t size) = ignore_alloc_failure;
 

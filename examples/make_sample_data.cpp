@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr int PLACE_NAME_SIZE = 22;
@@ -196,6 +198,10 @@ std::vector<DataSet> december_data_sets()
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char* argv[])
 {

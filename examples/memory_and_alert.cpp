@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+using namespace kartovia;
+
 int main()
 {
     on_memory_shortage = [](std::int16_t code) { dos_exit(code); };

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 
+using namespace kartovia;
+
 int main()
 {
     if (kartovia::Problem problem = take_terminal("pick-on-terminal")) {

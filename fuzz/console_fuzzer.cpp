@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // Buffers beyond this many cells are left out: a caller would need as many
@@ -387,6 +389,10 @@ void call_one(FuzzInput& input, ScreenAccount& account)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::filesystem::path& drive()
@@ -142,6 +144,10 @@ bool stays_below_root(const std::string& below_root)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 constexpr char CARRIAGE_RETURN = '\r';
@@ -74,6 +76,10 @@ void check_read(std::int16_t handle, TextFileAccount& account, std::uint16_t cou
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace kartovia {
+
 class FuzzInput {
 public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -53,3 +55,5 @@ inline void fuzz_require(bool holds, const char* what)
     std::fprintf(stderr, "fuzz invariant failed: %s\n", what);
     std::abort();
 }
+
+} // namespace kartovia

@@ -34,6 +34,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr char ESC = '\x1b';
@@ -378,6 +380,10 @@ Reading read_stream(const Stream& stream, std::size_t chunk, TypedCharacters cha
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -35,6 +35,8 @@
 #include <optional>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 constexpr long LARGEST_ITEM_BYTES = 1L << 16;
@@ -101,6 +103,10 @@ bool same_outside(const ScreenBytes& now, const ScreenBytes& before, const Box& 
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -37,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr int FILE_COUNT = 5;
@@ -235,6 +237,10 @@ std::int16_t lowest_free_handle(const char* probe)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

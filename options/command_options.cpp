@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 // getopt_long's answer for a long option is the row's index above every
@@ -232,3 +234,5 @@ OptionReading read_options(std::span<const CommandOption> table, std::span<const
 {
     return Reader(table, words).read(stop_at_operand);
 }
+
+} // namespace kartovia

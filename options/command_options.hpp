@@ -25,6 +25,8 @@
 #include <variant>
 #include <vector>
 
+namespace kartovia {
+
 // Where an option goes each time it is given: a flag is set; a string or an
 // optional string holds the value last given; a setter sees every value in
 // order (an empty one for an option that takes none) and may refuse it.
@@ -56,3 +58,5 @@ struct OptionReading {
 // the first plain word.
 OptionReading read_options(std::span<const CommandOption> table, std::span<const std::string> words,
                            bool stop_at_operand = false);
+
+} // namespace kartovia

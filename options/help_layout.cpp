@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace kartovia {
+
 std::string option_names(const CommandOption& option)
 {
     std::string names;
@@ -57,3 +59,5 @@ std::string listed_with_or(std::span<const std::string> items)
     }
     return text;
 }
+
+} // namespace kartovia

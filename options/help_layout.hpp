@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+namespace kartovia {
+
 // "-C, --directory DIR", as the help and a synopsis name the option.
 std::string option_names(const CommandOption& option);
 
@@ -24,3 +26,5 @@ std::string option_rows(std::span<const CommandOption> table);
 
 // "a, b or c".
 std::string listed_with_or(std::span<const std::string> items);
+
+} // namespace kartovia

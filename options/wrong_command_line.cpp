@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kartovia {
+
 int say_wrong_command_line(std::string_view program, std::string_view problem)
 {
     std::string where(program);
@@ -11,3 +13,5 @@ int say_wrong_command_line(std::string_view program, std::string_view problem)
                   static_cast<int>(problem.size()), problem.data(), where.c_str());
     return STATUS_WRONG_COMMAND_LINE;
 }
+
+} // namespace kartovia

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <span>
 
+using namespace kartovia;
+
 RegisterBlock reg_block;
+
+namespace kartovia {
 
 namespace {
 
@@ -108,3 +112,5 @@ std::uint16_t software_interrupt(std::uint8_t number, RegisterBlock& registers)
     }
     return registers.ax;
 }
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 // The low byte of a value, as a byte register or a byte of video memory takes
 // it: what lies above bit 7 is dropped, as the PC's 8-bit moves drop it.
 constexpr std::uint8_t low_byte(int value) { return static_cast<std::uint8_t>(value); }
@@ -53,8 +55,12 @@ private:
     }
 };
 
+} // namespace kartovia
+
 // The one register block that every BIOS call of the program goes through.
-extern RegisterBlock reg_block;
+extern kartovia::RegisterBlock reg_block;
+
+namespace kartovia {
 
 inline constexpr std::uint8_t VIDEO_INTERRUPT = 0x10;
 inline constexpr std::uint8_t EQUIPMENT_INTERRUPT = 0x11;
@@ -74,3 +80,5 @@ inline constexpr std::uint8_t TEXT_MODE_80X25_COLOUR = 0x03;
 // Serves the interrupt from the block and returns AX. Services that the
 // emulated PC does not have leave the block as it is.
 std::uint16_t software_interrupt(std::uint8_t number, RegisterBlock& registers);
+
+} // namespace kartovia

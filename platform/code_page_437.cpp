@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::size_t CODES = 256;
@@ -137,3 +139,5 @@ std::string cp437_from_utf8(std::string_view text, char replacement)
     }
     return bytes;
 }
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 // The glyph the display shows for a code: the pictures of 0x01-0x1F and 0x7F
 // (a smiling face, card suits, arrows, the house), ASCII for 0x20-0x7E, the
 // letters, box-drawing pieces and symbols of 0x80-0xFE. 0x00 and 0xFF are
@@ -26,3 +28,5 @@ std::optional<std::uint8_t> cp437_code_of(char32_t character);
 // UTF-8 text as code page 437 bytes: each character by cp437_code_of, and
 // replacement for a character the code page lacks or a malformed byte.
 std::string cp437_from_utf8(std::string_view text, char replacement = '?');
+
+} // namespace kartovia

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace kartovia {
+
 std::string dos_error_text(const DosError& error)
 {
     switch (error.reason) {
@@ -29,3 +31,5 @@ std::string dos_error_text(const DosError& error)
     }
     return "unknown error";
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+namespace kartovia {
+
 enum class DosReason {
     none,
     host,                   // host_error holds the errno
@@ -44,3 +46,5 @@ inline DosError stand_in_error(DosReason reason, std::string detail) { return {r
 // The reason in words, for a message: "No such file or directory", "not a
 // regular file", "a symbolic link to /mnt/share/x, which does not exist".
 std::string dos_error_text(const DosError& error);
+
+} // namespace kartovia

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
@@ -462,3 +464,5 @@ std::int16_t dos_close(std::int16_t handle)
 }
 
 const char* dos_last_error_text() { return last_failure_text.c_str(); }
+
+} // namespace kartovia

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kartovia {
+
 // Access word of dos_open. Read-only is the absence of both write bits.
 inline constexpr std::uint16_t DOS_READ_ONLY = 0x0000;
 inline constexpr std::uint16_t DOS_WRITE_ONLY = 0x0001;
@@ -106,3 +108,5 @@ struct DosCall {
 };
 using DosFaultHook = std::function<std::int32_t(const DosCall& call)>;
 void set_dos_fault_hook(DosFaultHook hook);
+
+} // namespace kartovia

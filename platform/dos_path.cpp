@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // The coarsest clock a file system stamps changes with (two seconds on some):
@@ -559,3 +561,5 @@ std::int64_t dos_file_size(std::string_view dos_path)
 }
 
 std::uint64_t dos_directory_listings_made() { return the_drive().listings_made; }
+
+} // namespace kartovia

@@ -31,6 +31,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 // Points the drive's root at a host directory (tests, tools and -C use this),
 // opened at its first use.
 void set_drive_root(std::string host_directory);
@@ -90,3 +92,5 @@ std::int64_t dos_file_size(std::string_view dos_path);
 
 // How many directory listings have been read since the program started.
 std::uint64_t dos_directory_listings_made();
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 
 #include <type_traits>
 
+namespace kartovia {
+
 // A signed number (a handle, a count, a position, a descriptor) starts as -1,
 // what the plain DOS calls answer a failure with; any other value as its own
 // default.
@@ -25,3 +27,5 @@ struct [[nodiscard]] DosResult {
     DosError error;
     bool failed() const { return static_cast<bool>(error); }
 };
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+namespace kartovia {
+
 namespace {
 
 // Each block carries its size in front of it so that far_free can count it
@@ -73,3 +75,5 @@ std::uint32_t far_free_bytes()
 std::uint32_t far_heap_capacity() { return heap().capacity; }
 
 void set_far_heap_capacity(std::uint32_t bytes) { heap().capacity = bytes; }
+
+} // namespace kartovia

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 // A block of at least size bytes, or nullptr when it would pass the capacity
 // or the host has no memory for it. Size 0 gives nullptr.
 void* far_alloc(std::uint32_t size);
@@ -15,3 +17,5 @@ void far_free(void* block);
 std::uint32_t far_free_bytes();
 std::uint32_t far_heap_capacity();
 void set_far_heap_capacity(std::uint32_t bytes);
+
+} // namespace kartovia

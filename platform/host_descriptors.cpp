@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr int FIRST_FREE_DESCRIPTOR = 3;
@@ -93,3 +95,5 @@ DosError write_all(int descriptor, std::string_view text)
     }
     return {};
 }
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+namespace kartovia {
+
 // Each of these gives a descriptor above 2, closed on exec, or -1 with the
 // reason when none could be had.
 
@@ -42,3 +44,5 @@ DosError clear_nonblocking(int descriptor);
 // Writes the whole text, going on after a signal or a part written; a write
 // that takes nothing is a full device (ENOSPC).
 DosError write_all(int descriptor, std::string_view text);
+
+} // namespace kartovia

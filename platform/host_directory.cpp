@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace kartovia {
+
 namespace {
 
 // The directory opened as the root would be held, or why it cannot serve;
@@ -120,3 +122,5 @@ bool reaches_drive_root(const std::string& path)
     ::close(opened.value);
     return same;
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace kartovia {
+
 // Why the directory cannot serve (none when it can): no_such_directory,
 // not_a_directory, unsearchable_directory (host_error says why), or the
 // host's reason when the path itself cannot be followed (a folder on the
@@ -35,3 +37,5 @@ std::string shell_working_directory();
 // Whether path, followed by the kernel a component at a time, reaches the
 // very directory held as the drive's root (false when none is held).
 bool reaches_drive_root(const std::string& path);
+
+} // namespace kartovia

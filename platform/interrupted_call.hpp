@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace kartovia {
+
 template <typename HostCall>
 auto retry_interrupted(HostCall call)
 {
@@ -13,3 +15,5 @@ auto retry_interrupted(HostCall call)
             return result;
     }
 }
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace kartovia {
+
 // malloc, not new: a program that replaces new to fail on purpose still
 // has its reserve, and a reserve that cannot be had throws nothing.
 bool MemoryReserve::take()
@@ -27,3 +29,5 @@ void MemoryReserve::say_last_resort(const char* line)
     // A failure here has no one left to hear of it.
     (void)write_all(STDERR_FILENO, std::string_view(line));
 }
+
+} // namespace kartovia

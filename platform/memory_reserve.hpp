@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace kartovia {
+
 class MemoryReserve {
 public:
     // Enough for a message, the failing end of a script and a throw or two;
@@ -30,3 +32,5 @@ public:
 private:
     void* room_ = nullptr;
 };
+
+} // namespace kartovia

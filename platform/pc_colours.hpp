@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 inline constexpr std::int16_t BLACK = 0;
 inline constexpr std::int16_t BLUE = 1;
 inline constexpr std::int16_t GREEN = 2;
@@ -37,3 +39,5 @@ constexpr std::uint8_t colour_attribute(std::int16_t foreground, std::int16_t ba
 // The adapters' blank: a powered-on screen and a cleared one in text mode 3.
 inline constexpr std::uint8_t LIGHT_GREY_ON_BLACK = colour_attribute(LIGHT_GREY, BLACK);
 static_assert(LIGHT_GREY_ON_BLACK == 0x07);
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 constexpr CursorState POWER_ON_CURSOR{0, 0, TEXT_MODE_CURSOR_START, TEXT_MODE_CURSOR_END};
@@ -198,3 +200,5 @@ ScreenArea joined_areas(std::optional<ScreenArea> one, ScreenArea other)
 void set_pc_must_see(std::optional<ScreenArea> area) { pc().must_see = area; }
 
 std::optional<ScreenArea> pc_must_see() { return pc().must_see; }
+
+} // namespace kartovia

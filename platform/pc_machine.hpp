@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+namespace kartovia {
+
 inline constexpr std::uint16_t COLOUR_TEXT_SEGMENT = 0xB800;
 inline constexpr std::uint16_t MONOCHROME_TEXT_SEGMENT = 0xB000;
 
@@ -137,3 +139,5 @@ ScreenArea joined_areas(std::optional<ScreenArea> one, ScreenArea other);
 // read it as they draw.
 void set_pc_must_see(std::optional<ScreenArea> area);
 std::optional<ScreenArea> pc_must_see();
+
+} // namespace kartovia

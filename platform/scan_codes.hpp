@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 inline constexpr std::uint8_t SCAN_CODE_ESC = 1;
 inline constexpr std::uint8_t SCAN_CODE_BACKSPACE = 14;
 inline constexpr std::uint8_t SCAN_CODE_TAB = 15;
@@ -33,3 +35,5 @@ inline constexpr std::uint8_t SCAN_CODE_DOWN = 80;
 inline constexpr std::uint8_t SCAN_CODE_PAGE_DOWN = 81;
 inline constexpr std::uint8_t SCAN_CODE_INSERT = 82;
 inline constexpr std::uint8_t SCAN_CODE_DELETE = 83;
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::chrono::milliseconds READER_POLL_INTERVAL{20};
@@ -65,3 +67,5 @@ DosError close_screen_dump(int descriptor)
         return host_error(errno);
     return {};
 }
+
+} // namespace kartovia

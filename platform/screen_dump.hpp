@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace kartovia {
+
 // A FIFO is waited on this long for a program to open it for reading, so that
 // a script may start its reader beside the tool; then the dump fails.
 inline constexpr int SCREEN_DUMP_READER_WAIT_SECONDS = 5;
@@ -18,3 +20,5 @@ DosResult<int> open_screen_dump(const char* path, int reader_wait_seconds = SCRE
 // Writes all of text; a write that takes nothing is a full device (ENOSPC).
 DosError write_screen_dump(int descriptor, std::string_view text);
 DosError close_screen_dump(int descriptor);
+
+} // namespace kartovia

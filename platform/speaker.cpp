@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 constexpr int NO_CONSOLE = -1;
@@ -104,3 +106,5 @@ void set_time_wait_observer(std::function<void(std::uint16_t milliseconds)> obse
 }
 
 void reset_speaker_and_clock() { timer() = TimerState{}; }
+
+} // namespace kartovia

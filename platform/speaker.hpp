@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kartovia {
+
 // Input clock of the PC's timer: a tone of f Hz counts down TIMER_CLOCK_HZ / f.
 inline constexpr std::uint32_t TIMER_CLOCK_HZ = 1193181;
 // Below this the divisor no longer fits the timer's 16 bits (18 Hz would take 66,287).
@@ -37,3 +39,5 @@ void set_clock(std::function<void(std::uint16_t milliseconds)> clock);
 void set_time_wait_observer(std::function<void(std::uint16_t milliseconds)> observer);
 // The host's speaker, the real sleep and no observer, as at program start.
 void reset_speaker_and_clock();
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kartovia {
+
 inline constexpr int TEXT_SCREEN_ROWS = 25;
 inline constexpr int TEXT_SCREEN_COLUMNS = 80;
 inline constexpr int TEXT_SCREEN_LAST_ROW = TEXT_SCREEN_ROWS - 1;
@@ -31,3 +33,5 @@ constexpr std::size_t cell_offset(int row, int column)
            static_cast<std::size_t>(column) * TEXT_SCREEN_BYTES_PER_CELL;
 }
 static_assert(cell_offset(TEXT_SCREEN_LAST_ROW, TEXT_SCREEN_LAST_COLUMN) == 3998);
+
+} // namespace kartovia

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::size_t STREAM_BUFFER_SIZE = 64 * 1024;
@@ -192,3 +194,5 @@ void set_stream_descriptor(TextStream stream, int descriptor)
     state.c_stream = stream == TextStream::standard_output && descriptor == STDOUT_FILENO ? stdout : nullptr;
     state.error = {};
 }
+
+} // namespace kartovia

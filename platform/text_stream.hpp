@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstddef>
 
+namespace kartovia {
+
 enum class TextStream { standard_output, standard_error };
 
 // How a line feed goes out: CR LF as on DOS (the default), or LF alone for a
@@ -39,3 +41,5 @@ bool deliver_standard_output(const char* program);
 // standard output sent back to its own descriptor goes through C's stdout
 // again. Flushes first.
 void set_stream_descriptor(TextStream stream, int descriptor);
+
+} // namespace kartovia

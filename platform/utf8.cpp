@@ -1,5 +1,7 @@
 #include "platform/utf8.hpp"
 
+namespace kartovia {
+
 namespace {
 
 constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
@@ -71,3 +73,5 @@ std::optional<DecodedCodePoint> utf8_decode_first(std::string_view text)
         return std::nullopt;
     return DecodedCodePoint{code_point, length};
 }
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 // The bytes of one code point; a value past U+10FFFF or a surrogate gives U+FFFD.
 std::string utf8_encode(char32_t code_point);
 
@@ -17,3 +19,5 @@ struct DecodedCodePoint {
 // The code point at the start of text, or nothing when the text is empty or
 // does not start with a well-formed, shortest-form sequence.
 std::optional<DecodedCodePoint> utf8_decode_first(std::string_view text);
+
+} // namespace kartovia

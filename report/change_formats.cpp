@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 namespace {
 
 constexpr const char* CSV_HEADER =
@@ -333,3 +335,5 @@ void write_changes(ChangeFormat format, const std::vector<RouteChange>& changes)
         writer->change(change);
     writer->end();
 }
+
+} // namespace kartovia

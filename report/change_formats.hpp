@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace kartovia {
+
 enum class ChangeFormat { text, csv, json };
 
 class ChangeWriter {
@@ -48,3 +50,5 @@ std::unique_ptr<ChangeWriter> change_writer(ChangeFormat format);
 
 // The head, every change and the end, in format.
 void write_changes(ChangeFormat format, const std::vector<RouteChange>& changes);
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 
 using kartovia::Problem;
 
+namespace kartovia {
+
 namespace {
 
 // The directory as the user spelt it: the -C text, from the shell's
@@ -90,3 +92,5 @@ DataSetNameChoice choose_data_set_name(const std::optional<std::string>& given, 
         return unnamed(problem.reason());
     return {std::move(*name), {}};
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 // Why name cannot name a data set ("it is empty", "it is not valid UTF-8"),
 // or nothing when it can.
 kartovia::Problem data_set_name_problem(std::string_view name);
@@ -26,3 +28,5 @@ struct DataSetNameChoice {
 // its text, when that spelling reaches the very directory read; otherwise
 // the directory's own name from its physical path.
 DataSetNameChoice choose_data_set_name(const std::optional<std::string>& given, const std::string& directory);
+
+} // namespace kartovia

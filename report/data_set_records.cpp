@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace kartovia {
+
 namespace {
 
 std::int32_t read_little_endian_32(const std::uint8_t* bytes)
@@ -41,3 +43,5 @@ const RoutingType* routing_type_chosen_by(const char* argument)
             return &type;
     return nullptr;
 }
+
+} // namespace kartovia

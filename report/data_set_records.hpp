@@ -6,10 +6,27 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kartovia {
+
+inline constexpr std::int32_t JURISDICTION_COUNT = 63;    // jurisdiction numbers 0 to 62
+
+} // namespace kartovia
+
+struct OverrideEntry {
+    std::int32_t origin;        // place numbers, from 1
+    std::int32_t destination;
+    std::int32_t record_number; // of the route's StateMileage and EditNote, from 1
+};
+
+struct StateMileage {
+    std::int32_t mileage[kartovia::JURISDICTION_COUNT]; // tenths of a mile, by jurisdiction number
+};
+
+namespace kartovia {
+
 inline constexpr std::int32_t OVERRIDE_ENTRY_SIZE = 12;   // .evl
 inline constexpr std::int32_t PLACE_NAME_SIZE = 22;       // geocode.alp
 inline constexpr std::int32_t JURISDICTION_CODE_SIZE = 3; // geocode.sta
-inline constexpr std::int32_t JURISDICTION_COUNT = 63;    // jurisdiction numbers 0 to 62
 inline constexpr std::int32_t STATE_MILEAGE_SIZE = JURISDICTION_COUNT * 4; // .esm
 inline constexpr std::int32_t EDIT_NOTE_SIZE = 64;        // .ert
 inline constexpr std::int32_t LAST_PLACE_NUMBER = 159998;
@@ -37,16 +54,6 @@ inline constexpr RoutingType ROUTING_TYPES[] = {
 // case; nullptr when it chooses none (an empty argument included).
 const RoutingType* routing_type_chosen_by(const char* argument);
 
-struct OverrideEntry {
-    std::int32_t origin;        // place numbers, from 1
-    std::int32_t destination;
-    std::int32_t record_number; // of the route's StateMileage and EditNote, from 1
-};
-
-struct StateMileage {
-    std::int32_t mileage[JURISDICTION_COUNT]; // tenths of a mile, by jurisdiction number
-};
-
 // Whether the report lists the entry: both place numbers from 1 to
 // LAST_PLACE_NUMBER. The record number is not looked at.
 bool override_entry_is_reported(const OverrideEntry& entry);
@@ -54,3 +61,5 @@ bool override_entry_is_reported(const OverrideEntry& entry);
 // The entry at index (from 0) of an override list held in memory.
 OverrideEntry override_entry_at(const std::uint8_t* override_list, std::int32_t index);
 StateMileage decode_state_mileage(const std::uint8_t* record);
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+namespace kartovia {
+
 namespace {
 
 constexpr const char* MISSING_NOTE = "Manual Edit";
@@ -23,6 +25,10 @@ std::int32_t record_offset(std::int32_t record_number, std::int32_t record_size)
 
 } // namespace
 
+} // namespace kartovia
+
+using namespace kartovia;
+
 std::int16_t load_edit_note(std::int32_t record_number)
 {
     if (record_number == 0)
@@ -36,6 +42,8 @@ std::int16_t load_edit_note(std::int32_t record_number)
     return 1;
 }
 
+namespace kartovia {
+
 const char* set_edit_note(const std::uint8_t* note_record)
 {
     std::memset(edit_note, 0, sizeof edit_note);
@@ -46,3 +54,5 @@ const char* set_edit_note(const std::uint8_t* note_record)
     edit_note[EDIT_NOTE_SIZE] = '\0';
     return edit_note;
 }
+
+} // namespace kartovia

@@ -11,6 +11,10 @@
 // it was.
 std::int16_t load_edit_note(std::int32_t record_number);
 
+namespace kartovia {
+
 // The note of a record already read: its 64 bytes, or nullptr for a record
 // that could not be read. Returns edit_note.
 const char* set_edit_note(const std::uint8_t* note_record);
+
+} // namespace kartovia

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+namespace kartovia {
+
 namespace {
 
 // Room for every 64-bit integer with its sign, or its tenths with the point.
@@ -70,3 +72,5 @@ std::string_view without_trailing_blanks(std::string_view text)
         text.remove_suffix(1);
     return text;
 }
+
+} // namespace kartovia

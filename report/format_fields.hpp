@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 // What a format escapes in stored text, so that no byte of it ends or
 // breaks the field it stands in.
 enum class Quoting {
@@ -34,3 +36,5 @@ void add_tenths(std::string& out, std::int64_t tenths);
 // Names and codes lose their trailing blanks in the data formats; leading
 // ones may mean something and stay.
 std::string_view without_trailing_blanks(std::string_view text);
+
+} // namespace kartovia

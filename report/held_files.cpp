@@ -2,6 +2,8 @@
 
 #include "platform/dos_file.hpp"
 
+namespace kartovia {
+
 void close_held(HeldFile& file)
 {
     // Held files are only read: a close loses nothing of what was read.
@@ -32,3 +34,5 @@ InputStop held_files_stop(HeldFiles& files)
     }
     return changed.stopped() ? changed : unknown;
 }
+
+} // namespace kartovia

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kartovia {
+
 // No other file is ever read in a held file's place: the report's output
 // comes from the files as they were when it opened them, or it says that it
 // does not.
@@ -36,3 +38,5 @@ void close_held(HeldFile& file);
 // its times, the file under its name): "NAME in DIR changed while the
 // report read it", or why that cannot be told; nothing when all are.
 InputStop held_files_stop(HeldFiles& files);
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 // The whole of a file loaded at the start, or nothing and the stop.
@@ -163,3 +165,5 @@ std::int16_t ReportInputs::close()
     place_index = -1;
     return closed;
 }
+
+} // namespace kartovia

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kartovia {
+
 class ReportInputs {
 public:
     // The files of the data set base_name ("MORSHO"), in the drive's root.
@@ -65,3 +67,5 @@ private:
     Block override_table_ = nullptr;
     std::int32_t override_count_ = 0;
 };
+
+} // namespace kartovia

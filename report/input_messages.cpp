@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 std::string in_directory(const std::string& name) { return name + " in " + drive_root(); }
@@ -100,3 +102,5 @@ std::vector<InputWarning> route_warnings(const ReportedRoute& route, WarnedFiles
     }
     return warnings;
 }
+
+} // namespace kartovia

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 struct InputStop {
     std::string message; // empty when nothing stopped the run
     bool stopped() const { return !message.empty(); }
@@ -63,3 +65,5 @@ struct WarnedFiles {
 };
 // After a route is written: the warnings its names and codes call for.
 std::vector<InputWarning> route_warnings(const ReportedRoute& route, WarnedFiles& warned);
+
+} // namespace kartovia

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 namespace {
 
 constexpr const char* NO_MILEAGE_TEXT = " (no mileage record)";
@@ -168,3 +170,5 @@ private:
 
 std::unique_ptr<ReportWriter> make_dos_writer() { return std::make_unique<DosWriter>(); }
 std::unique_ptr<ReportWriter> make_text_writer() { return std::make_unique<TextWriter>(); }
+
+} // namespace kartovia

@@ -7,5 +7,9 @@
 
 #include <memory>
 
+namespace kartovia {
+
 std::unique_ptr<ReportWriter> make_dos_writer();
 std::unique_ptr<ReportWriter> make_text_writer();
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <new>
 
+namespace kartovia {
+
 namespace {
 
 // The last resort, for a failure in the report's own handling of one: a
@@ -19,6 +21,10 @@ int say_and_fail(const char* line)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char* argv[])
 {

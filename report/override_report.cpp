@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr const char* USAGE_TEXT = "KARTOVIA - OVER-RIDE Print Feature:\n"
@@ -342,3 +344,5 @@ int run_override_report(int argument_count, const char* const argument_vector[])
         return run.stop(std::string("the report stopped on an unexpected error: ") + error.what());
     }
 }
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 namespace {
 
 constexpr const char* COPY_JURISDICTIONS = "COPY kartovia_jurisdiction (data_set, number, code) FROM STDIN;\n";
@@ -205,3 +207,5 @@ private:
 } // namespace
 
 std::unique_ptr<ReportWriter> make_postgresql_writer() { return std::make_unique<PostgresqlWriter>(); }
+
+} // namespace kartovia

@@ -14,4 +14,8 @@
 
 #include <memory>
 
+namespace kartovia {
+
 std::unique_ptr<ReportWriter> make_postgresql_writer();
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 // The file is taken as windows of WINDOW_SIZE bytes from its start; each
@@ -205,3 +207,5 @@ const std::uint8_t* record_read(const RecordWindows& records, std::int32_t index
     count = static_cast<std::int32_t>(end - start);
     return records.store + static_cast<std::size_t>(slot) * static_cast<std::size_t>(records.record_size);
 }
+
+} // namespace kartovia

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kartovia {
+
 enum class RecordStop { complete, read_failed, ended_early, no_memory };
 
 // Why a wanted record could not be read: its read failed or ended before
@@ -58,3 +60,5 @@ const RecordFailure* record_failure(const RecordWindows& records, std::int32_t i
 // file held (record_size, or fewer for a last record cut short); nullptr
 // for a record that was not wanted or could not be read.
 const std::uint8_t* record_read(const RecordWindows& records, std::int32_t index, std::int32_t& count);
+
+} // namespace kartovia

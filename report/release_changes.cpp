@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 std::string utf8_of(std::string_view stored)
@@ -120,3 +122,5 @@ std::vector<RouteChange> release_changes(const std::vector<ComparedRoute>& newer
         changes.push_back(std::move(change));
     return changes;
 }
+
+} // namespace kartovia

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 // A route is its routing type and its two place numbers, which a renamed
 // place keeps.
 struct RouteIdentity {
@@ -101,3 +103,5 @@ private:
 // The whole comparison of two lists held in memory.
 std::vector<RouteChange> release_changes(const std::vector<ComparedRoute>& newer,
                                          std::vector<ComparedRoute> older);
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 struct FormatName {
@@ -229,3 +231,5 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
         parsed.action = ReportAction::report;
     return parsed;
 }
+
+} // namespace kartovia

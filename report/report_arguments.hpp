@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 enum class ReportFormat { dos, text, csv, json, sql, postgresql };
 
 enum class ReportAction {
@@ -50,3 +52,5 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
 // What --help prints after the usage text: the synopsis, the options and
 // their rules, the formats and the exit statuses.
 std::string report_options_help();
+
+} // namespace kartovia

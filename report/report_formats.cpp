@@ -5,6 +5,8 @@
 #include "report/row_writers.hpp"
 #include "report/sql_output.hpp"
 
+namespace kartovia {
+
 namespace {
 
 // The data formats are for Unix programs: LF alone ends their lines.
@@ -26,3 +28,5 @@ const ReportFormatRow& report_format_row(ReportFormat format)
             return row;
     return FORMAT_ROWS[0];
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace kartovia {
+
 // Where a format prints the original's "File is MORSHO.evl" line: the dos
 // format where the original did, before the override list is loaded; the
 // text format once every input is open, so that nothing of it stands
@@ -25,3 +27,5 @@ struct ReportFormatRow {
 };
 
 const ReportFormatRow& report_format_row(ReportFormat format);
+
+} // namespace kartovia

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <string>
 
+namespace kartovia {
+
 void complain(const char* format, ...)
 {
     // The program's name holds no conversion, so it can stand in the format.
@@ -14,3 +16,5 @@ void complain(const char* format, ...)
     stream_vprintf(TextStream::standard_error, line.c_str(), values);
     va_end(values);
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kartovia {
+
 struct ReportRequest {
     ReportFormat format = ReportFormat::dos;
     RoutingType routing_type{};
@@ -16,3 +18,5 @@ struct ReportRequest {
     std::string data_set;  // the name the rows carry; empty where they carry none
     std::int32_t batch_entries = 1;
 };
+
+} // namespace kartovia

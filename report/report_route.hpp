@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 // A jurisdiction's code as the report shows it: up to 3 bytes, NUL-ended.
 using JurisdictionCodes = char[JURISDICTION_COUNT][JURISDICTION_CODE_SIZE + 1];
 
@@ -34,3 +36,5 @@ struct ReportedRoute {
     // jurisdiction table does not hold whole; -1 when there is none.
     std::int32_t cut_code = -1;
 };
+
+} // namespace kartovia

@@ -12,15 +12,22 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kartovia {
+
 inline constexpr std::size_t DATA_SET_NAME_SIZE = 7; // six letters and the terminator
 inline constexpr std::size_t EDIT_NOTE_BUFFER_SIZE = 65;
 
-extern char data_set_name[DATA_SET_NAME_SIZE];     // "MORSHO", "MORPRA", "MORNAT" or "MORTOL"
+} // namespace kartovia
+
+extern char data_set_name[kartovia::DATA_SET_NAME_SIZE];     // "MORSHO", "MORPRA", "MORNAT" or "MORTOL"
 extern std::int16_t place_index;                   // geocode.alp, open for the whole report; -1 when not
 extern Block jurisdiction_table;                   // the whole of geocode.sta
 extern Block override_table;                       // the whole of the data set's .evl
 extern std::int32_t override_count;                // whole entries in override_table
-extern char edit_note[EDIT_NOTE_BUFFER_SIZE];      // the current route's note; byte 64 always 0
+extern char edit_note[kartovia::EDIT_NOTE_BUFFER_SIZE];      // the current route's note; byte 64 always 0
+
+namespace kartovia {
+
 // The report reads the mileages, names and notes of this many entries of
 // the override list at a time, before it writes any of their routes; the
 // memory it holds for them follows this figure, not the size of the files.
@@ -28,3 +35,5 @@ extern char edit_note[EDIT_NOTE_BUFFER_SIZE];      // the current route's note; 
 // files between routes. A run reads it once, into its request.
 inline constexpr std::int32_t ROUTE_BATCH_ENTRIES = 8192;
 extern std::int32_t route_batch_entries;
+
+} // namespace kartovia

@@ -2,4 +2,8 @@
 
 #include "platform/text_stream.hpp"
 
+namespace kartovia {
+
 void write_output(std::string_view text) { stream_write(TextStream::standard_output, text.data(), text.size()); }
+
+} // namespace kartovia

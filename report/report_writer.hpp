@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+namespace kartovia {
+
 struct ReportHead {
     const JurisdictionCodes& codes;
     const RoutingType& routing_type;
@@ -29,3 +31,5 @@ public:
 
 // Hands text to standard output's stream as it stands.
 void write_output(std::string_view text);
+
+} // namespace kartovia

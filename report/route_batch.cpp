@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace kartovia {
+
 namespace {
 
 // Why a piece of a route's data that the batch read did not come whole,
@@ -114,3 +116,5 @@ InputStop take_route(const ReportInputs& inputs, const OverrideEntry& entry, Rep
     route.codes = &inputs.codes();
     return {};
 }
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kartovia {
+
 // Reads what the routes of entries first to end - 1 of the override list
 // need from the inputs' held files; routes gets the entries that are
 // reported, in order. The stop when a held file is not as it was opened,
@@ -22,3 +24,5 @@ InputStop read_batch(ReportInputs& inputs, std::int32_t first, std::int32_t end,
 // it (mileage record, origin's name, destination's name, note), when one of
 // them was lost.
 InputStop take_route(const ReportInputs& inputs, const OverrideEntry& entry, ReportedRoute& route);
+
+} // namespace kartovia

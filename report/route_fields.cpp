@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace kartovia {
+
 namespace {
 
 enum class FieldKind { integer, stored_text, miles };
@@ -69,3 +71,5 @@ bool has_miles_in(const ReportedRoute& route, std::int32_t j)
 {
     return route.mileage != nullptr && route.mileage->mileage[j] > 0;
 }
+
+} // namespace kartovia

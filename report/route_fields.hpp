@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 // How a format writes a row's fields: what stands between two, what stands
 // for a route without mileage, and how stored text is written (its quoting).
 struct RowSyntax {
@@ -25,3 +27,5 @@ void add_route_fields(std::string& out, const ReportedRoute& route, const RowSyn
 
 // Whether the route has positive miles in jurisdiction j.
 bool has_miles_in(const ReportedRoute& route, std::int32_t j);
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 namespace {
 
 void add_csv_field(std::string& out, std::string_view text)
@@ -174,3 +176,5 @@ private:
 
 std::unique_ptr<ReportWriter> make_csv_writer() { return std::make_unique<CsvWriter>(); }
 std::unique_ptr<ReportWriter> make_json_writer() { return std::make_unique<JsonWriter>(); }
+
+} // namespace kartovia

@@ -6,5 +6,9 @@
 
 #include <memory>
 
+namespace kartovia {
+
 std::unique_ptr<ReportWriter> make_csv_writer();
 std::unique_ptr<ReportWriter> make_json_writer();
+
+} // namespace kartovia

@@ -2,6 +2,8 @@
 
 #include "report/sql_tables.hpp"
 
+namespace kartovia {
+
 void ScriptWriter::end()
 {
     end_statement_in_progress();
@@ -14,3 +16,5 @@ void ScriptWriter::fail(const char* message)
     end_statement_in_progress();
     write_output(sql_failure_trailer(message));
 }
+
+} // namespace kartovia

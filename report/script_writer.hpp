@@ -6,6 +6,8 @@
 
 #include "report/report_writer.hpp"
 
+namespace kartovia {
+
 class ScriptWriter : public ReportWriter {
 public:
     // The rows still held, the load checks' gate dropped, then the COMMIT.
@@ -23,3 +25,5 @@ protected:
     // on its own; nothing when the script was never begun.
     virtual void end_statement_in_progress() = 0;
 };
+
+} // namespace kartovia

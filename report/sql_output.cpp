@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 namespace {
 
 // Rows in one INSERT: enough that a large data set loads in seconds, few
@@ -310,3 +312,5 @@ private:
 } // namespace
 
 std::unique_ptr<ReportWriter> make_sql_writer() { return std::make_unique<SqlWriter>(); }
+
+} // namespace kartovia

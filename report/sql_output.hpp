@@ -17,4 +17,8 @@
 
 #include <memory>
 
+namespace kartovia {
+
 std::unique_ptr<ReportWriter> make_sql_writer();
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace kartovia {
+
 const char* const SQL_TABLES =
     "CREATE TABLE IF NOT EXISTS kartovia_jurisdiction (data_set TEXT NOT NULL, number INTEGER NOT NULL, "
     "code TEXT NOT NULL, PRIMARY KEY (data_set, number));\n"
@@ -146,3 +148,5 @@ std::int32_t jurisdictions_with_miles(const ReportedRoute& route)
             count += tenths > 0 ? 1 : 0;
     return count;
 }
+
+} // namespace kartovia

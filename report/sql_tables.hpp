@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 // The three CREATE TABLE IF NOT EXISTS statements.
 extern const char* const SQL_TABLES;
 
@@ -66,3 +68,5 @@ std::string_view code_as_tabled(std::string_view code);
 // The jurisdictions in which the route has positive miles, the rows it
 // gives kartovia_route_miles.
 std::int32_t jurisdictions_with_miles(const ReportedRoute& route);
+
+} // namespace kartovia

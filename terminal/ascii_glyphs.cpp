@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::uint8_t FIRST_ASCII = 0x20;
@@ -60,3 +62,5 @@ std::optional<char> line_drawing_piece(std::uint8_t code)
         return std::nullopt;
     return letter;
 }
+
+} // namespace kartovia

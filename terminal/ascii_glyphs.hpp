@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace kartovia {
+
 // The printable ASCII character (0x20-0x7E) nearest to the code's glyph:
 // a letter without its accent, '>' for the pointer, '+', '-' and '|' for the
 // box pieces, a blank for 0x00 and 0xFF.
@@ -19,3 +21,5 @@ char ascii_glyph(std::uint8_t code);
 // cross, 'a' the checkerboard for the three shades. Double lines are drawn
 // single, as the set has no others. Nothing for the other codes.
 std::optional<char> line_drawing_piece(std::uint8_t code);
+
+} // namespace kartovia

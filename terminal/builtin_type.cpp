@@ -17,6 +17,8 @@
 extern const unsigned char BUILTIN_XTERM_ENTRY[];
 extern const std::size_t BUILTIN_XTERM_ENTRY_SIZE;
 
+namespace kartovia {
+
 namespace {
 
 constexpr mode_t PRIVATE_DIRECTORY = 0700;
@@ -126,3 +128,5 @@ DosError with_builtin_type(const std::function<void()>& look_up)
     look_up();
     return {};
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+namespace kartovia {
+
 // The name the terminal library knows it by, while with_builtin_type runs.
 inline constexpr const char* BUILTIN_TYPE_NAME = "kartovia-xterm";
 
@@ -21,3 +23,5 @@ DosError with_builtin_type(const std::function<void()>& look_up);
 
 // The compiled description, as the library carries it.
 std::string_view builtin_type_entry();
+
+} // namespace kartovia

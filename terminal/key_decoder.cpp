@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <optional>
 
+namespace kartovia {
+
 namespace {
 
 constexpr unsigned char ESC = 0x1B;
@@ -466,3 +468,5 @@ int typed_input_wait_ms(const KeyDecoder& decoder)
     }
     return TERMINAL_SEQUENCE_DELAY_MS;
 }
+
+} // namespace kartovia

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 // A key's sequence as the terminal sends it.
 struct KnownSequence {
     std::string bytes;
@@ -118,3 +120,5 @@ int typed_input_wait_ms(const KeyDecoder& decoder);
 // included, that is held whole; what comes of a longer one is dropped as it
 // comes, up to its end.
 inline constexpr std::size_t LONGEST_SEQUENCE = 4096;
+
+} // namespace kartovia

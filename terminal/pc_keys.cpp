@@ -9,6 +9,8 @@
 #include <cctype>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::uint8_t NO_CHARACTER = 0;
@@ -191,3 +193,5 @@ std::optional<KeyOrPointer> pc_input_named(std::string_view name)
         return KeyOrPointer{*key, std::nullopt};
     return std::nullopt;
 }
+
+} // namespace kartovia

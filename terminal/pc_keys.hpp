@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+namespace kartovia {
+
 // The keys that a terminal reports as keys rather than as typed characters.
 enum class TerminalKey : std::uint8_t {
     enter,
@@ -59,3 +61,5 @@ std::optional<KeyStroke> pc_key_named(std::string_view name);
 // screen (row 0 to 24, column 0 to 79, from the top left); WheelUp and
 // WheelDown, a step of its wheel. Nothing for anything else.
 std::optional<KeyOrPointer> pc_input_named(std::string_view name);
+
+} // namespace kartovia

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace kartovia {
+
 namespace {
 
 constexpr int FIRST_FIXED_COLOUR = 16;
@@ -110,3 +112,5 @@ std::uint8_t pc_colour_of_own(int own_colour)
     // The exchange of red with blue and of yellow with cyan undoes itself.
     return static_cast<std::uint8_t>(OWN_COLOUR_OF_PC[static_cast<std::size_t>(own_colour) % PC_COLOUR_COUNT]);
 }
+
+} // namespace kartovia

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 struct RgbColour {
     std::uint8_t red;
     std::uint8_t green;
@@ -59,3 +61,5 @@ int terminal_colour_number(std::uint8_t pc_colour, ColourKind kind);
 
 // The PC colour that a terminal's own colour 0-15 stands for.
 std::uint8_t pc_colour_of_own(int own_colour);
+
+} // namespace kartovia

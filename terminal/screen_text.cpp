@@ -4,6 +4,8 @@
 #include "platform/text_screen.hpp"
 #include "platform/utf8.hpp"
 
+namespace kartovia {
+
 std::string screen_text(std::span<const std::uint8_t> video_memory)
 {
     std::string text;
@@ -17,3 +19,5 @@ std::string screen_text(std::span<const std::uint8_t> video_memory)
     }
     return text;
 }
+
+} // namespace kartovia

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace kartovia {
+
 namespace {
 
 // The first row (or column) of a window of the given length that holds
@@ -58,3 +60,5 @@ std::optional<ScreenWindow> place_window(CellSize terminal, std::optional<Screen
     window.left = placed_start(previous.left, window.column_count, area->left, area->right, TEXT_SCREEN_COLUMNS);
     return window;
 }
+
+} // namespace kartovia

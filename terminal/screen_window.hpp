@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace kartovia {
+
 // A window onto the screen: its top left cell on the screen and its size.
 struct ScreenWindow {
     int top = 0;
@@ -33,3 +35,5 @@ CellSize size_needed(std::optional<ScreenArea> area);
 // far enough to hold it. Nothing when the area cannot fit in the terminal.
 std::optional<ScreenWindow> place_window(CellSize terminal, std::optional<ScreenArea> area,
                                          const ScreenWindow& previous);
+
+} // namespace kartovia

@@ -28,6 +28,8 @@
 
 using kartovia::Problem;
 
+namespace kartovia {
+
 namespace {
 
 constexpr int FULL_PALETTE = 16;
@@ -311,7 +313,12 @@ std::optional<KeyOrPointer> next_screen_input(bool pointer_wanted)
 } // namespace
 
 bool terminal_takes_mouse = true;
+
+} // namespace kartovia
+
 bool kartovia::keep_terminal_colours = false;
+
+namespace kartovia {
 
 Problem take_terminal(std::string_view program_name)
 {
@@ -384,3 +391,5 @@ std::optional<KeyOrPointer> read_terminal_input()
         set_mouse_reporting(mouse_wanted());
     return next_screen_input(true);
 }
+
+} // namespace kartovia

@@ -16,6 +16,16 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+// Whether the screen keeps the terminal's own sixteen colours (its theme)
+// where the terminal could show the PC's: false, so that a terminal of 256
+// colours shows the nearest of them to each PC colour and one that takes any
+// colour shows each exactly. Read when the terminal is taken.
+extern bool keep_terminal_colours;
+} // namespace kartovia
+
+namespace kartovia {
+
 // Takes the terminal over. Before anything is sent to it, checks that there is
 // a terminal, that its type is set and that its size is known; when one of
 // these fails, nothing is drawn, nothing is left taken, and the result says
@@ -37,14 +47,6 @@ void release_terminal();
 // before the pointer is shown, to leave the mouse to the terminal (for
 // selecting text).
 extern bool terminal_takes_mouse;
-
-namespace kartovia {
-// Whether the screen keeps the terminal's own sixteen colours (its theme)
-// where the terminal could show the PC's: false, so that a terminal of 256
-// colours shows the nearest of them to each PC colour and one that takes any
-// colour shows each exactly. Read when the terminal is taken.
-extern bool keep_terminal_colours;
-} // namespace kartovia
 
 // Shows the emulated display on the taken terminal: each cell's glyph in its
 // colours, and the cursor where the BIOS has it, hidden when its shape or
@@ -82,3 +84,5 @@ std::optional<KeyStroke> read_terminal_key();
 // the window, given as the screen's cell it shows. Any other report (another
 // button, a release, a cell beyond the window) is dropped. Nothing only when the terminal is gone.
 std::optional<KeyOrPointer> read_terminal_input();
+
+} // namespace kartovia

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::uint8_t COLOUR_BITS = 0x0F;
@@ -91,3 +93,5 @@ TerminalColours bar_colours_of(std::uint8_t bar_attribute, std::uint8_t list_att
         bar.reverse = !bar.reverse;
     return bar;
 }
+
+} // namespace kartovia

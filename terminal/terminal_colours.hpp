@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 struct TerminalColours {
     // Terminal colour numbers; -1 on a terminal without colours.
     std::int16_t foreground;
@@ -46,3 +48,5 @@ TerminalColours terminal_colours_of(std::uint8_t attribute, int terminal_colour_
 // in brightness to one, and where without colours both are light or both
 // dark.
 TerminalColours bar_colours_of(std::uint8_t bar_attribute, std::uint8_t list_attribute, int terminal_colour_count);
+
+} // namespace kartovia

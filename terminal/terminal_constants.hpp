@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace kartovia {
+
 // The smallest terminal that can be taken: one of known size. Whether it can
 // show a screen depends on what that screen holds, and is told as it is shown.
 inline constexpr int TERMINAL_MINIMUM_ROWS = 1;
@@ -28,3 +30,5 @@ inline constexpr std::string_view MOUSE_REPORTING_OFF = "\x1b[?1006l\x1b[?1000l"
 // How long the release of a button that chose from a list is waited for,
 // while the terminal keeps sending, before mouse reporting is turned off.
 inline constexpr int MOUSE_RELEASE_WAIT_MS = 1000;
+
+} // namespace kartovia

@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 // The keys' sequences that the type description names, and the bytes read
@@ -246,3 +248,5 @@ void set_mouse_reporting(bool on)
     }
     mouse.on = on;
 }
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 // Learns the keys the type description names and whether it tells of a
 // mouse, in the locale's character set, UTF-8 or another; whatever was read
 // before is forgotten.
@@ -40,3 +42,5 @@ bool terminal_reports_mouse();
 // at most, and only while mouse reports are all that comes), so that it is
 // not left for whatever reads the terminal next, the shell after the program.
 void set_mouse_reporting(bool on);
+
+} // namespace kartovia

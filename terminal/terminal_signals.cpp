@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 
+namespace kartovia {
+
 namespace {
 
 // Every signal whose default action ends the process; SIGKILL and SIGSTOP
@@ -215,3 +217,5 @@ void release_terminal_signals()
 bool terminal_was_continued() { return continued.exchange(false); }
 
 bool terminal_given_back() { return given_back; }
+
+} // namespace kartovia

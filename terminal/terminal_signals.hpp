@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace kartovia {
+
 struct EscapeBytes {
     std::array<char, 1024> bytes{};
     std::size_t size = 0;
@@ -59,3 +61,5 @@ bool terminal_was_continued();
 // True while the program, continued in the background, has left the terminal
 // to the shell: nothing may be drawn until it is in the foreground again.
 bool terminal_given_back();
+
+} // namespace kartovia

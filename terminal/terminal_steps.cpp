@@ -20,6 +20,8 @@
 
 using kartovia::Problem;
 
+namespace kartovia {
+
 namespace {
 
 struct TerminalStream {
@@ -282,3 +284,5 @@ void release_terminal_steps() { steps.release(); }
 bool terminal_steps_taken() { return steps.taken(); }
 
 int taken_terminal_descriptor() { return steps.terminal(); }
+
+} // namespace kartovia

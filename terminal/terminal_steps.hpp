@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+namespace kartovia {
+
 // The problem when a step fails, nothing then being taken; none when every
 // step is taken (or already was). Where the machine has no description of
 // TERM's type, the built-in xterm's is taken, and the program, by the name
@@ -20,3 +22,5 @@ bool terminal_steps_taken();
 // The taken terminal's descriptor, which keys are read from; -1 when the
 // terminal is not taken.
 int taken_terminal_descriptor();
+
+} // namespace kartovia

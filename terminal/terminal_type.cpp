@@ -10,6 +10,8 @@
 
 using kartovia::Problem;
 
+namespace kartovia {
+
 namespace {
 
 // Not "columns" or "lines": the terminal description header takes those
@@ -128,3 +130,5 @@ bool type_takes_direct_colour()
     bool rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0;
     return rgb && tigetnum("colors") >= DIRECT_COLOURS;
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 struct TerminalType {
     // Without an alternate screen the program draws over the shell's lines,
     // and the screen is cleared at the end so that nothing of it stays.
@@ -41,3 +43,5 @@ bool type_has(const char* name);
 // Whether the type set up takes any colour as 0xRRGGBB (its RGB capability,
 // and colours to match), which the terminal library then sends as such.
 bool type_takes_direct_colour();
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace address_space {
 
 std::string limit_unusable(const std::string& program)
@@ -153,3 +155,5 @@ std::string sweep_faults(const Sweep& made, const std::string& program_name,
 }
 
 } // namespace address_space
+
+} // namespace kartovia

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace address_space {
 
 // The sanitizers reserve terabytes of address space at the start: a limit
@@ -108,3 +110,5 @@ std::string sweep_faults(const Sweep& made, const std::string& program_name,
                          int& short_runs);
 
 } // namespace address_space
+
+} // namespace kartovia

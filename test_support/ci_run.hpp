@@ -6,4 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace kartovia {
+
 bool tests_run_in_ci();
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 std::string little_endian_32(std::int32_t value)
 {
     std::string bytes(4, '\0');
@@ -82,3 +84,5 @@ void write_in_capitals(const TempDirectory& directory, const ReportFiles& files)
         }
     }
 }
+
+} // namespace kartovia

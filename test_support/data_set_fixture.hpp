@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 std::string little_endian_32(std::int32_t value);
 
 // text in a field of width bytes, NUL-filled (or cut).
@@ -34,3 +36,5 @@ std::string jurisdiction_codes(const std::map<int, std::string>& codes = {});
 // capitals (the names the report opens them by, and the fault shim's rules
 // name them by), their times set in the past.
 void write_in_capitals(const TempDirectory& directory, const ReportFiles& files);
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 void remove_tree_at(int parent, const std::string& name)
 {
     int directory = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -100,3 +102,5 @@ bool DeepDirectory::enter(std::size_t count) const
             return false;
     return true;
 }
+
+} // namespace kartovia

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 // Removes the entry name of the directory parent, with all below it,
 // however deep; a listing is walked through descriptors only.
 void remove_tree_at(int parent, const std::string& name);
@@ -49,3 +51,5 @@ private:
     std::vector<std::string> components_;
     int deepest_ = -1;
 };
+
+} // namespace kartovia

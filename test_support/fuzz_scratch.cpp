@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+namespace kartovia {
+
 const std::filesystem::path& fuzz_scratch_directory()
 {
     // Never destroyed, so that the removal at exit can still name it.
@@ -29,3 +31,5 @@ void write_scratch_file(const std::filesystem::path& path, const std::string& by
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+} // namespace kartovia

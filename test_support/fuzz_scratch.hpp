@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
+namespace kartovia {
+
 const std::filesystem::path& fuzz_scratch_directory();
 
 void write_scratch_file(const std::filesystem::path& path, const std::string& bytes);
+
+} // namespace kartovia

@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 enum class FaultKind { fail_bytes, short_reads, close_fails };
@@ -223,6 +225,10 @@ mode_t mode_argument(int flags, va_list arguments)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 extern "C" {
 

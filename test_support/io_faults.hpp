@@ -12,6 +12,8 @@
 #define KARTOVIA_IO_FAULT_SHIM ""
 #endif
 
+namespace kartovia {
+
 // Why the shim cannot be used here; empty when it can.
 inline std::string io_fault_shim_unavailable()
 {
@@ -37,3 +39,5 @@ public:
     PlantedIoFaults(const PlantedIoFaults&) = delete;
     PlantedIoFaults& operator=(const PlantedIoFaults&) = delete;
 };
+
+} // namespace kartovia

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+namespace kartovia {
+
 std::set<int> open_descriptors()
 {
     std::set<int> found;
@@ -24,3 +26,5 @@ std::set<int> open_descriptors()
     closedir(listing);
     return found;
 }
+
+} // namespace kartovia

@@ -9,4 +9,8 @@
 #include <set>
 #include <string>
 
+namespace kartovia {
+
 std::set<int> open_descriptors();
+
+} // namespace kartovia

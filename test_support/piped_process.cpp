@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 PipedProcess::PipedProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::filesystem::path& working_directory)
 {
@@ -71,3 +73,5 @@ bool PipedProcess::read_some()
     output_.append(buffer, static_cast<std::size_t>(got));
     return true;
 }
+
+} // namespace kartovia

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 class PipedProcess {
 public:
     // Standard input is empty (/dev/null); standard error goes to a file.
@@ -46,3 +48,5 @@ private:
     std::string output_;
     std::filesystem::path errors_;
 };
+
+} // namespace kartovia

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 std::string lower_case(std::string text)
 {
     for (char& c : text)
@@ -54,3 +56,5 @@ std::int32_t planted_outcome(const PlantedFaults& faults, const DosCall& call)
     }
     return static_cast<std::int32_t>(allowed);
 }
+
+} // namespace kartovia

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 struct PlantedFaults {
     // Bytes first to last (inclusive, from the file's start) cannot be read:
     // a read that reaches them gives what lies before them, and the read
@@ -61,3 +63,5 @@ bool planted_call_fails(const PlantedFaults& faults, DosOperation operation, con
 
 // What the faults make of one call of the seam: the count it may move, or -1.
 std::int32_t planted_outcome(const PlantedFaults& faults, const DosCall& call);
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace report_model {
 
 std::int32_t little_endian_at(const std::string& bytes, std::size_t at)
@@ -345,3 +347,5 @@ ModelRun model_report(const ReportFiles& files, const std::vector<std::string>& 
     run.routes = account.routes;
     return run;
 }
+
+} // namespace kartovia

@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 // A file that is absent is missing from the data set; an empty string is an
 // empty file.
 struct ReportFiles {
@@ -86,3 +88,5 @@ std::string with_cr_lf(const std::string& text);
 // program's name.
 ModelRun model_report(const ReportFiles& files, const std::vector<std::string>& arguments,
                       const std::string& directory = "", const PlantedFaults& faults = {});
+
+} // namespace kartovia

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 double monotonic_seconds()
 {
     timespec now{};
@@ -80,3 +82,5 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     std::filesystem::remove(err_path);
     return result;
 }
+
+} // namespace kartovia

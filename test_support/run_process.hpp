@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 struct ProcessResult {
     std::string standard_output;
     std::string standard_error;
@@ -50,3 +52,5 @@ using BeforeStart = std::function<bool()>;
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& working_directory,
                           const char* output_path = nullptr, const BeforeStart& before_start = {});
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+namespace kartovia {
+
 TempDirectory::TempDirectory()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "kartovia-XXXXXX").string();
@@ -43,3 +45,5 @@ void TempDirectory::set_in_the_past(const std::string& name) const
     timespec past[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
     utimensat(AT_FDCWD, (path_ / name).c_str(), past, 0);
 }
+
+} // namespace kartovia

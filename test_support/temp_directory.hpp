@@ -13,6 +13,8 @@
 
 #include <ctime>
 
+namespace kartovia {
+
 class TempDirectory {
 public:
     TempDirectory();
@@ -34,3 +36,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+} // namespace kartovia

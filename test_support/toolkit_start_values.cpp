@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 ToolkitGlobals toolkit_globals()
 {
     return {video_segment,   saved_cursor_start,    saved_cursor_end,
@@ -26,3 +28,5 @@ void restore_toolkit_start_values()
     pick_background = TOOLKIT_AT_START.pick_background;
     pick_foreground = TOOLKIT_AT_START.pick_foreground;
 }
+
+} // namespace kartovia

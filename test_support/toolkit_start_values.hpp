@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace kartovia {
+
 // The toolkit's globals: its video state, the register block of its BIOS
 // calls and the settings that callers assign.
 struct ToolkitGlobals {
@@ -35,3 +37,5 @@ ToolkitGlobals toolkit_globals();
 extern const ToolkitGlobals TOOLKIT_AT_START;
 
 void restore_toolkit_start_values();
+
+} // namespace kartovia

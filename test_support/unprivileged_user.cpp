@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 std::optional<UnprivilegedUser> user_named(const std::string& name)
 {
     std::ifstream users("/etc/passwd");
@@ -162,3 +164,5 @@ ProcessResult run_process_as(const UnprivilegedUser& user, const std::string& pr
     ReachableProgram reachable(program);
     return run_process(reachable.path(), arguments, working_directory, nullptr, [&] { return become(user); });
 }
+
+} // namespace kartovia

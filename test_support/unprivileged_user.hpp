@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 struct UnprivilegedUser {
     uid_t uid = 0;
     gid_t gid = 0;
@@ -90,3 +92,5 @@ private:
 ProcessResult run_process_as(const UnprivilegedUser& user, const std::string& program,
                              const std::vector<std::string>& arguments,
                              const std::filesystem::path& working_directory);
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::int64_t LARGEST_SETTING = std::numeric_limits<std::uint16_t>::max();
@@ -61,3 +63,5 @@ ToolCommand beep_command()
             .take_words = [settings](const std::vector<std::string>&) { take_beep_words(*settings); },
             .run = [settings](const ScreenSettings&) { return run_beep(*settings); }};
 }
+
+} // namespace kartovia

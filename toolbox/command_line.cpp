@@ -6,6 +6,8 @@
 
 using kartovia::Problem;
 
+namespace kartovia {
+
 namespace {
 
 const ToolCommand* command_named(std::span<const ToolCommand> commands, const std::string& word)
@@ -125,3 +127,5 @@ std::string command_names(std::span<const ToolCommand> commands)
         names.push_back(command.name);
     return listed_with_or(names);
 }
+
+} // namespace kartovia

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 // The global options as given, before the command or after it; of a value
 // given more than once, the last.
 struct GlobalSettings {
@@ -50,3 +52,5 @@ ToolCommandLine read_tool_command_line(std::span<const ToolCommand> commands, st
 
 // The commands' names as a message lists them: "km, copy, ... or help".
 std::string command_names(std::span<const ToolCommand> commands);
+
+} // namespace kartovia

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 // What a command takes of the global options besides help and version.
 enum class ToolUse {
     words,  // none: it tells about the program (help)
@@ -46,3 +48,5 @@ ToolCommand beep_command();
 ToolCommand memcheck_command();
 // pick_from_list over the items, on a background screen; prints the choice.
 ToolCommand pick_command();
+
+} // namespace kartovia

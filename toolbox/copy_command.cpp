@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::string_view COMMAND = "copy";
@@ -118,3 +120,5 @@ ToolCommand copy_command()
             .take_words = [settings](const std::vector<std::string>& operands) { take_copy_words(*settings, operands); },
             .run = [settings](const ScreenSettings&) { return run_copy(*settings); }};
 }
+
+} // namespace kartovia

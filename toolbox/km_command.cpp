@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::string_view COMMAND = "km";
@@ -60,3 +62,5 @@ ToolCommand km_command()
             .take_words = [settings](const std::vector<std::string>& operands) { take_km_words(*settings, operands); },
             .run = [settings](const ScreenSettings&) { return run_km(*settings); }};
 }
+
+} // namespace kartovia

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr const char* INTRODUCTION = "Tries out the KARTOVIA support libraries, by hand or from a script.\n";
@@ -215,6 +217,10 @@ constexpr const char* PROGRAM_TOO_LARGE = "kartovia-tools: the program does not 
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char** argv)
 {

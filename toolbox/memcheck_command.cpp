@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::int64_t LARGEST_FIGURE = std::numeric_limits<std::uint32_t>::max();
@@ -88,3 +90,5 @@ ToolCommand memcheck_command()
             .take_words = [settings](const std::vector<std::string>&) { take_memcheck_words(*settings); },
             .run = [settings](const ScreenSettings& screen) { return run_memcheck(*settings, screen); }};
 }
+
+} // namespace kartovia

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::string_view COMMAND = "pick";
@@ -236,3 +238,5 @@ ToolCommand pick_command()
             .take_words = [settings](const std::vector<std::string>& operands) { take_pick_words(*settings, operands); },
             .run = [settings](const ScreenSettings& screen) { return run_pick(*settings, screen); }};
 }
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 struct ScreenSession {
@@ -144,3 +146,5 @@ void end_screen_session()
         stop_on_dump_error(error);
     release_terminal();
 }
+
+} // namespace kartovia

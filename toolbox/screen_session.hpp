@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 struct ScreenSettings {
     // Keys typed, and the pointer's clicks and wheel, in place of the
     // terminal's; without them the terminal is used, and taken over only
@@ -24,3 +26,5 @@ void start_screen_session(const ScreenSettings& settings);
 // Writes the screen as the command left it to the dump and gives the
 // terminal back.
 void end_screen_session();
+
+} // namespace kartovia

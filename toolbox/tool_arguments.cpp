@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 // Digits past this many cannot be a number of the ranges the commands take,
@@ -88,3 +90,5 @@ std::int64_t NumberOption::value_or(std::string_view command, std::int64_t fallb
         usage_error(command, "--" + name_ + " takes " + range_text(minimum_, maximum_) + ", not \"" + *given_ + "\"");
     return number;
 }
+
+} // namespace kartovia

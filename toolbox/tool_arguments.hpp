@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace kartovia {
+
 inline constexpr const char* TOOL_NAME = "kartovia-tools";
 
 inline constexpr int STATUS_DONE = 0;
@@ -58,3 +60,5 @@ private:
     std::int64_t maximum_;
     std::optional<std::string> given_;
 };
+
+} // namespace kartovia

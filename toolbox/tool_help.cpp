@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // Synopses longer than this stand on a line of their own in the list of
@@ -53,3 +55,5 @@ std::string command_help(const ToolCommand& command)
     return "Usage: " + std::string(TOOL_NAME) + " " + synopsis(command) + "\n" + command.introduction +
            option_rows(options) + command.notes;
 }
+
+} // namespace kartovia

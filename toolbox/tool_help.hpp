@@ -8,8 +8,12 @@
 #include <span>
 #include <string>
 
+namespace kartovia {
+
 // The program's page: its commands and its global options.
 std::string program_help(std::span<const ToolCommand> commands, std::string_view introduction,
                          std::string_view notes);
 // A command's page: its own options, -h/--help first.
 std::string command_help(const ToolCommand& command);
+
+} // namespace kartovia

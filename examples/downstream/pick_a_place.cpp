@@ -17,6 +17,8 @@
 #include <deque>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 // geocode.alp holds one 22-byte name a place, padded with NUL bytes.
@@ -51,6 +53,10 @@ std::string name_of(const std::uint8_t* record)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char* argv[])
 {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string PROMPT_LINE =
@@ -140,3 +142,5 @@ TEST_F(PromptTest, ShowsTheLineOutOfTheCursorsWayUntilAnyKeyThenPutsTheCursorHom
 }
 
 } // namespace
+
+} // namespace kartovia

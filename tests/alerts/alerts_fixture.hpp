@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 struct TimerCall {
     enum Kind { wait, sound, silence };
     Kind kind;
@@ -136,3 +138,5 @@ private:
         key_waits_before_timer_call.push_back(waits.size());
     }
 };
+
+} // namespace kartovia

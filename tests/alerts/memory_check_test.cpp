@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string BANNER_TOP = "\xC9" + std::string(77, '\xCD') + "\xBB";
@@ -259,3 +261,5 @@ TEST_F(MemoryCheckTest, TheBellAlertGoesToStandardErrorAndNothingToStandardOutpu
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const char* const YARDSTICKS[] = {REPORT_FLOOR, REPORT_LIMIT, REPORT_PLAIN_C};
@@ -212,3 +214,5 @@ TEST(YardstickTest, AnIncompleteSetOrABadCommandLineFails)
 }
 
 } // namespace
+
+} // namespace kartovia

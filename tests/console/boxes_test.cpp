@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::uint8_t SINGLE_TOP_LEFT = 0xDA, SINGLE_TOP_RIGHT = 0xBF, SINGLE_BOTTOM_RIGHT = 0xD9,
@@ -120,3 +122,5 @@ TEST_F(BoxesTest, ABoxReachingPastTheScreenDrawsItsCellsOnTheScreen)
 }
 
 } // namespace
+
+} // namespace kartovia

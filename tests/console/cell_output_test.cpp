@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 class CellOutputTest : public ConsoleTest {
@@ -284,3 +286,5 @@ TEST_F(BeforeVideoInitTest, CellWritesGoNowhereAndReadsGiveBlanks)
 }
 
 } // namespace
+
+} // namespace kartovia

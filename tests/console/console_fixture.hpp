@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 inline constexpr KeyStroke KEY_ENTER{'\r', SCAN_CODE_ENTER};
 inline constexpr KeyStroke KEY_ESC{'\x1B', SCAN_CODE_ESC};
 inline constexpr KeyStroke KEY_BACKSPACE{'\b', SCAN_CODE_BACKSPACE};
@@ -144,3 +146,5 @@ private:
     std::deque<KeyStroke> script;
     int waits_past_script = 0;
 };
+
+} // namespace kartovia

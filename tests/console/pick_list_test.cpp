@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::uint8_t NORMAL = 0x17;  // light grey on blue
@@ -522,3 +524,5 @@ TEST_F(PickListTest, PickBoxGivesTheBoxTheListDrawsOrNoneWhenTheListWouldRefuse)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 class RectanglesTest : public ConsoleTest {
@@ -183,3 +185,5 @@ TEST_F(RectanglesTest, RectanglesReachingOffTheScreenTouchOnlyItsCells)
 }
 
 } // namespace
+
+} // namespace kartovia

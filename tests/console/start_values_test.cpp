@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kartovia {
+
 namespace {
 
 TEST(ToolkitStartValuesTest, TheSettingsAndTheVideoStateStartAtTheirDocumentedValues)
@@ -32,3 +34,5 @@ TEST(ToolkitStartValuesTest, TheSettingsAndTheVideoStateStartAtTheirDocumentedVa
 }
 
 } // namespace
+
+} // namespace kartovia

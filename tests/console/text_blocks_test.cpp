@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 class TextBlocksTest : public ConsoleTest {
@@ -77,3 +79,5 @@ TEST_F(TextBlocksTest, AnEmptyBlockWritesNoLineButStillHandsItsLastRowToTheBlank
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kartovia {
+
 namespace {
 
 using VideoTest = ConsoleTest;
@@ -192,3 +194,5 @@ TEST_F(VideoTest, EachWaitForAKeyIsSeenWithTheScreenAsItStood)
 }
 
 } // namespace
+
+} // namespace kartovia

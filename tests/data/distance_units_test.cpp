@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace kartovia {
+
 namespace {
 
 struct UnitsSet {
@@ -112,3 +114,5 @@ TEST_F(UnitsScaleTest, EachCallScalesAgain)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 struct HookLog {
@@ -550,3 +552,5 @@ TEST_F(FileAccessTest, MemAllocOfZeroIsNoneWithoutTheHook)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string DISK_FULL_MESSAGE = "\r\nERROR: Disk Full Execution Terminated";
@@ -303,3 +305,5 @@ TEST_F(FileCopyFaultsTest, CleanCopyMakesTheCallsOfTheAccount)
 }
 
 } // namespace
+
+} // namespace kartovia

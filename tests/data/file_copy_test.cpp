@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const char DISK_FULL_MESSAGE[] = "\r\nERROR: Disk Full Execution Terminated";
@@ -519,3 +521,5 @@ TEST_F(FileCopyTest, ADestinationLinkToNothingIsRefusedAndOneToAFileIsFollowed)
 }
 
 } // namespace
+
+} // namespace kartovia

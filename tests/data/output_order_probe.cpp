@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace kartovia;
+
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "full") == 0) {

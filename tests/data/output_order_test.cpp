@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string PROBE = OUTPUT_ORDER_PROBE;
@@ -80,3 +82,5 @@ TEST(OutputOrderTest, StreamLinesAndPrintfLinesGoOutInTheOrderWritten)
 }
 
 } // namespace
+
+} // namespace kartovia

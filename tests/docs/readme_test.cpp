@@ -37,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::filesystem::path SOURCE_DIR = KARTOVIA_SOURCE_DIR;
@@ -383,3 +385,5 @@ TEST(ReadmeTest, TheMarkedExamplesPrintWhatTheReadmeShows)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::filesystem::path SOURCE_DIR = KARTOVIA_SOURCE_DIR;
@@ -110,3 +112,5 @@ TEST_F(ScreenPicturesTest, ThePicturesInTheTreeAreTheOnesTheScriptMakesNow)
 }
 
 } // namespace
+
+} // namespace kartovia

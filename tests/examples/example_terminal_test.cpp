@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 using PickOnTerminalTest = TerminalSessionTest;
@@ -63,3 +65,5 @@ TEST_F(PickOnTerminalTest, ATerminalTooSmallForTheBoxGetsAMessageAndOneThatHolds
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 TEST(ExamplesTest, MemoryCheckAndAlertRunAsShown)
@@ -36,3 +38,5 @@ TEST(ExamplesTest, PickOnTerminalWithoutATerminalSaysWhatIsMissing)
 }
 
 } // namespace
+
+} // namespace kartovia

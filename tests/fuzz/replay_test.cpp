@@ -18,6 +18,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+namespace kartovia {
+
 namespace {
 
 std::vector<std::filesystem::path> inputs_in(const std::filesystem::path& folder)
@@ -66,3 +68,5 @@ TEST(KARTOVIA_FUZZ_SUITE, Regressions)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // Each row's setter writes down the option and its value as it is given,
@@ -173,3 +175,5 @@ TEST(CommandOptionsTest, EachRowsValueGoesWhereItsRowSays)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string REPORT = KARTOVIA_OVERRIDES;
@@ -243,3 +245,5 @@ TEST_F(OptionRulesTest, TheEnvironmentChangesNothing)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -81,11 +81,11 @@ done
 int main(int argc, char* argv[])
 {
     if (argc > 99) {
-        (void)take_terminal("probe");
-        release_terminal();
+        (void)kartovia::take_terminal("probe");
+        kartovia::release_terminal();
         (void)check_memory(0);
         (void)pick_from_list("a", 1, 1, 1);
-        (void)run_override_report(argc, argv);
+        (void)kartovia::run_override_report(argc, argv);
         mem_free(mem_alloc(1));
     }
     std::printf("%s %d\n", KARTOVIA_VERSION, static_cast<int>(miles_to_km(50)));

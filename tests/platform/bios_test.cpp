@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 class BiosTest : public ::testing::Test {
@@ -354,3 +356,5 @@ TEST_F(BiosTest, WaitingWithoutAKeySourceStopsWithAMessage)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // The PC character set as the display shows it, sixteen codes a row, written
@@ -224,3 +226,5 @@ TEST(Utf8Test, DecodesOnlyWellFormedShortestSequences)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 class DosFileTest : public ::testing::Test {
@@ -1140,3 +1142,5 @@ TEST(DosErrorTest, EveryReasonHasItsWords)
 }
 
 } // namespace
+
+} // namespace kartovia

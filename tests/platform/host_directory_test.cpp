@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 TEST(HostDirectoryTest, OnlyADirectoryThatCanBeSearchedServes)
@@ -155,3 +157,5 @@ TEST(HostDirectoryTest, ADirectorysOwnNameIsTheOneItsParentHoldsForIt)
 }
 
 } // namespace
+
+} // namespace kartovia

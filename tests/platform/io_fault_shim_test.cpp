@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 struct ShimCase {
@@ -44,3 +46,5 @@ TEST(IoFaultShimTest, ItsRulesFailOrShortenTheCallsOfTheFilesTheyName)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 // Taken, given back and taken again, as a program that runs the report
@@ -48,3 +50,5 @@ TEST(MemoryReserveTest, TheLastResortLineGoesOutOnStandardErrorAsItIs)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+namespace kartovia {
+
 namespace {
 
 std::string read_to_end(int descriptor)
@@ -136,3 +138,5 @@ TEST(ScreenDumpTest, AWriteThatFailsSaysWhyAndLeavesSigpipeAsItWas)
 }
 
 } // namespace
+
+} // namespace kartovia

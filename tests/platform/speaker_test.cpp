@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // The host's speaker is never reached: a test run must not sound the console.
@@ -108,3 +110,5 @@ TEST_F(SpeakerTest, ResetDropsTheReplacementClockAndTheObserver)
 }
 
 } // namespace
+
+} // namespace kartovia

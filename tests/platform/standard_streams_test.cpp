@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 const std::string PROBE = STREAM_PROBE;
@@ -75,3 +77,5 @@ TEST(StandardStreamsTest, AFileNeverTakesTheDescriptorOfAClosedStandardStream)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 constexpr int EXIT_STATUS = 7;
@@ -46,6 +48,10 @@ int copy(const char* source, const char* destination)
 }
 
 } // namespace
+
+} // namespace kartovia
+
+using namespace kartovia;
 
 int main(int argc, char** argv)
 {

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 class TextStreamTest : public ::testing::Test {
@@ -108,3 +110,5 @@ TEST_F(TextStreamTest, AFailedWriteIsRememberedWithItsReasonUntilTheStreamIsSent
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // Allocations still to go before the one that fails; below 0, none fails.
@@ -55,12 +57,18 @@ void* allocate(std::size_t size)
 
 } // namespace
 
+} // namespace kartovia
+
+using namespace kartovia;
+
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace kartovia {
 
 namespace {
 
@@ -300,3 +308,5 @@ TEST_F(AllocationFailureTest, APostgresqlScriptHasWholeRowsAndEndsInAFailure)
 }
 
 } // namespace
+
+} // namespace kartovia

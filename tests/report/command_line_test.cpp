@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string FILE_IS = "File is MORSHO.evl\r\n";
@@ -467,3 +469,5 @@ TEST(ReportCommandLineTest, DataFormatsPrintNothingWhenAnInputFileIsMissingButAF
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 struct NameCase {
@@ -102,3 +104,5 @@ TEST_F(DataSetNameChoiceTest, TheNameIsGivenOrTheDirectorysAsTheUserSpeltIt)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -19,6 +19,8 @@
 #include <limits>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 const std::string FULL_NOTE = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.";
@@ -124,3 +126,5 @@ TEST_F(EditNoteTest, TheNoteFileIsTheChosenDataSetsInTheDataDirectory)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+namespace kartovia {
+
 namespace {
 
 std::string utf8_text(std::string_view stored, Quoting quoting)
@@ -84,3 +86,5 @@ TEST(FormatFieldsTest, OnlyTrailingBlanksGo)
 }
 
 } // namespace
+
+} // namespace kartovia

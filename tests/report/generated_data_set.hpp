@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace generated {
 
 inline constexpr int PLACES = 120;
@@ -206,3 +208,5 @@ inline std::vector<DosRoute> parse_dos_report(const std::string& report, const s
 }
 
 } // namespace generated
+
+} // namespace kartovia

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr std::int64_t LONGEST_DOS_FILE = 2147483647; // 2^31 - 1 bytes
@@ -308,3 +310,5 @@ TEST(ReportHostFilesTest, ADirectoryDeeperThanPathMaxIsReadAsFromInsideIt)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string UNABLE = "File is MORSHO.evl\r\nUnable to open input files\r\n";
@@ -115,3 +117,5 @@ TEST(ReportInputKindsTest, AFileSizeLimitIsAWriteFailure)
 }
 
 } // namespace
+
+} // namespace kartovia

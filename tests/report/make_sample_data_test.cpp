@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::filesystem::path EXAMPLES = std::filesystem::path(KARTOVIA_SOURCE_DIR) / "examples";
@@ -64,3 +66,5 @@ TEST(MakeSampleDataTest, ADirectoryThatCannotBeMadeFails)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 constexpr int PLACES = 2000;
@@ -131,3 +133,5 @@ TEST_F(ReportMemoryLimitTest, AnSqlScriptIsCompleteOrEndsInAFailureThatCommitsNo
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string UNABLE = "File is MORSHO.evl\r\nUnable to open input files\r\n";
@@ -303,3 +305,5 @@ TEST(ReportCommandTest, SampleDataSetReportsAsShipped)
 }
 
 } // namespace
+
+} // namespace kartovia

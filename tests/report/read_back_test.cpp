@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 using namespace generated;
@@ -137,3 +139,5 @@ TEST(ReportReadBackTest, CsvAndJsonReadBackToTheDosReportsFigures)
 }
 
 } // namespace
+
+} // namespace kartovia

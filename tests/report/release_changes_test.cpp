@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // A route of the tests: named "Place N" after its place numbers, its total
@@ -424,3 +426,5 @@ TEST_F(ChangeFormatsTest, RawControlBytesCannotBreakARecord)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 struct RealRun {
@@ -889,3 +891,5 @@ TEST_F(ReportFaultsTest, NoMemoryForTheMileagesStopsAtTheFirstRouteThatNeedsOne)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // A few routes over files of hundreds of records, tens of kilobytes each.
@@ -228,3 +230,5 @@ TEST_F(ChangedBetweenBatchesTest, AChangedHeldFileStopsTheReportAfterTheBatchesB
 }
 
 } // namespace
+
+} // namespace kartovia

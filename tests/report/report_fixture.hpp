@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 inline const std::string USAGE = "KARTOVIA - OVER-RIDE Print Feature:\r\n"
                                  "Parameters:\r\n"
                                  "\r\n"
@@ -50,3 +52,5 @@ inline void write_standard_files(const TempDirectory& directory, const std::stri
     directory.write("MORSHO.ESM", esm);
     directory.write("MORSHO.ERT", ert);
 }
+
+} // namespace kartovia

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::filesystem::path EXPECTED = std::filesystem::path(KARTOVIA_SOURCE_DIR) / "tests" / "report" / "expected";
@@ -425,3 +427,5 @@ TEST(ReportFormatsTest, TotalsBeyondThirtyTwoBitsOfTenths)
 }
 
 } // namespace
+
+} // namespace kartovia

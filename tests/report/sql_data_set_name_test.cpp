@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 void write_data_set(const std::filesystem::path& directory)
@@ -222,3 +224,5 @@ TEST_F(DataSetNameTest, TheOtherFormatsTakeNoName)
 }
 
 } // namespace
+
+} // namespace kartovia

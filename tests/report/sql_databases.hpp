@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 // One database that takes a script and answers a query. A query's rows come
 // back one a line, columns parted by "|", NULL as "NULL".
 class SqlDatabase {
@@ -332,3 +334,5 @@ private:
     const PostgresqlServer& server_;
     std::string name_;
 };
+
+} // namespace kartovia

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 using namespace generated;
@@ -967,3 +969,5 @@ TEST_F(PostgresqlFormatTest, TheSqlFormatRefusesASessionThatWouldChangeItsTextsA
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 TEST(AsciiGlyphsTest, EveryCodeIsOnePrintableAsciiCharacter)
@@ -73,3 +75,5 @@ TEST(AsciiGlyphsTest, BoxPiecesAndShadesAndNothingElseAreInTheLineDrawingSet)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // TMPDIR and TERMINFO as a test sets them, put back after it.
@@ -114,3 +116,5 @@ TEST_F(BuiltinTypeTest, TheCarriedEntryIsACompiledDescription)
 }
 
 } // namespace
+
+} // namespace kartovia

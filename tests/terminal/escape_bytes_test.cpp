@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // What the signal handlers send is prepared beforehand in 1,024 bytes: a
@@ -34,3 +36,5 @@ TEST(EscapeBytesTest, TextUpToTheRoomLeftIsAddedWholeAndLongerTextNotAtAll)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // The sequences of an xterm-like terminal in its keypad mode.
@@ -445,3 +447,5 @@ TEST(KeyDecoderTest, OutsideUtf8TheLocalesSetDecidesAndEightBitRepliesAreDropped
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 std::string describe(const std::optional<KeyStroke>& key)
@@ -127,3 +129,5 @@ TEST(PcKeysTest, CharactersBeyondAsciiComeAsTheirCodePageCodeWithoutAScanCode)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 struct PcColour {
@@ -116,3 +118,5 @@ TEST(PcPaletteTest, TheKindFollowsTheColoursThePairsAndTheWishForTheTerminalsOwn
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 TEST(ScreenTextTest, TheScreenIsTwentyFiveLinesOfEightyGlyphsWithoutAttributes)
@@ -48,3 +50,5 @@ TEST(ScreenTextTest, MemoryShorterThanAScreenShowsBlanksForTheMissingCells)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+namespace kartovia {
+
 std::ostream& operator<<(std::ostream& out, const ScreenWindow& window)
 {
     return out << "rows " << window.top << "+" << window.row_count << ", columns " << window.left << "+"
@@ -81,3 +83,5 @@ TEST(ScreenWindowTest, TheSizeNeededIsTheAreasWithBothCornersAndOneCellForNone)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // Terminal colour numbers.
@@ -262,3 +264,5 @@ TEST(TerminalColoursTest, OnlyABarThatWouldStandOnItsListsGroundIsReversed)
 }
 
 } // namespace
+
+} // namespace kartovia

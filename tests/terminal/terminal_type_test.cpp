@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 TEST(WithoutPaddingTest, DropsDelaysAndKeepsEveryOtherByte)
@@ -30,3 +32,5 @@ TEST(WithoutPaddingTest, DropsDelaysAndKeepsEveryOtherByte)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 class ClosedDescriptorsTest : public ToolboxTest {};
@@ -42,3 +44,5 @@ TEST_F(ClosedDescriptorsTest, TheDumpHoldsOnlyScreensWhenAStandardDescriptorIsCl
 }
 
 } // namespace
+
+} // namespace kartovia

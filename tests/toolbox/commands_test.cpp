@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 using KmTest = ToolboxTest;
@@ -670,3 +672,5 @@ TEST_F(GlobalOptionsTest, AMissingOrUnknownCommandOrOptionIsAUsageError)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 class ToolMemoryLimitTest : public ::testing::Test {
@@ -93,3 +95,5 @@ TEST_F(ToolMemoryLimitTest, ACopyIsCompleteOrSaysItRanShortHavingWrittenOnlyTheS
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // Albany, Boston and bangor in a box on rows 7 to 11 and columns 49 to 59.
@@ -262,3 +264,5 @@ TEST_F(MouseTest, InTmuxAClickReachesTheListWithTmuxsMouseOptionOffAndOn)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string POINTER = "►";
@@ -102,3 +104,5 @@ TEST_F(PointerScriptTest, AClickOffTheScreenOrMisWrittenIsAUsageError)
 }
 
 } // namespace
+
+} // namespace kartovia

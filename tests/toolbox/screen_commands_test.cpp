@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::string POINTER = "►";
@@ -360,3 +362,5 @@ TEST_F(ScreenSessionTest, ADumpToAFifoWhoseReaderComesLateGetsEveryScreen)
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 class TerminalCellsTest : public TerminalSessionTest {
@@ -268,3 +270,5 @@ TEST_F(TerminalCellsTest, InAnAsciiLocaleEveryGlyphOfTheCodePageShowsAlikeOnEver
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // The bar stands on Albany (row 8), Boston below it is a plain item; their
@@ -298,3 +300,5 @@ TEST_F(TerminalSessionTest, AfterSigstopAndFgTheScreenIsWholeAgainAndEveryKeyWor
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // setsid puts the tool in a session of its own: the pane's terminal stays
@@ -108,3 +110,5 @@ TEST_F(TerminalSessionTest, ATerminalTypeUnsetEmptyOrDumbIsStillRefused)
 }
 
 } // namespace
+
+} // namespace kartovia

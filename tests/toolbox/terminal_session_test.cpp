@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 TEST_F(TerminalSessionTest, PickShowsTheBoxAndTheBarTakesKeysAndRestoresTheTerminal)
@@ -150,3 +152,5 @@ TEST_F(TerminalSessionTest, ATerminalTypeThatCannotPlaceTheCursorOrIsNotSetGetsA
 }
 
 } // namespace
+
+} // namespace kartovia

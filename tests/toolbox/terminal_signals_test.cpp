@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 TEST_F(TerminalSessionTest, ASignalThatEndsTheRunGivesTheTerminalBackAndEndsItWithThatSignal)
@@ -100,3 +102,5 @@ TEST_F(TerminalSessionTest, CtrlZGivesTheTerminalBackWhileStoppedAndFgTakesItAga
 }
 
 } // namespace
+
+} // namespace kartovia

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 // The program's screen stands where the shell's lines were: at the end the
@@ -156,3 +158,5 @@ TEST_F(TerminalSessionTest, AWindowMadeTooSmallShowsANoticeUntilItHoldsTheListAg
 }
 
 } // namespace
+
+} // namespace kartovia

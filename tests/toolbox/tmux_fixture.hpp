@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace kartovia {
+
 // Long enough for a slow, sanitized build to start on a machine busy
 // compiling; polling ends as soon as the pane shows what is awaited, so a
 // passing test never waits this long.
@@ -462,3 +464,5 @@ protected:
     bool started = false;
     std::string pane_flags_at_start;
 };
+
+} // namespace kartovia

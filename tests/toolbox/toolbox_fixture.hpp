@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 inline const std::string TOOLS_PROGRAM = KARTOVIA_TOOLS;
 
 // One screen of a dump: its heading and its 25 lines, each split into its
@@ -107,3 +109,5 @@ protected:
     TempDirectory directory;
     std::vector<DumpedScreen> dump;
 };
+
+} // namespace kartovia

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::filesystem::path SOURCE_DIR = KARTOVIA_SOURCE_DIR;
@@ -191,3 +193,5 @@ TEST(RunTestsTest, TheInstallStepsRefusalIsShownAsItIsWithItsStatus)
 }
 
 } // namespace
+
+} // namespace kartovia

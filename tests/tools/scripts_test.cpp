@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace kartovia {
+
 namespace {
 
 const std::filesystem::path SOURCE_DIR = KARTOVIA_SOURCE_DIR;
@@ -235,3 +237,5 @@ TEST(SampleReportTest, HandsItsWordsToTheReportAsTheyAre)
 }
 
 } // namespace
+
+} // namespace kartovia
