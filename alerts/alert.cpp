@@ -1,12 +1,12 @@
-#include "alerts/alert.hpp"
+#include "kartovia/alerts/alert.hpp"
 
-#include "console/cell_output.hpp"
-#include "console/video.hpp"
-#include "platform/pc_colours.hpp"
-#include "platform/pc_machine.hpp"
-#include "platform/speaker.hpp"
-#include "platform/text_screen.hpp"
-#include "platform/text_stream.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/platform/speaker.hpp"
+#include "kartovia/platform/text_screen.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 std::uint16_t beep_duration = 0;
 std::uint16_t beep_frequency = 0;

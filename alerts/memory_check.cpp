@@ -1,14 +1,14 @@
-#include "alerts/memory_check.hpp"
+#include "kartovia/alerts/memory_check.hpp"
 
-#include "alerts/alert.hpp"
-#include "console/boxes.hpp"
-#include "console/cell_output.hpp"
-#include "console/video.hpp"
-#include "platform/far_heap.hpp"
-#include "platform/line_buffer.hpp"
-#include "platform/pc_colours.hpp"
-#include "platform/pc_machine.hpp"
-#include "platform/text_screen.hpp"
+#include "kartovia/alerts/alert.hpp"
+#include "kartovia/console/boxes.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/platform/line_buffer.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 #include <array>
 #include <cstddef>

@@ -7,7 +7,7 @@
 // "MORSHO.EVL"), which the report finds only by matching names without
 // regard to case.
 
-#include "test_support/data_set_fixture.hpp"
+#include "kartovia/test_support/data_set_fixture.hpp"
 
 #include <cstdint>
 #include <cstdio>

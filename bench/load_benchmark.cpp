@@ -22,13 +22,13 @@
 // "figures:" line for scripts. The status is 1 when a load fails or its
 // tables differ, 2 for a bad command line.
 
-#include "bench/median.hpp"
-#include "options/command_options.hpp"
-#include "options/help_layout.hpp"
-#include "options/wrong_command_line.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
-#include "tests/report/sql_databases.hpp"
+#include "kartovia/bench/median.hpp"
+#include "kartovia/options/command_options.hpp"
+#include "kartovia/options/help_layout.hpp"
+#include "kartovia/options/wrong_command_line.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
+#include "kartovia/tests/report/sql_databases.hpp"
 
 #include <algorithm>
 #include <cstdio>

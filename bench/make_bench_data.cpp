@@ -6,7 +6,7 @@
 //   large-index    the full set with a place index sixteen times its size
 //   million        the same places, 1,000,000 overrides
 
-#include "bench/bench_data_set.hpp"
+#include "kartovia/bench/bench_data_set.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -3,13 +3,13 @@
 // loads, positioned text-mode reads of place names, and the composing and
 // printing of the report's two kinds of lines.
 
-#include "bench/bench_data_set.hpp"
-#include "data/file_access.hpp"
-#include "platform/line_buffer.hpp"
-#include "data/memory_blocks.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/text_stream.hpp"
+#include "kartovia/bench/bench_data_set.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/platform/line_buffer.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -16,11 +16,11 @@
 // when --routes is given and the first command did not report that many
 // routes; 2 for a bad command line.
 
-#include "bench/median.hpp"
-#include "options/command_options.hpp"
-#include "options/help_layout.hpp"
-#include "options/wrong_command_line.hpp"
-#include "test_support/run_process.hpp"
+#include "kartovia/bench/median.hpp"
+#include "kartovia/options/command_options.hpp"
+#include "kartovia/options/help_layout.hpp"
+#include "kartovia/options/wrong_command_line.hpp"
+#include "kartovia/test_support/run_process.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -14,7 +14,7 @@
 // directory, no stat of any kind. The output goes out in the report's
 // writes, at 64 KiB and more.
 
-#include "bench/yardstick.hpp"
+#include "kartovia/bench/yardstick.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@
 // written in C apart from it, to show that it is no slower. It pays for its
 // speed in memory, holding every file and the whole output.
 
-#include "bench/yardstick.hpp"
+#include "kartovia/bench/yardstick.hpp"
 
 #include <sys/stat.h>
 

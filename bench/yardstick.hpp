@@ -16,8 +16,8 @@
 // it the file holds, and the bytes after the last whole entry are ignored,
 // as in the report.
 
-#include "bench/bench_data_set.hpp"
-#include "test_support/report_model.hpp"
+#include "kartovia/bench/bench_data_set.hpp"
+#include "kartovia/test_support/report_model.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -92,8 +92,6 @@ function(kartovia_include_root target scope)
   target_include_directories(${target} ${scope}
     $<BUILD_INTERFACE:${KARTOVIA_INCLUDE_ROOT}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  # Until every include is spelt "kartovia/...": the spellings of before.
-  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<BUILD_INTERFACE:${KARTOVIA_INCLUDE_ROOT}/kartovia> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kartovia>)
 endfunction()
 
 # kartovia_public_headers(TARGET SCOPE HEADER...): the headers of TARGET's

@@ -1,6 +1,6 @@
-#include "console/boxes.hpp"
+#include "kartovia/console/boxes.hpp"
 
-#include "console/cell_output.hpp"
+#include "kartovia/console/cell_output.hpp"
 
 using namespace kartovia;
 

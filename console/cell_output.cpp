@@ -1,7 +1,7 @@
-#include "console/cell_output.hpp"
+#include "kartovia/console/cell_output.hpp"
 
-#include "console/screen_cells.hpp"
-#include "platform/bios.hpp"
+#include "kartovia/console/screen_cells.hpp"
+#include "kartovia/platform/bios.hpp"
 
 namespace kartovia {
 

@@ -1,13 +1,13 @@
-#include "console/pick_list.hpp"
+#include "kartovia/console/pick_list.hpp"
 
-#include "console/boxes.hpp"
-#include "console/cell_output.hpp"
-#include "console/rectangles.hpp"
-#include "console/screen_cells.hpp"
-#include "console/video.hpp"
-#include "platform/pc_colours.hpp"
-#include "platform/pc_machine.hpp"
-#include "platform/text_screen.hpp"
+#include "kartovia/console/boxes.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/rectangles.hpp"
+#include "kartovia/console/screen_cells.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -16,7 +16,7 @@
 // stands on row top + k from column left + 2, showing at most 60 bytes and
 // nothing from its first NUL byte on.
 
-#include "console/rectangles.hpp"
+#include "kartovia/console/rectangles.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "console/rectangles.hpp"
+#include "kartovia/console/rectangles.hpp"
 
-#include "console/screen_cells.hpp"
+#include "kartovia/console/screen_cells.hpp"
 
 #include <algorithm>
 #include <cstdint>

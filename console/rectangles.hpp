@@ -8,7 +8,7 @@
 // caller sizes it. A cell off the screen is saved as a blank and restored
 // nowhere. A rectangle of no cells always reads back as one of no cells.
 
-#include "platform/text_screen.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 #include <cstddef>
 #include <cstdint>

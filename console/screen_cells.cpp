@@ -1,8 +1,8 @@
-#include "console/screen_cells.hpp"
+#include "kartovia/console/screen_cells.hpp"
 
-#include "console/video.hpp"
-#include "platform/pc_colours.hpp"
-#include "platform/pc_machine.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/platform/pc_machine.hpp"
 
 #include <cstddef>
 #include <span>

@@ -5,7 +5,7 @@
 // memory lies behind video_segment (0 before video_init), reads as a blank
 // in light grey on black and takes no writes.
 
-#include "platform/text_screen.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "console/text_blocks.hpp"
+#include "kartovia/console/text_blocks.hpp"
 
-#include "console/cell_output.hpp"
-#include "console/video.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/video.hpp"
 
 std::int16_t text_block_background = 0;
 

@@ -1,8 +1,8 @@
-#include "console/video.hpp"
+#include "kartovia/console/video.hpp"
 
-#include "platform/bios.hpp"
-#include "platform/pc_machine.hpp"
-#include "platform/text_screen.hpp"
+#include "kartovia/platform/bios.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 std::uint16_t video_segment = 0;
 std::uint16_t saved_cursor_start = 0;

@@ -6,7 +6,7 @@
 // and show_cursor give the cursor back. Rows and columns reach the BIOS as
 // their low 8 bits, untested: (-1, -1) parks the cursor at row 255, column 255.
 
-#include "platform/scan_codes.hpp"
+#include "kartovia/platform/scan_codes.hpp"
 
 #include <cstdint>
 

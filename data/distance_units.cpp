@@ -1,4 +1,4 @@
-#include "data/distance_units.hpp"
+#include "kartovia/data/distance_units.hpp"
 
 namespace kartovia {
 

@@ -1,4 +1,4 @@
-#include "data/file_access.hpp"
+#include "kartovia/data/file_access.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,8 +5,8 @@
 // routine reports by its result. The try_ forms say what stopped a load and
 // why; the plain ones are the original routines, with their original results.
 
-#include "data/memory_blocks.hpp"
-#include "platform/dos_file.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/platform/dos_file.hpp"
 
 #include <cstddef>
 #include <cstdint>

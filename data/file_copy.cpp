@@ -1,10 +1,10 @@
-#include "data/file_copy.hpp"
+#include "kartovia/data/file_copy.hpp"
 
-#include "data/file_access.hpp"
-#include "data/memory_blocks.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_process.hpp"
-#include "platform/text_stream.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_process.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 #include <algorithm>
 

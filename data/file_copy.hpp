@@ -2,7 +2,7 @@
 // Copying one file onto the end of another, with the program's disk-full
 // stop: any shortfall of the destination ends the program.
 
-#include "platform/dos_error.hpp"
+#include "kartovia/platform/dos_error.hpp"
 
 #include <cstdint>
 

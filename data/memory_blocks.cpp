@@ -1,6 +1,6 @@
-#include "data/memory_blocks.hpp"
+#include "kartovia/data/memory_blocks.hpp"
 
-#include "platform/far_heap.hpp"
+#include "kartovia/platform/far_heap.hpp"
 
 namespace kartovia {
 

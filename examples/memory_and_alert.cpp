@@ -1,9 +1,9 @@
 // memory-and-alert: the memory check as a program's first act, ending the
 // program on a shortage, then the alert with sound asked for.
 
-#include "alerts/alert.hpp"
-#include "alerts/memory_check.hpp"
-#include "platform/dos_process.hpp"
+#include "kartovia/alerts/alert.hpp"
+#include "kartovia/alerts/memory_check.hpp"
+#include "kartovia/platform/dos_process.hpp"
 
 #include <cstdint>
 

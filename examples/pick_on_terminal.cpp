@@ -4,10 +4,10 @@
 // hands its keys and mouse clicks to them. Prints the number of the item
 // chosen, or -1 after Esc.
 
-#include "console/pick_list.hpp"
-#include "console/video.hpp"
-#include "platform/pc_machine.hpp"
-#include "terminal/terminal.hpp"
+#include "kartovia/console/pick_list.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/terminal/terminal.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -10,17 +10,17 @@
 // called; the other bits seed the screen's starting pattern), then calls,
 // each one byte choosing the routine followed by its arguments.
 
-#include "console/boxes.hpp"
-#include "console/cell_output.hpp"
-#include "console/rectangles.hpp"
-#include "console/text_blocks.hpp"
-#include "console/video.hpp"
-#include "fuzz/fuzz_input.hpp"
-#include "platform/bios.hpp"
-#include "platform/pc_colours.hpp"
-#include "platform/pc_machine.hpp"
-#include "platform/text_screen.hpp"
-#include "test_support/toolkit_start_values.hpp"
+#include "kartovia/console/boxes.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/rectangles.hpp"
+#include "kartovia/console/text_blocks.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/fuzz/fuzz_input.hpp"
+#include "kartovia/platform/bios.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/platform/text_screen.hpp"
+#include "kartovia/test_support/toolkit_start_values.hpp"
 
 #include <algorithm>
 #include <array>

@@ -10,10 +10,10 @@
 // Input: one byte whose bit 0 asks for the last component to exist, then the
 // path's bytes.
 
-#include "fuzz/fuzz_input.hpp"
-#include "test_support/fuzz_scratch.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
+#include "kartovia/fuzz/fuzz_input.hpp"
+#include "kartovia/test_support/fuzz_scratch.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
 
 #include <sys/stat.h>
 

@@ -10,10 +10,10 @@
 // read (a 16-bit count follows), a short read (an 8-bit count follows) or a
 // length query.
 
-#include "fuzz/fuzz_input.hpp"
-#include "test_support/fuzz_scratch.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
+#include "kartovia/fuzz/fuzz_input.hpp"
+#include "kartovia/test_support/fuzz_scratch.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -23,10 +23,10 @@
 // bit 5 the 8-bit form of its introducer, bit 6 SS3 rather than CSI)
 // followed by what that kind takes.
 
-#include "fuzz/fuzz_input.hpp"
-#include "platform/code_page_437.hpp"
-#include "terminal/key_decoder.hpp"
-#include "terminal/pc_keys.hpp"
+#include "kartovia/fuzz/fuzz_input.hpp"
+#include "kartovia/platform/code_page_437.hpp"
+#include "kartovia/terminal/key_decoder.hpp"
+#include "kartovia/terminal/pc_keys.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -19,14 +19,14 @@
 // follow) or a step of the wheel up or down. When the input runs out the
 // keyboard answers Esc.
 
-#include "console/pick_list.hpp"
-#include "console/video.hpp"
-#include "fuzz/fuzz_input.hpp"
-#include "platform/bios.hpp"
-#include "platform/pc_machine.hpp"
-#include "platform/scan_codes.hpp"
-#include "platform/text_screen.hpp"
-#include "test_support/toolkit_start_values.hpp"
+#include "kartovia/console/pick_list.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/fuzz/fuzz_input.hpp"
+#include "kartovia/platform/bios.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/platform/scan_codes.hpp"
+#include "kartovia/platform/text_screen.hpp"
+#include "kartovia/test_support/toolkit_start_values.hpp"
 
 #include <algorithm>
 #include <array>

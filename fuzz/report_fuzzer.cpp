@@ -15,15 +15,15 @@
 // the line feed, one line per route (after the header for csv), each csv row
 // with all its fields and each json line one object.
 
-#include "fuzz/fuzz_input.hpp"
-#include "test_support/fuzz_scratch.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/far_heap.hpp"
-#include "platform/text_stream.hpp"
-#include "platform/utf8.hpp"
-#include "report/override_report.hpp"
-#include "test_support/report_model.hpp"
+#include "kartovia/fuzz/fuzz_input.hpp"
+#include "kartovia/test_support/fuzz_scratch.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/platform/utf8.hpp"
+#include "kartovia/report/override_report.hpp"
+#include "kartovia/test_support/report_model.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "options/command_options.hpp"
+#include "kartovia/options/command_options.hpp"
 
-#include "options/help_layout.hpp"
+#include "kartovia/options/help_layout.hpp"
 
 #include <getopt.h>
 

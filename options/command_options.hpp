@@ -15,7 +15,7 @@
 //   - short options without values may be joined (-hC DIR);
 //   - "-" alone and a word of "-" and a digit (a negative number) are plain.
 
-#include "outcome/problem.hpp"
+#include "kartovia/outcome/problem.hpp"
 
 #include <cstddef>
 #include <functional>

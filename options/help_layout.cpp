@@ -1,4 +1,4 @@
-#include "options/help_layout.hpp"
+#include "kartovia/options/help_layout.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // The layout of the help pages: the names of an option as a synopsis shows
 // them, the two columns of options and commands, and a list said in words.
 
-#include "options/command_options.hpp"
+#include "kartovia/options/command_options.hpp"
 
 #include <cstddef>
 #include <span>

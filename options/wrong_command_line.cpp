@@ -1,6 +1,6 @@
-#include "options/wrong_command_line.hpp"
+#include "kartovia/options/wrong_command_line.hpp"
 
-#include "platform/text_stream.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 #include <string>
 

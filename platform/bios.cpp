@@ -1,8 +1,8 @@
-#include "platform/bios.hpp"
+#include "kartovia/platform/bios.hpp"
 
-#include "platform/pc_colours.hpp"
-#include "platform/pc_machine.hpp"
-#include "platform/text_screen.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 #include <algorithm>
 #include <span>

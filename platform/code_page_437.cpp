@@ -1,6 +1,6 @@
-#include "platform/code_page_437.hpp"
+#include "kartovia/platform/code_page_437.hpp"
 
-#include "platform/utf8.hpp"
+#include "kartovia/platform/utf8.hpp"
 
 #include <array>
 #include <cstddef>

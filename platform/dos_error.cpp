@@ -1,4 +1,4 @@
-#include "platform/dos_error.hpp"
+#include "kartovia/platform/dos_error.hpp"
 
 #include <cstring>
 

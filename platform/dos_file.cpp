@@ -1,8 +1,8 @@
-#include "platform/dos_file.hpp"
+#include "kartovia/platform/dos_file.hpp"
 
-#include "platform/dos_path.hpp"
-#include "platform/host_descriptors.hpp"
-#include "platform/interrupted_call.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
+#include "kartovia/platform/interrupted_call.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

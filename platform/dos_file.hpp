@@ -9,7 +9,7 @@
 // plain ones are the DOS calls, -1 on every failure, with the reason of the
 // last failure in dos_last_error_text().
 
-#include "platform/dos_result.hpp"
+#include "kartovia/platform/dos_result.hpp"
 
 #include <cstdint>
 #include <functional>

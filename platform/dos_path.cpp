@@ -1,7 +1,7 @@
-#include "platform/dos_path.hpp"
+#include "kartovia/platform/dos_path.hpp"
 
-#include "platform/host_descriptors.hpp"
-#include "platform/interrupted_call.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
+#include "kartovia/platform/interrupted_call.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

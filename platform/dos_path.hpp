@@ -22,7 +22,7 @@
 // the number of opens; a name created in another case within the same tick of
 // the clock as a listing that missed it is found once the stamp moves on.
 
-#include "platform/dos_result.hpp"
+#include "kartovia/platform/dos_result.hpp"
 
 #include <sys/types.h>
 

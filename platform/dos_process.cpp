@@ -1,6 +1,6 @@
-#include "platform/dos_process.hpp"
+#include "kartovia/platform/dos_process.hpp"
 
-#include "platform/text_stream.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // did. A result is failed exactly when its error is set, so that no caller
 // reads a value that was never made as if it were one.
 
-#include "platform/dos_error.hpp"
+#include "kartovia/platform/dos_error.hpp"
 
 #include <type_traits>
 

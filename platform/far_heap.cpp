@@ -1,4 +1,4 @@
-#include "platform/far_heap.hpp"
+#include "kartovia/platform/far_heap.hpp"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "platform/host_descriptors.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
 
-#include "platform/interrupted_call.hpp"
+#include "kartovia/platform/interrupted_call.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

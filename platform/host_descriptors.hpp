@@ -3,7 +3,7 @@
 // program started with one of them closed is handed that number by the next
 // open, and its own results or messages would then go into that file.
 
-#include "platform/dos_result.hpp"
+#include "kartovia/platform/dos_result.hpp"
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -1,7 +1,7 @@
-#include "platform/host_directory.hpp"
+#include "kartovia/platform/host_directory.hpp"
 
-#include "platform/dos_path.hpp"
-#include "platform/host_descriptors.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 // the reason at once rather than fail on every file it then looks for. A
 // path is followed a component at a time, so that one of any length serves.
 
-#include "platform/dos_error.hpp"
+#include "kartovia/platform/dos_error.hpp"
 
 #include <optional>
 #include <string>

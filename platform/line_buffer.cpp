@@ -1,4 +1,4 @@
-#include "platform/line_buffer.hpp"
+#include "kartovia/platform/line_buffer.hpp"
 
 using namespace kartovia;
 

@@ -1,6 +1,6 @@
-#include "platform/memory_reserve.hpp"
+#include "kartovia/platform/memory_reserve.hpp"
 
-#include "platform/host_descriptors.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "platform/pc_machine.hpp"
+#include "kartovia/platform/pc_machine.hpp"
 
-#include "platform/pc_colours.hpp"
+#include "kartovia/platform/pc_colours.hpp"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // page 0, the keyboard and a pointing device. The BIOS services of bios.hpp
 // change this state; presenters and tests read it here.
 
-#include "platform/text_screen.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 #include <cstdint>
 #include <functional>

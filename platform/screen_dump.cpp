@@ -1,4 +1,4 @@
-#include "platform/screen_dump.hpp"
+#include "kartovia/platform/screen_dump.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,8 +3,8 @@
 // above the standard descriptors, written straight through, and never a
 // cause of SIGPIPE. Each routine says why it failed.
 
-#include "platform/dos_error.hpp"
-#include "platform/host_descriptors.hpp"
+#include "kartovia/platform/dos_error.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "platform/text_stream.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
-#include "platform/host_descriptors.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
 
 #include <unistd.h>
 

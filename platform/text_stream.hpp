@@ -5,7 +5,7 @@
 // with what the program prints there itself; standard error is written at
 // each call, so that a bell or a message is seen when it is sent.
 
-#include "platform/dos_error.hpp"
+#include "kartovia/platform/dos_error.hpp"
 
 #include <cstdarg>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/utf8.hpp"
+#include "kartovia/platform/utf8.hpp"
 
 namespace kartovia {
 

@@ -1,7 +1,7 @@
-#include "report/change_formats.hpp"
+#include "kartovia/report/change_formats.hpp"
 
-#include "platform/text_stream.hpp"
-#include "report/format_fields.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/report/format_fields.hpp"
 
 #include <optional>
 #include <string>

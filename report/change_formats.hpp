@@ -11,7 +11,7 @@
 //   json  JSON Lines, one object a change: the kind, the route, and "old"
 //         and "new", each the route's fields or null.
 
-#include "report/release_changes.hpp"
+#include "kartovia/report/release_changes.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "report/data_set_name.hpp"
+#include "kartovia/report/data_set_name.hpp"
 
-#include "platform/dos_path.hpp"
-#include "platform/host_directory.hpp"
-#include "platform/utf8.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/host_directory.hpp"
+#include "kartovia/platform/utf8.hpp"
 
 #include <filesystem>
 

@@ -3,7 +3,7 @@
 // it, so that the releases or regions loaded into one database stay apart:
 // given with --data-set, or taken from the data directory's name.
 
-#include "outcome/problem.hpp"
+#include "kartovia/outcome/problem.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "report/data_set_records.hpp"
+#include "kartovia/report/data_set_records.hpp"
 
 #include <cctype>
 

@@ -1,8 +1,8 @@
-#include "report/edit_note.hpp"
+#include "kartovia/report/edit_note.hpp"
 
-#include "data/file_access.hpp"
-#include "report/data_set_records.hpp"
-#include "report/report_state.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/report/data_set_records.hpp"
+#include "kartovia/report/report_state.hpp"
 
 #include <cstring>
 #include <limits>

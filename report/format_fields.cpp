@@ -1,6 +1,6 @@
-#include "report/format_fields.hpp"
+#include "kartovia/report/format_fields.hpp"
 
-#include "platform/code_page_437.hpp"
+#include "kartovia/platform/code_page_437.hpp"
 
 #include <charconv>
 

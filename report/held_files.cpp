@@ -1,6 +1,6 @@
-#include "report/held_files.hpp"
+#include "kartovia/report/held_files.hpp"
 
-#include "platform/dos_file.hpp"
+#include "kartovia/platform/dos_file.hpp"
 
 namespace kartovia {
 

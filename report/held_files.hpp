@@ -4,8 +4,8 @@
 // report's inputs open and close them, each batch reads them and then asks
 // whether they are still as they were opened.
 
-#include "report/input_messages.hpp"
-#include "report/record_windows.hpp"
+#include "kartovia/report/input_messages.hpp"
+#include "kartovia/report/record_windows.hpp"
 
 #include <array>
 #include <cstdint>

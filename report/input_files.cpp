@@ -1,8 +1,8 @@
-#include "report/input_files.hpp"
+#include "kartovia/report/input_files.hpp"
 
-#include "data/file_access.hpp"
-#include "platform/dos_file.hpp"
-#include "report/report_state.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/report/report_state.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -8,10 +8,10 @@
 // place index's handle, both tables and the count of entries are in the
 // report's globals too (report/report_state.hpp).
 
-#include "data/memory_blocks.hpp"
-#include "report/held_files.hpp"
-#include "report/input_messages.hpp"
-#include "report/report_route.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/report/held_files.hpp"
+#include "kartovia/report/input_messages.hpp"
+#include "kartovia/report/report_route.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "report/input_messages.hpp"
+#include "kartovia/report/input_messages.hpp"
 
-#include "platform/dos_path.hpp"
+#include "kartovia/platform/dos_path.hpp"
 
 #include <string>
 #include <utility>

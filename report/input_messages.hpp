@@ -13,10 +13,10 @@
 // or note file, and a record number past the end of either, give the
 // routes' documented lines and status 0.
 
-#include "data/file_access.hpp"
-#include "platform/dos_error.hpp"
-#include "report/record_windows.hpp"
-#include "report/report_route.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/platform/dos_error.hpp"
+#include "kartovia/report/record_windows.hpp"
+#include "kartovia/report/report_route.hpp"
 
 #include <cstdint>
 #include <string>

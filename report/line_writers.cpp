@@ -1,9 +1,9 @@
-#include "report/line_writers.hpp"
+#include "kartovia/report/line_writers.hpp"
 
-#include "platform/line_buffer.hpp"
-#include "platform/text_stream.hpp"
-#include "report/format_fields.hpp"
-#include "report/route_fields.hpp"
+#include "kartovia/platform/line_buffer.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/report/format_fields.hpp"
+#include "kartovia/report/route_fields.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 // with the original's layout, text the same lines in UTF-8. Neither has a
 // head or an end of its own.
 
-#include "report/report_writer.hpp"
+#include "kartovia/report/report_writer.hpp"
 
 #include <memory>
 

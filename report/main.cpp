@@ -1,9 +1,9 @@
 // kartovia-overrides: prints the mileage overrides of one routing type.
 
-#include "platform/memory_reserve.hpp"
-#include "platform/text_stream.hpp"
-#include "report/override_report.hpp"
-#include "report/report_messages.hpp"
+#include "kartovia/platform/memory_reserve.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/report/override_report.hpp"
+#include "kartovia/report/report_messages.hpp"
 
 #include <csignal>
 #include <new>

@@ -10,7 +10,7 @@
 // script cut short loads nothing; one of a report that stopped ends as
 // report/script_writer.hpp tells.
 
-#include "report/report_writer.hpp"
+#include "kartovia/report/report_writer.hpp"
 
 #include <memory>
 

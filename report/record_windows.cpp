@@ -1,6 +1,6 @@
-#include "report/record_windows.hpp"
+#include "kartovia/report/record_windows.hpp"
 
-#include "data/file_access.hpp"
+#include "kartovia/data/file_access.hpp"
 
 #include <algorithm>
 #include <bit>

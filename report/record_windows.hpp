@@ -5,8 +5,8 @@
 // the run are read. A record whose own bytes cannot be read is lost, and
 // only it: it keeps why, for the route that needs it to say.
 
-#include "data/memory_blocks.hpp"
-#include "platform/dos_error.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/platform/dos_error.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "report/release_changes.hpp"
+#include "kartovia/report/release_changes.hpp"
 
-#include "report/format_fields.hpp"
+#include "kartovia/report/format_fields.hpp"
 
 #include <algorithm>
 #include <utility>

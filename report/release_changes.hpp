@@ -4,8 +4,8 @@
 // in the newer list's order, then the routes the newer release removed, in
 // the older list's order. Routes equal in every field make no change.
 
-#include "report/data_set_records.hpp"
-#include "report/report_route.hpp"
+#include "kartovia/report/data_set_records.hpp"
+#include "kartovia/report/report_route.hpp"
 
 #include <compare>
 #include <cstddef>

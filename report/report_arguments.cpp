@@ -1,8 +1,8 @@
-#include "report/report_arguments.hpp"
+#include "kartovia/report/report_arguments.hpp"
 
-#include "options/command_options.hpp"
-#include "options/help_layout.hpp"
-#include "report/data_set_name.hpp"
+#include "kartovia/options/command_options.hpp"
+#include "kartovia/options/help_layout.hpp"
+#include "kartovia/report/data_set_name.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -8,7 +8,7 @@
 // argument after it, is ignored (the report warns of each). The last --format and --data-set count;
 // each -C is taken relative to the one before, as make -C does.
 
-#include "outcome/problem.hpp"
+#include "kartovia/outcome/problem.hpp"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "report/report_formats.hpp"
+#include "kartovia/report/report_formats.hpp"
 
-#include "report/line_writers.hpp"
-#include "report/postgresql_output.hpp"
-#include "report/row_writers.hpp"
-#include "report/sql_output.hpp"
+#include "kartovia/report/line_writers.hpp"
+#include "kartovia/report/postgresql_output.hpp"
+#include "kartovia/report/row_writers.hpp"
+#include "kartovia/report/sql_output.hpp"
 
 namespace kartovia {
 

@@ -3,9 +3,9 @@
 // original's own lines it prints, whether its rows carry the data set's
 // name, and the writer of its head, routes and end.
 
-#include "platform/text_stream.hpp"
-#include "report/report_arguments.hpp"
-#include "report/report_writer.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/report/report_arguments.hpp"
+#include "kartovia/report/report_writer.hpp"
 
 #include <memory>
 

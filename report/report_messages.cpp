@@ -1,6 +1,6 @@
-#include "report/report_messages.hpp"
+#include "kartovia/report/report_messages.hpp"
 
-#include "platform/text_stream.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 #include <cstdarg>
 #include <string>

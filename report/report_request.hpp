@@ -3,8 +3,8 @@
 // and handed along: the format, the routing type, the data directory, the
 // data set's name as chosen and how many entries it reads at a time.
 
-#include "report/data_set_records.hpp"
-#include "report/report_arguments.hpp"
+#include "kartovia/report/data_set_records.hpp"
+#include "kartovia/report/report_arguments.hpp"
 
 #include <cstdint>
 #include <string>

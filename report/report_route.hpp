@@ -4,7 +4,7 @@
 // note, the codes of the jurisdictions, and what of them the files did not
 // hold whole.
 
-#include "report/data_set_records.hpp"
+#include "kartovia/report/data_set_records.hpp"
 
 #include <cstdint>
 

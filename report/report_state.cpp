@@ -1,4 +1,4 @@
-#include "report/report_state.hpp"
+#include "kartovia/report/report_state.hpp"
 
 using namespace kartovia;
 

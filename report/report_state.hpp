@@ -7,7 +7,7 @@
 // and the like. A program that runs the report needs only
 // report/override_report.hpp.
 
-#include "data/memory_blocks.hpp"
+#include "kartovia/data/memory_blocks.hpp"
 
 #include <cstddef>
 #include <cstdint>

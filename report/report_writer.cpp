@@ -1,6 +1,6 @@
-#include "report/report_writer.hpp"
+#include "kartovia/report/report_writer.hpp"
 
-#include "platform/text_stream.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 namespace kartovia {
 

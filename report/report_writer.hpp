@@ -5,7 +5,7 @@
 // could not be opened). Each writer keeps its own state and writes to
 // standard output through its buffered text stream.
 
-#include "report/report_route.hpp"
+#include "kartovia/report/report_route.hpp"
 
 #include <string_view>
 

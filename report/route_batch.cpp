@@ -1,7 +1,7 @@
-#include "report/route_batch.hpp"
+#include "kartovia/report/route_batch.hpp"
 
-#include "platform/dos_file.hpp"
-#include "report/edit_note.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/report/edit_note.hpp"
 
 #include <algorithm>
 #include <cstring>

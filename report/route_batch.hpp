@@ -3,9 +3,9 @@
 // entries that are reported, the records they need read together from the
 // held files, then each route taken whole for its lines to be written.
 
-#include "report/input_files.hpp"
-#include "report/input_messages.hpp"
-#include "report/report_route.hpp"
+#include "kartovia/report/input_files.hpp"
+#include "kartovia/report/input_messages.hpp"
+#include "kartovia/report/report_route.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "report/route_fields.hpp"
+#include "kartovia/report/route_fields.hpp"
 
-#include "report/format_fields.hpp"
+#include "kartovia/report/format_fields.hpp"
 
 #include <array>
 

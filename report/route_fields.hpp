@@ -2,7 +2,7 @@
 // A route's fields as the row formats (csv, sql, postgresql) write them: one
 // list, in one order, each field written with the format's own syntax.
 
-#include "report/report_route.hpp"
+#include "kartovia/report/report_route.hpp"
 
 #include <string>
 #include <string_view>

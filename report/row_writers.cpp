@@ -1,7 +1,7 @@
-#include "report/row_writers.hpp"
+#include "kartovia/report/row_writers.hpp"
 
-#include "report/format_fields.hpp"
-#include "report/route_fields.hpp"
+#include "kartovia/report/format_fields.hpp"
+#include "kartovia/report/route_fields.hpp"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // The routes as rows for other programs, UTF-8: csv, a header row and a row
 // per route; json, JSON Lines, an object per route.
 
-#include "report/report_writer.hpp"
+#include "kartovia/report/report_writer.hpp"
 
 #include <memory>
 

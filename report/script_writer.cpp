@@ -1,6 +1,6 @@
-#include "report/script_writer.hpp"
+#include "kartovia/report/script_writer.hpp"
 
-#include "report/sql_tables.hpp"
+#include "kartovia/report/sql_tables.hpp"
 
 namespace kartovia {
 

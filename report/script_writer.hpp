@@ -4,7 +4,7 @@
 // complete report, or the failing statement and ROLLBACK of one that
 // stopped. Each dialect writes its own head and rows.
 
-#include "report/report_writer.hpp"
+#include "kartovia/report/report_writer.hpp"
 
 namespace kartovia {
 

@@ -1,9 +1,9 @@
-#include "report/sql_output.hpp"
+#include "kartovia/report/sql_output.hpp"
 
-#include "report/format_fields.hpp"
-#include "report/route_fields.hpp"
-#include "report/script_writer.hpp"
-#include "report/sql_tables.hpp"
+#include "kartovia/report/format_fields.hpp"
+#include "kartovia/report/route_fields.hpp"
+#include "kartovia/report/script_writer.hpp"
+#include "kartovia/report/sql_tables.hpp"
 
 #include <cstdint>
 #include <string>

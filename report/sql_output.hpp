@@ -13,7 +13,7 @@
 // literals, so in PostgreSQL it needs standard_conforming_strings on, the
 // default, and texts read as UTF-8, and fails at once without either.
 
-#include "report/report_writer.hpp"
+#include "kartovia/report/report_writer.hpp"
 
 #include <memory>
 

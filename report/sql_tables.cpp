@@ -1,8 +1,8 @@
-#include "report/sql_tables.hpp"
+#include "kartovia/report/sql_tables.hpp"
 
-#include "report/data_set_records.hpp"
-#include "report/format_fields.hpp"
-#include "report/report_messages.hpp"
+#include "kartovia/report/data_set_records.hpp"
+#include "kartovia/report/format_fields.hpp"
+#include "kartovia/report/report_messages.hpp"
 
 #include <cstring>
 #include <iterator>

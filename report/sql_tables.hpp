@@ -15,7 +15,7 @@
 // loading it again replaces them, and data sets and routing types live side
 // by side in one database.
 
-#include "report/report_route.hpp"
+#include "kartovia/report/report_route.hpp"
 
 #include <cstdint>
 #include <string>

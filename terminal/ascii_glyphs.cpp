@@ -1,4 +1,4 @@
-#include "terminal/ascii_glyphs.hpp"
+#include "kartovia/terminal/ascii_glyphs.hpp"
 
 #include <array>
 #include <string_view>

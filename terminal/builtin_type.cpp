@@ -1,6 +1,6 @@
-#include "terminal/builtin_type.hpp"
+#include "kartovia/terminal/builtin_type.hpp"
 
-#include "platform/host_descriptors.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

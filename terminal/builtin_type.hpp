@@ -4,7 +4,7 @@
 // in both cursor modes, eight colours, VT100's line-drawing set (the UTF-8
 // glyphs in a UTF-8 locale). It depends on no description of the machine.
 
-#include "platform/dos_error.hpp"
+#include "kartovia/platform/dos_error.hpp"
 
 #include <functional>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "terminal/key_decoder.hpp"
+#include "kartovia/terminal/key_decoder.hpp"
 
-#include "platform/utf8.hpp"
-#include "terminal/pc_keys.hpp"
-#include "terminal/terminal_constants.hpp"
+#include "kartovia/platform/utf8.hpp"
+#include "kartovia/terminal/pc_keys.hpp"
+#include "kartovia/terminal/terminal_constants.hpp"
 
 #include <algorithm>
 #include <array>

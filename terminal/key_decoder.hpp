@@ -9,7 +9,7 @@
 // is the Esc key. No key is ever taken from the inside of a sequence or
 // string, however long it runs.
 
-#include "platform/pc_machine.hpp"
+#include "kartovia/platform/pc_machine.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "terminal/pc_keys.hpp"
+#include "kartovia/terminal/pc_keys.hpp"
 
-#include "platform/code_page_437.hpp"
-#include "platform/scan_codes.hpp"
-#include "platform/text_screen.hpp"
-#include "platform/utf8.hpp"
+#include "kartovia/platform/code_page_437.hpp"
+#include "kartovia/platform/scan_codes.hpp"
+#include "kartovia/platform/text_screen.hpp"
+#include "kartovia/platform/utf8.hpp"
 
 #include <array>
 #include <cctype>

@@ -4,7 +4,7 @@
 // character (arrows, Home, F1...) come as character 0 and their scan code,
 // as the BIOS gives them.
 
-#include "platform/pc_machine.hpp"
+#include "kartovia/platform/pc_machine.hpp"
 
 #include <cstdint>
 #include <optional>

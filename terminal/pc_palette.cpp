@@ -1,6 +1,6 @@
-#include "terminal/pc_palette.hpp"
+#include "kartovia/terminal/pc_palette.hpp"
 
-#include "platform/pc_colours.hpp"
+#include "kartovia/platform/pc_colours.hpp"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "terminal/screen_text.hpp"
+#include "kartovia/terminal/screen_text.hpp"
 
-#include "platform/code_page_437.hpp"
-#include "platform/text_screen.hpp"
-#include "platform/utf8.hpp"
+#include "kartovia/platform/code_page_437.hpp"
+#include "kartovia/platform/text_screen.hpp"
+#include "kartovia/platform/utf8.hpp"
 
 namespace kartovia {
 

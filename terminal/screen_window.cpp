@@ -1,6 +1,6 @@
-#include "terminal/screen_window.hpp"
+#include "kartovia/terminal/screen_window.hpp"
 
-#include "platform/text_screen.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 #include <algorithm>
 

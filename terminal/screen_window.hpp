@@ -4,7 +4,7 @@
 // holds what the user must see, and moved as little as that takes when it
 // moves. Worked out without the terminal, from sizes alone.
 
-#include "platform/pc_machine.hpp"
+#include "kartovia/platform/pc_machine.hpp"
 
 #include <optional>
 

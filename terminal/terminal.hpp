@@ -9,8 +9,8 @@
 // the program is stopped; a continue takes it again and draws the screen whole.
 // Mouse reporting is turned off on each of these ways out.
 
-#include "outcome/problem.hpp"
-#include "platform/pc_machine.hpp"
+#include "kartovia/outcome/problem.hpp"
+#include "kartovia/platform/pc_machine.hpp"
 
 #include <optional>
 #include <string>

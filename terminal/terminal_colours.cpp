@@ -1,7 +1,7 @@
-#include "terminal/terminal_colours.hpp"
+#include "kartovia/terminal/terminal_colours.hpp"
 
-#include "platform/pc_colours.hpp"
-#include "terminal/pc_palette.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/terminal/pc_palette.hpp"
 
 #include <array>
 

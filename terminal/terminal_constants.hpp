@@ -2,7 +2,7 @@
 // What the presenter's parts share: the least size a terminal has, how long the
 // bytes of one key are waited for, and the mouse's sequences.
 
-#include "platform/text_screen.hpp"
+#include "kartovia/platform/text_screen.hpp"
 
 #include <string_view>
 

@@ -1,12 +1,12 @@
-#include "terminal/terminal_input.hpp"
+#include "kartovia/terminal/terminal_input.hpp"
 
-#include "platform/host_descriptors.hpp"
-#include "terminal/key_decoder.hpp"
-#include "terminal/pc_keys.hpp"
-#include "terminal/terminal_constants.hpp"
-#include "terminal/terminal_signals.hpp"
-#include "terminal/terminal_steps.hpp"
-#include "terminal/terminal_type.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
+#include "kartovia/terminal/key_decoder.hpp"
+#include "kartovia/terminal/pc_keys.hpp"
+#include "kartovia/terminal/terminal_constants.hpp"
+#include "kartovia/terminal/terminal_signals.hpp"
+#include "kartovia/terminal/terminal_steps.hpp"
+#include "kartovia/terminal/terminal_type.hpp"
 
 #include <curses.h>
 #include <poll.h>

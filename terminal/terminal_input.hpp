@@ -3,8 +3,8 @@
 // into keys and mouse reports, and the terminal's mouse reporting, turned on
 // and off here.
 
-#include "platform/pc_machine.hpp"
-#include "terminal/screen_window.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/terminal/screen_window.hpp"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "terminal/terminal_signals.hpp"
+#include "kartovia/terminal/terminal_signals.hpp"
 
-#include "platform/host_descriptors.hpp"
-#include "terminal/terminal_constants.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
+#include "kartovia/terminal/terminal_constants.hpp"
 
 #include <unistd.h>
 

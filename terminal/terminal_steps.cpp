@@ -1,10 +1,10 @@
-#include "terminal/terminal_steps.hpp"
+#include "kartovia/terminal/terminal_steps.hpp"
 
-#include "platform/dos_error.hpp"
-#include "platform/host_descriptors.hpp"
-#include "terminal/builtin_type.hpp"
-#include "terminal/terminal_signals.hpp"
-#include "terminal/terminal_type.hpp"
+#include "kartovia/platform/dos_error.hpp"
+#include "kartovia/platform/host_descriptors.hpp"
+#include "kartovia/terminal/builtin_type.hpp"
+#include "kartovia/terminal/terminal_signals.hpp"
+#include "kartovia/terminal/terminal_type.hpp"
 
 #include <curses.h>
 #include <fcntl.h>

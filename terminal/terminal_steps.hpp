@@ -6,7 +6,7 @@
 // first, when the terminal is released or when a later step fails, so that
 // a take that fails leaves the terminal and the process as they were.
 
-#include "outcome/problem.hpp"
+#include "kartovia/outcome/problem.hpp"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "terminal/terminal_type.hpp"
+#include "kartovia/terminal/terminal_type.hpp"
 
-#include "terminal/terminal_constants.hpp"
+#include "kartovia/terminal/terminal_constants.hpp"
 
 #include <curses.h>
 #include <sys/ioctl.h>

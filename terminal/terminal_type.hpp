@@ -3,8 +3,8 @@
 // sending the terminal anything: whether it can show the screen, and the
 // sequences that leave and take the program's screen, prepared as bytes.
 
-#include "outcome/problem.hpp"
-#include "terminal/terminal_signals.hpp"
+#include "kartovia/outcome/problem.hpp"
+#include "kartovia/terminal/terminal_signals.hpp"
 
 #include <string>
 #include <string_view>

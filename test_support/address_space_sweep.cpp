@@ -1,4 +1,4 @@
-#include "test_support/address_space_sweep.hpp"
+#include "kartovia/test_support/address_space_sweep.hpp"
 
 #include <sys/resource.h>
 

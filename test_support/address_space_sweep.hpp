@@ -13,7 +13,7 @@
 // the old one is gone), "completes" the smallest at which the run gives what
 // it gives without a limit.
 
-#include "test_support/run_process.hpp"
+#include "kartovia/test_support/run_process.hpp"
 
 #include <sys/resource.h>
 

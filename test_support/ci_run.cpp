@@ -1,4 +1,4 @@
-#include "test_support/ci_run.hpp"
+#include "kartovia/test_support/ci_run.hpp"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "test_support/data_set_fixture.hpp"
+#include "kartovia/test_support/data_set_fixture.hpp"
 
 #include <cstdint>
 #include <cstring>

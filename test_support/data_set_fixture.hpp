@@ -1,8 +1,8 @@
 #pragma once
 // Builds small data sets on disk, record by record, for tests of the report.
 
-#include "test_support/report_model.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/report_model.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "test_support/deep_directory.hpp"
+#include "kartovia/test_support/deep_directory.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

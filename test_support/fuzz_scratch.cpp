@@ -1,4 +1,4 @@
-#include "test_support/fuzz_scratch.hpp"
+#include "kartovia/test_support/fuzz_scratch.hpp"
 
 #include <unistd.h>
 

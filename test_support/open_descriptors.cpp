@@ -1,4 +1,4 @@
-#include "test_support/open_descriptors.hpp"
+#include "kartovia/test_support/open_descriptors.hpp"
 
 #include <dirent.h>
 

@@ -1,4 +1,4 @@
-#include "test_support/piped_process.hpp"
+#include "kartovia/test_support/piped_process.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -4,7 +4,7 @@
 // waits in its write until the test reads on, so the test can do something
 // to the program's files at a known point of its output, then let it go on.
 
-#include "test_support/run_process.hpp"
+#include "kartovia/test_support/run_process.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

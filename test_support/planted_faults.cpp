@@ -1,4 +1,4 @@
-#include "test_support/planted_faults.hpp"
+#include "kartovia/test_support/planted_faults.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 // in the test's own process. A file is named by the last component of its
 // path, in any case: "MORSHO.esm", "geocode.alp".
 
-#include "platform/dos_file.hpp"
+#include "kartovia/platform/dos_file.hpp"
 
 #include <algorithm>
 #include <cctype>

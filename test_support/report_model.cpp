@@ -1,4 +1,4 @@
-#include "test_support/report_model.hpp"
+#include "kartovia/test_support/report_model.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -16,8 +16,8 @@
 // and reason are said, and the run stops. How the report groups its reads
 // (how many records at a time, in what pieces) is no part of the account.
 
-#include "platform/dos_file.hpp"
-#include "test_support/planted_faults.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/test_support/planted_faults.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "test_support/run_process.hpp"
+#include "kartovia/test_support/run_process.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

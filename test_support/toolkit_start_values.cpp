@@ -1,4 +1,4 @@
-#include "test_support/toolkit_start_values.hpp"
+#include "kartovia/test_support/toolkit_start_values.hpp"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 // the tests and fuzz targets that run the toolkit many times in one process
 // and must begin each run where a program begins.
 
-#include "console/pick_list.hpp"
-#include "console/text_blocks.hpp"
-#include "console/video.hpp"
-#include "platform/bios.hpp"
+#include "kartovia/console/pick_list.hpp"
+#include "kartovia/console/text_blocks.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/platform/bios.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "test_support/unprivileged_user.hpp"
+#include "kartovia/test_support/unprivileged_user.hpp"
 
 #include <gtest/gtest.h>
 #include <grp.h>

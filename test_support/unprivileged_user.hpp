@@ -10,9 +10,9 @@
 // CI=true that is a failure instead, so that CI never passes a check it did
 // not make.
 
-#include "test_support/ci_run.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/ci_run.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "toolbox/commands.hpp"
+#include "kartovia/toolbox/commands.hpp"
 
-#include "alerts/alert.hpp"
-#include "toolbox/tool_arguments.hpp"
+#include "kartovia/alerts/alert.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
 
 #include <cstdint>
 #include <limits>

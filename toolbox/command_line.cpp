@@ -1,6 +1,6 @@
-#include "toolbox/command_line.hpp"
+#include "kartovia/toolbox/command_line.hpp"
 
-#include "options/help_layout.hpp"
+#include "kartovia/options/help_layout.hpp"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // that they may also follow the command. The rules are those of every
 // program of the tree (options/command_options.hpp).
 
-#include "options/command_options.hpp"
-#include "outcome/problem.hpp"
-#include "toolbox/commands.hpp"
+#include "kartovia/options/command_options.hpp"
+#include "kartovia/outcome/problem.hpp"
+#include "kartovia/toolbox/commands.hpp"
 
 #include <optional>
 #include <span>

@@ -5,8 +5,8 @@
 // words (a wrong one ends the program with a usage error, before anything is
 // done) and running, which returns the exit status.
 
-#include "options/command_options.hpp"
-#include "toolbox/screen_session.hpp"
+#include "kartovia/options/command_options.hpp"
+#include "kartovia/toolbox/screen_session.hpp"
 
 #include <cstddef>
 #include <functional>

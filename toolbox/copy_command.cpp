@@ -1,10 +1,10 @@
-#include "toolbox/commands.hpp"
+#include "kartovia/toolbox/commands.hpp"
 
-#include "data/file_copy.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/text_stream.hpp"
-#include "toolbox/tool_arguments.hpp"
+#include "kartovia/data/file_copy.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "toolbox/commands.hpp"
+#include "kartovia/toolbox/commands.hpp"
 
-#include "data/distance_units.hpp"
-#include "platform/text_stream.hpp"
-#include "toolbox/tool_arguments.hpp"
+#include "kartovia/data/distance_units.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
 
 #include <cstdint>
 #include <limits>

@@ -1,16 +1,16 @@
 // kartovia-tools: each support library tried by hand on a terminal, or driven
 // by a script through --keys and --dump.
 
-#include "kartovia_version.hpp"
-#include "platform/host_directory.hpp"
-#include "platform/memory_reserve.hpp"
-#include "platform/text_stream.hpp"
-#include "terminal/pc_keys.hpp"
-#include "terminal/terminal.hpp"
-#include "toolbox/command_line.hpp"
-#include "toolbox/commands.hpp"
-#include "toolbox/tool_arguments.hpp"
-#include "toolbox/tool_help.hpp"
+#include "kartovia/kartovia_version.hpp"
+#include "kartovia/platform/host_directory.hpp"
+#include "kartovia/platform/memory_reserve.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/terminal/pc_keys.hpp"
+#include "kartovia/terminal/terminal.hpp"
+#include "kartovia/toolbox/command_line.hpp"
+#include "kartovia/toolbox/commands.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
+#include "kartovia/toolbox/tool_help.hpp"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "toolbox/commands.hpp"
+#include "kartovia/toolbox/commands.hpp"
 
-#include "alerts/memory_check.hpp"
-#include "platform/far_heap.hpp"
-#include "toolbox/tool_arguments.hpp"
+#include "kartovia/alerts/memory_check.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
 
 #include <cstdint>
 #include <limits>

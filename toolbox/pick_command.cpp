@@ -1,14 +1,14 @@
-#include "toolbox/commands.hpp"
+#include "kartovia/toolbox/commands.hpp"
 
-#include "console/cell_output.hpp"
-#include "console/pick_list.hpp"
-#include "console/video.hpp"
-#include "platform/pc_colours.hpp"
-#include "platform/text_screen.hpp"
-#include "platform/text_stream.hpp"
-#include "platform/code_page_437.hpp"
-#include "terminal/terminal.hpp"
-#include "toolbox/tool_arguments.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/pick_list.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/platform/text_screen.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/platform/code_page_437.hpp"
+#include "kartovia/terminal/terminal.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "toolbox/screen_session.hpp"
+#include "kartovia/toolbox/screen_session.hpp"
 
-#include "platform/screen_dump.hpp"
-#include "platform/speaker.hpp"
-#include "terminal/screen_text.hpp"
-#include "terminal/terminal.hpp"
-#include "toolbox/tool_arguments.hpp"
+#include "kartovia/platform/screen_dump.hpp"
+#include "kartovia/platform/speaker.hpp"
+#include "kartovia/terminal/screen_text.hpp"
+#include "kartovia/terminal/terminal.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
 
 #include <cstddef>
 #include <vector>

@@ -3,7 +3,7 @@
 // screen: the real terminal, or keys and clicks from a list, and a screen dump
 // for scripts.
 
-#include "platform/pc_machine.hpp"
+#include "kartovia/platform/pc_machine.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "toolbox/tool_arguments.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
 
-#include "platform/dos_process.hpp"
-#include "platform/text_stream.hpp"
+#include "kartovia/platform/dos_process.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // What every command of kartovia-tools shares: its messages and exit
 // statuses, the strict reading of numbers, and the program's last act.
 
-#include "options/command_options.hpp"
-#include "options/wrong_command_line.hpp"
+#include "kartovia/options/command_options.hpp"
+#include "kartovia/options/wrong_command_line.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "toolbox/tool_help.hpp"
+#include "kartovia/toolbox/tool_help.hpp"
 
-#include "options/help_layout.hpp"
-#include "toolbox/command_line.hpp"
-#include "toolbox/tool_arguments.hpp"
+#include "kartovia/options/help_layout.hpp"
+#include "kartovia/toolbox/command_line.hpp"
+#include "kartovia/toolbox/tool_arguments.hpp"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // usage line, the introduction, the commands with their synopses, the
 // options in aligned columns, and the notes.
 
-#include "toolbox/commands.hpp"
+#include "kartovia/toolbox/commands.hpp"
 
 #include <span>
 #include <string>

@@ -6,11 +6,11 @@
 // A key is a single character or one of Up, Down, Enter, Esc; when they run
 // out, Esc. Prints "N: NAME" for place N, or "no place chosen" with status 1.
 
-#include "console/pick_list.hpp"
-#include "console/video.hpp"
-#include "data/file_access.hpp"
-#include "data/memory_blocks.hpp"
-#include "platform/pc_machine.hpp"
+#include "kartovia/console/pick_list.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/platform/pc_machine.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "alerts/alert.hpp"
-#include "tests/alerts/alerts_fixture.hpp"
+#include "kartovia/alerts/alert.hpp"
+#include "kartovia/tests/alerts/alerts_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // recorder that keeps every call in order (no test sleeps or sounds), and
 // both standard streams captured.
 
-#include "alerts/alert.hpp"
-#include "platform/speaker.hpp"
-#include "platform/text_stream.hpp"
-#include "tests/console/console_fixture.hpp"
+#include "kartovia/alerts/alert.hpp"
+#include "kartovia/platform/speaker.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/tests/console/console_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "alerts/memory_check.hpp"
-#include "platform/far_heap.hpp"
-#include "tests/alerts/alerts_fixture.hpp"
+#include "kartovia/alerts/memory_check.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/tests/alerts/alerts_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // benchmark sets hold only whole, valid records; these small sets take them
 // through what those sets never show, against the model of the report.
 
-#include "bench/bench_data_set.hpp"
-#include "bench/yardstick.hpp"
-#include "test_support/data_set_fixture.hpp"
-#include "test_support/report_model.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/bench/bench_data_set.hpp"
+#include "kartovia/bench/yardstick.hpp"
+#include "kartovia/test_support/data_set_fixture.hpp"
+#include "kartovia/test_support/report_model.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

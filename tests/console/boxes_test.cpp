@@ -1,5 +1,5 @@
-#include "console/boxes.hpp"
-#include "tests/console/console_fixture.hpp"
+#include "kartovia/console/boxes.hpp"
+#include "kartovia/tests/console/console_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "console/cell_output.hpp"
-#include "console/rectangles.hpp"
-#include "tests/console/console_fixture.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/rectangles.hpp"
+#include "kartovia/tests/console/console_fixture.hpp"
 
 #include <sys/mman.h>
 #include <unistd.h>

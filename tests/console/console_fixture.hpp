@@ -6,12 +6,12 @@
 // run out fails the test at once and answers Esc, which ends every modal
 // routine; a routine that waits on after that stops the test program.
 
-#include "console/video.hpp"
-#include "platform/bios.hpp"
-#include "platform/pc_machine.hpp"
-#include "platform/scan_codes.hpp"
-#include "platform/text_screen.hpp"
-#include "test_support/toolkit_start_values.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/platform/bios.hpp"
+#include "kartovia/platform/pc_machine.hpp"
+#include "kartovia/platform/scan_codes.hpp"
+#include "kartovia/platform/text_screen.hpp"
+#include "kartovia/test_support/toolkit_start_values.hpp"
 
 #include <gtest/gtest.h>
 

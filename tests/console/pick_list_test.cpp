@@ -1,6 +1,6 @@
-#include "console/pick_list.hpp"
-#include "platform/pc_colours.hpp"
-#include "tests/console/console_fixture.hpp"
+#include "kartovia/console/pick_list.hpp"
+#include "kartovia/platform/pc_colours.hpp"
+#include "kartovia/tests/console/console_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "console/cell_output.hpp"
-#include "console/rectangles.hpp"
-#include "console/video.hpp"
-#include "tests/console/console_fixture.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/rectangles.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/tests/console/console_fixture.hpp"
 
 #include <gtest/gtest.h>
 

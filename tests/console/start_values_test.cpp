@@ -1,4 +1,4 @@
-#include "tests/console/console_fixture.hpp"
+#include "kartovia/tests/console/console_fixture.hpp"
 
 #include <gtest/gtest.h>
 

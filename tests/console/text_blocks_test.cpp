@@ -1,5 +1,5 @@
-#include "console/text_blocks.hpp"
-#include "tests/console/console_fixture.hpp"
+#include "kartovia/console/text_blocks.hpp"
+#include "kartovia/tests/console/console_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "console/cell_output.hpp"
-#include "console/video.hpp"
-#include "tests/console/console_fixture.hpp"
+#include "kartovia/console/cell_output.hpp"
+#include "kartovia/console/video.hpp"
+#include "kartovia/tests/console/console_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "data/file_access.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/far_heap.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

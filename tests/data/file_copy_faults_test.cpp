@@ -12,14 +12,14 @@
 // A source that cannot be measured or a destination that cannot be opened:
 // the copy gives 0 and writes nothing.
 
-#include "data/file_copy.hpp"
+#include "kartovia/data/file_copy.hpp"
 
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/dos_process.hpp"
-#include "platform/text_stream.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/dos_process.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,13 +1,13 @@
-#include "data/file_copy.hpp"
+#include "kartovia/data/file_copy.hpp"
 
-#include "data/file_access.hpp"
-#include "data/memory_blocks.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/far_heap.hpp"
-#include "platform/text_stream.hpp"
-#include "test_support/temp_directory.hpp"
-#include "test_support/unprivileged_user.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
+#include "kartovia/test_support/unprivileged_user.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,9 +7,9 @@
 //       prints lines in turn with printf and through the text stream, with
 //       C's stdout flushed between them, and returns from main
 
-#include "data/file_copy.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/text_stream.hpp"
+#include "kartovia/data/file_copy.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -3,8 +3,8 @@
 // buffers whole blocks: the disk-full message of a copy comes after the line
 // printed before the copy, not ahead of it.
 
-#include "data/file_copy.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/data/file_copy.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -19,10 +19,10 @@
 // a line feed and the blanks at the end of a line are not compared, since a
 // terminal shows neither.
 
-#include "test_support/ci_run.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
-#include "tests/report/sql_databases.hpp"
+#include "kartovia/test_support/ci_run.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
+#include "kartovia/tests/report/sql_databases.hpp"
 
 #include <gtest/gtest.h>
 

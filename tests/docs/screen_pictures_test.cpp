@@ -3,8 +3,8 @@
 // ones it makes now, so a change to a screen that is not drawn again shows
 // here. Skipped where tmux or Python 3 is missing.
 
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

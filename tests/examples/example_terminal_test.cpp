@@ -3,7 +3,7 @@
 // given back; the cursor hidden while the list is up; a terminal of any size
 // that holds the list.
 
-#include "tests/toolbox/tmux_fixture.hpp"
+#include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The alerts example: with the memory the PC has, the check passes without a
 // word and the alert, away from a virtual console, is a silent wait.
 
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // finding kept yet has nothing to replay, and its case says so as a skip
 // rather than passing on nothing.
 
-#include "test_support/fuzz_scratch.hpp"
-#include "test_support/run_process.hpp"
+#include "kartovia/test_support/fuzz_scratch.hpp"
+#include "kartovia/test_support/run_process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // cannot show, a reading that stops at the first plain word and readings one
 // after another (the report's tests and fuzz target run it many times).
 
-#include "options/command_options.hpp"
-#include "options/help_layout.hpp"
+#include "kartovia/options/command_options.hpp"
+#include "kartovia/options/help_layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a rule, with a command line of kartovia-overrides and one of kartovia-tools
 // that it decides, and what each program must then print and end with.
 
-#include "tests/report/report_fixture.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -56,10 +56,17 @@ for header in "${headers[@]}"; do
     fail "$header takes a type that the 64-bit file definitions change"
 done
 
-# A user's own include directory, earlier on the include path than the
-# installation.
+# A user's own headers of the names the installed ones have, bare and by
+# folder, in an include directory earlier on the path than the installation:
+# an installed header that reached one of them instead of its own would stop
+# at the #error.
 decoys=$work/user/include
-mkdir -p "$decoys"
+for header in "${headers[@]}"; do
+  for name in "${header#kartovia/}" "$(basename "$header")"; do
+    mkdir -p "$(dirname "$decoys/$name")"
+    echo "#error \"the user's own $name was included\"" >"$decoys/$name"
+  done
+done
 
 # Every installed header compiled alone, one file each, and all of them in
 # the probe.

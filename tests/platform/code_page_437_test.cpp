@@ -1,5 +1,5 @@
-#include "platform/code_page_437.hpp"
-#include "platform/utf8.hpp"
+#include "kartovia/platform/code_page_437.hpp"
+#include "kartovia/platform/utf8.hpp"
 
 #include <gtest/gtest.h>
 

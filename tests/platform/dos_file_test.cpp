@@ -1,8 +1,8 @@
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/far_heap.hpp"
-#include "test_support/temp_directory.hpp"
-#include "test_support/unprivileged_user.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
+#include "kartovia/test_support/unprivileged_user.hpp"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

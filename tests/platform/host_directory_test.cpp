@@ -1,12 +1,12 @@
 // Whether a host directory can serve as the drive's root, told before
 // anything in it is opened, with the reason when it cannot.
 
-#include "platform/dos_path.hpp"
-#include "platform/host_directory.hpp"
-#include "platform/dos_file.hpp"
-#include "test_support/deep_directory.hpp"
-#include "test_support/temp_directory.hpp"
-#include "test_support/unprivileged_user.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/host_directory.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/test_support/deep_directory.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
+#include "kartovia/test_support/unprivileged_user.hpp"
 
 #include <gtest/gtest.h>
 

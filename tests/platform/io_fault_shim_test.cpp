@@ -2,9 +2,9 @@
 // a test that plants a fault through it cannot pass because nothing was
 // planted. Shown on head, which reads with read() and checks its closes.
 
-#include "test_support/io_faults.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/io_faults.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The programs' reserve of memory and their last-resort line.
 
-#include "platform/memory_reserve.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/platform/memory_reserve.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

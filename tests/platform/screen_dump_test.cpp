@@ -1,8 +1,8 @@
 // The screen dump's file as a script reading it sees it, and why a dump that
 // cannot be opened or written fails.
 
-#include "platform/screen_dump.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/platform/screen_dump.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

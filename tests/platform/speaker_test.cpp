@@ -1,4 +1,4 @@
-#include "platform/speaker.hpp"
+#include "kartovia/platform/speaker.hpp"
 
 #include <gtest/gtest.h>
 

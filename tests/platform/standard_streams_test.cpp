@@ -2,8 +2,8 @@
 // streams when a program ends without flushing them, and where its messages
 // go when it was started with a standard stream closed.
 
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 //                               handles, with a message on each standard
 //                               stream while both files are open
 
-#include "platform/dos_file.hpp"
-#include "platform/text_stream.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/text_stream.hpp"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,8 +2,8 @@
 // what reaches the file, and what a failed write leaves for the program's
 // last check to say.
 
-#include "platform/text_stream.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

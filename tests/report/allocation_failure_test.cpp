@@ -9,15 +9,15 @@
 // This binary replaces the global operator new, so that an allocation can
 // be made to fail wherever the report makes it, containers included.
 
-#include "data/memory_blocks.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/far_heap.hpp"
-#include "platform/text_stream.hpp"
-#include "report/override_report.hpp"
-#include "test_support/data_set_fixture.hpp"
-#include "test_support/report_model.hpp"
-#include "test_support/temp_directory.hpp"
-#include "tests/report/sql_databases.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/report/override_report.hpp"
+#include "kartovia/test_support/data_set_fixture.hpp"
+#include "kartovia/test_support/report_model.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
+#include "kartovia/tests/report/sql_databases.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -2,9 +2,9 @@
 // what standard error says about input files; standard output stays what the
 // original printed.
 
-#include "kartovia_version.hpp"
-#include "tests/report/report_fixture.hpp"
-#include "test_support/unprivileged_user.hpp"
+#include "kartovia/kartovia_version.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
+#include "kartovia/test_support/unprivileged_user.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 // directory held as the drive's root, else the root's own name; a root
 // that gives no usable name is refused with the reason and the way out.
 
-#include "platform/dos_path.hpp"
-#include "platform/host_directory.hpp"
-#include "report/data_set_name.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/host_directory.hpp"
+#include "kartovia/report/data_set_name.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

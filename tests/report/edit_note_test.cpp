@@ -3,13 +3,13 @@
 // leaving the note before it. The steps run in order, since what record 0
 // leaves is what the step before it set.
 
-#include "data/file_access.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/far_heap.hpp"
-#include "report/edit_note.hpp"
-#include "report/report_state.hpp"
-#include "test_support/data_set_fixture.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/data/file_access.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/report/edit_note.hpp"
+#include "kartovia/report/report_state.hpp"
+#include "kartovia/test_support/data_set_fixture.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

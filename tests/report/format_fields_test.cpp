@@ -2,7 +2,7 @@
 // format's escapes, and the numbers. The glyphs are those the display shows
 // for the code page's bytes, written here as the characters themselves.
 
-#include "report/format_fields.hpp"
+#include "kartovia/report/format_fields.hpp"
 
 #include <gtest/gtest.h>
 

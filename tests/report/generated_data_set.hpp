@@ -3,8 +3,8 @@
 // run, and the dos report taken apart again, route by route, as the figures
 // that the data formats are compared against.
 
-#include "report/data_set_records.hpp"
-#include "tests/report/report_fixture.hpp"
+#include "kartovia/report/data_set_records.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // directory listing that fails, a file that does not open, a length or an
 // offset cut to 32 bits), so they give the same results on every machine.
 
-#include "test_support/deep_directory.hpp"
-#include "tests/report/report_fixture.hpp"
+#include "kartovia/test_support/deep_directory.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 

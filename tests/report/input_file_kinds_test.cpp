@@ -2,7 +2,7 @@
 // device or to nothing, a directory path longer than any buffer, an output
 // that meets the file-size limit. Each run is the program as a user runs it.
 
-#include "tests/report/report_fixture.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 

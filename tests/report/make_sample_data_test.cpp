@@ -1,8 +1,8 @@
 // make-sample-data as a command: its help, and the directories it writes
 // into, the sample set and, with --december, its next release.
 
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

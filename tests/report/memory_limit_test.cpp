@@ -4,9 +4,9 @@
 // cut at a route's end (dos) or ended by a statement that fails and commits
 // nothing (sql).
 
-#include "test_support/address_space_sweep.hpp"
-#include "tests/report/report_fixture.hpp"
-#include "tests/report/sql_databases.hpp"
+#include "kartovia/test_support/address_space_sweep.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
+#include "kartovia/tests/report/sql_databases.hpp"
 
 #include <gtest/gtest.h>
 

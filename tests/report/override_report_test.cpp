@@ -1,4 +1,4 @@
-#include "tests/report/report_fixture.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 

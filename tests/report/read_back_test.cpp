@@ -2,7 +2,7 @@
 // Python's csv and json modules, and every route's figures, names and note
 // compared with what the dos report of the same data set prints.
 
-#include "tests/report/generated_data_set.hpp"
+#include "kartovia/tests/report/generated_data_set.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // n-th; newer order, then the removed in older order), a route made from
 // what the report printed, and the exact bytes of each format.
 
-#include "platform/text_stream.hpp"
-#include "report/change_formats.hpp"
-#include "report/release_changes.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/report/change_formats.hpp"
+#include "kartovia/report/release_changes.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,18 +6,18 @@
 // which follows the report's rules and not its reads: a report that read
 // in other pieces, or took its routes in other batches, gives the same.
 
-#include "data/memory_blocks.hpp"
-#include "platform/dos_file.hpp"
-#include "platform/dos_path.hpp"
-#include "platform/far_heap.hpp"
-#include "platform/text_stream.hpp"
-#include "report/override_report.hpp"
-#include "report/report_state.hpp"
-#include "test_support/data_set_fixture.hpp"
-#include "test_support/open_descriptors.hpp"
-#include "test_support/planted_faults.hpp"
-#include "test_support/report_model.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/data/memory_blocks.hpp"
+#include "kartovia/platform/dos_file.hpp"
+#include "kartovia/platform/dos_path.hpp"
+#include "kartovia/platform/far_heap.hpp"
+#include "kartovia/platform/text_stream.hpp"
+#include "kartovia/report/override_report.hpp"
+#include "kartovia/report/report_state.hpp"
+#include "kartovia/test_support/data_set_fixture.hpp"
+#include "kartovia/test_support/open_descriptors.hpp"
+#include "kartovia/test_support/planted_faults.hpp"
+#include "kartovia/test_support/report_model.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

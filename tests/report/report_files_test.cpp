@@ -4,12 +4,12 @@
 // while the report runs. The expected output comes from the data alone,
 // through the model of the report.
 
-#include "report/report_state.hpp"
-#include "test_support/io_faults.hpp"
-#include "test_support/piped_process.hpp"
-#include "test_support/planted_faults.hpp"
-#include "test_support/report_model.hpp"
-#include "tests/report/report_fixture.hpp"
+#include "kartovia/report/report_state.hpp"
+#include "kartovia/test_support/io_faults.hpp"
+#include "kartovia/test_support/piped_process.hpp"
+#include "kartovia/test_support/planted_faults.hpp"
+#include "kartovia/test_support/report_model.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 

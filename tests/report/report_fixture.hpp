@@ -2,9 +2,9 @@
 // What the report's process tests share: the usage text as it goes out, the
 // sample data set, and running the command in a directory.
 
-#include "test_support/data_set_fixture.hpp"
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/data_set_fixture.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 // and json outputs read back with real parsers and compared, figure by
 // figure, with the dos report of the same routes.
 
-#include "tests/report/report_fixture.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // empty or not UTF-8, refused as a wrong command line. The other formats
 // take no name and say nothing of one.
 
-#include "tests/report/report_fixture.hpp"
+#include "kartovia/tests/report/report_fixture.hpp"
 
 #include <gtest/gtest.h>
 

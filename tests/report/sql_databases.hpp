@@ -4,8 +4,8 @@
 // temporary directory, reached through a Unix socket there and stopped when
 // the test ends.
 
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -8,13 +8,13 @@
 // version refused, and moved to the new ones; the postgresql format's
 // tables the sql format's whatever the session's settings.
 
-#include "bench/bench_data_set.hpp"
-#include "platform/code_page_437.hpp"
-#include "platform/utf8.hpp"
-#include "tests/report/generated_data_set.hpp"
-#include "tests/report/sql_databases.hpp"
-#include "test_support/ci_run.hpp"
-#include "test_support/io_faults.hpp"
+#include "kartovia/bench/bench_data_set.hpp"
+#include "kartovia/platform/code_page_437.hpp"
+#include "kartovia/platform/utf8.hpp"
+#include "kartovia/tests/report/generated_data_set.hpp"
+#include "kartovia/tests/report/sql_databases.hpp"
+#include "kartovia/test_support/ci_run.hpp"
+#include "kartovia/test_support/io_faults.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "terminal/builtin_type.hpp"
+#include "kartovia/terminal/builtin_type.hpp"
 
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <curses.h>
 #include <fcntl.h>

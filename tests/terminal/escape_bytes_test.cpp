@@ -1,4 +1,4 @@
-#include "terminal/terminal_signals.hpp"
+#include "kartovia/terminal/terminal_signals.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "terminal/key_decoder.hpp"
-#include "terminal/pc_keys.hpp"
-#include "terminal/terminal_constants.hpp"
+#include "kartovia/terminal/key_decoder.hpp"
+#include "kartovia/terminal/pc_keys.hpp"
+#include "kartovia/terminal/terminal_constants.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/pc_keys.hpp"
+#include "kartovia/terminal/pc_keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "terminal/pc_palette.hpp"
-#include "terminal/terminal_colours.hpp"
+#include "kartovia/terminal/pc_palette.hpp"
+#include "kartovia/terminal/terminal_colours.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/text_screen.hpp"
-#include "terminal/screen_text.hpp"
+#include "kartovia/platform/text_screen.hpp"
+#include "kartovia/terminal/screen_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which part of the 80 x 25 screen a terminal of any size shows.
 
-#include "terminal/screen_window.hpp"
+#include "kartovia/terminal/screen_window.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/terminal_colours.hpp"
+#include "kartovia/terminal/terminal_colours.hpp"
 
 #include <gtest/gtest.h>
 

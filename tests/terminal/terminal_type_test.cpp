@@ -1,4 +1,4 @@
-#include "terminal/terminal_type.hpp"
+#include "kartovia/terminal/terminal_type.hpp"
 
 #include <gtest/gtest.h>
 

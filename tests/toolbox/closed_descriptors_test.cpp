@@ -2,7 +2,7 @@
 // the files it opens itself are not handed those numbers, so nothing meant
 // for them lands in the screen dump.
 
-#include "tests/toolbox/toolbox_fixture.hpp"
+#include "kartovia/tests/toolbox/toolbox_fixture.hpp"
 
 #include <string>
 #include <vector>

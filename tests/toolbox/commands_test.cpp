@@ -1,6 +1,6 @@
-#include "tests/toolbox/toolbox_fixture.hpp"
-#include "test_support/io_faults.hpp"
-#include "test_support/unprivileged_user.hpp"
+#include "kartovia/tests/toolbox/toolbox_fixture.hpp"
+#include "kartovia/test_support/io_faults.hpp"
+#include "kartovia/test_support/unprivileged_user.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

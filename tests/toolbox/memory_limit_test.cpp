@@ -3,8 +3,8 @@
 // complete one, or the tool's own "does not fit in memory" with status 1,
 // having written nothing it would not have written in a complete run.
 
-#include "test_support/address_space_sweep.hpp"
-#include "tests/toolbox/toolbox_fixture.hpp"
+#include "kartovia/test_support/address_space_sweep.hpp"
+#include "kartovia/tests/toolbox/toolbox_fixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // only while the list is up, and nothing of the mouse left behind for the
 // shell.
 
-#include "tests/toolbox/tmux_fixture.hpp"
+#include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -1,7 +1,7 @@
 // The pick list driven by the pointer from a script: clicks and the wheel
 // among the keys of --keys, each a wait of its own in the dump.
 
-#include "tests/toolbox/toolbox_fixture.hpp"
+#include "kartovia/tests/toolbox/toolbox_fixture.hpp"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tests/toolbox/toolbox_fixture.hpp"
+#include "kartovia/tests/toolbox/toolbox_fixture.hpp"
 
 #include <sys/stat.h>
 

@@ -2,8 +2,8 @@
 // cannot be hidden, a locale that is not UTF-8, few colours or none. What
 // each cell shows, and where the cursor waits.
 
-#include "platform/code_page_437.hpp"
-#include "tests/toolbox/tmux_fixture.hpp"
+#include "kartovia/platform/code_page_437.hpp"
+#include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // UTF-8, eight colours or none, and keyboards and terminals that send bytes
 // no PC key stands for.
 
-#include "tests/toolbox/tmux_fixture.hpp"
+#include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <csignal>
 #include <string>

@@ -3,7 +3,7 @@
 // And where the machine has no description of the terminal's type: the
 // screen goes on as an xterm's, saying so once.
 
-#include "tests/toolbox/tmux_fixture.hpp"
+#include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <string>
 #include <vector>

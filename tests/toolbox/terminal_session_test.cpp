@@ -1,7 +1,7 @@
 // kartovia-tools on a real terminal: the screen, the keys, and the terminal
 // left as it was found.
 
-#include "tests/toolbox/tmux_fixture.hpp"
+#include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 // kartovia-tools on a real terminal, ended or stopped by a signal, or by a
 // dump that can no longer be written: the terminal is given back each time.
 
-#include "tests/toolbox/tmux_fixture.hpp"
+#include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <csignal>
 #include <string>

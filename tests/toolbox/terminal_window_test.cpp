@@ -1,7 +1,7 @@
 // kartovia-tools on a terminal without an alternate screen, on terminals of
 // any size, and in a window that is made too small while the screen is shown.
 
-#include "tests/toolbox/tmux_fixture.hpp"
+#include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <csignal>
 #include <string>

@@ -3,7 +3,7 @@
 // keys typed with send-keys and the screen read with capture-pane. The tests
 // skip where tmux is not installed.
 
-#include "tests/toolbox/toolbox_fixture.hpp"
+#include "kartovia/tests/toolbox/toolbox_fixture.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -2,8 +2,8 @@
 // kartovia-tools run as a real process in a fresh directory, and the screen
 // dumps it writes read back as screens of glyphs.
 
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // closing line and names the log that holds everything; its status is
 // ctest's, or the build's, or the install step's.
 
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 

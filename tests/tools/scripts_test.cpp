@@ -3,8 +3,8 @@
 // install-deps's sets, as --list gives them without installing, and the
 // command sample-report runs, as --dry-run gives it without building.
 
-#include "test_support/run_process.hpp"
-#include "test_support/temp_directory.hpp"
+#include "kartovia/test_support/run_process.hpp"
+#include "kartovia/test_support/temp_directory.hpp"
 
 #include <gtest/gtest.h>
 
