@@ -84,10 +84,22 @@ done
   cat <<'EOF'
 
 #include <cstdio>
+#include <string_view>
+
+// The user's own names, spelt as names of the libraries' own are (which
+// live in namespace kartovia), with the same parameters: none clashes with
+// them, compiled beside their headers or linked beside their code.
+enum class InputOutcome { key, pointer };
+struct DosResult { int mine = 0; };
+int take_terminal(std::string_view program_name) { return static_cast<int>(program_name.size()); }
+int write_all(int descriptor, std::string_view text) { return descriptor + static_cast<int>(text.size()); }
+int clear_nonblocking(int descriptor) { return descriptor + DosResult{}.mine; }
 
 int main(int argc, char* argv[])
 {
     if (argc > 99) {
+        (void)write_all(clear_nonblocking(take_terminal(argv[0])), argv[0]);
+        (void)InputOutcome::key;
         (void)kartovia::take_terminal("probe");
         kartovia::release_terminal();
         (void)check_memory(0);
