@@ -132,7 +132,15 @@ class TextChanges final : public ChangeWriter {
         out_ += newer;
     }
 
-    static std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+    static std::string quoted(std::string_view text)
+    {
+        std::string out;
+        out.reserve(text.size() + 2);
+        out += '"';
+        out += text;
+        out += '"';
+        return out;
+    }
 
     static std::string miles_or_none(const ComparedRoute& route)
     {
