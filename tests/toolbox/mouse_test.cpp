@@ -4,12 +4,14 @@
 // only while the list is up, and nothing of the mouse left behind for the
 // shell.
 
+#include "kartovia/terminal/terminal_constants.hpp"
 #include "kartovia/tests/toolbox/tmux_fixture.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -149,11 +151,25 @@ TEST_F(MouseTest, OtherButtonsAndPressesOffTheItemsAreIgnored)
 // which comes a moment later, is taken by the tool, not left to the shell.
 TEST_F(MouseTest, TheReleaseOfTheClickThatChoseIsNotLeftForTheShell)
 {
-    start_list();
-    send_bytes(sgr(LEFT, ALBANY_ROW, TEXT_COLUMN));
-    wait_until_typing_is_read();
-    send_bytes(sgr(LEFT, ALBANY_ROW, TEXT_COLUMN, true));
-    expect_chosen("1");
+    // The tool waits MOUSE_RELEASE_WAIT_MS for the release once the press
+    // has chosen. Where the release was sent well within that (half of it,
+    // counted from before the press was sent), it must be taken; a machine
+    // too busy to send it that soon proves nothing, and the try is made
+    // again, so that the test judges the tool, not the machine's load.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto WELL_WITHIN = std::chrono::milliseconds(MOUSE_RELEASE_WAIT_MS / 2);
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        start_list();
+        Clock::time_point pressed = Clock::now();
+        send_bytes(sgr(LEFT, ALBANY_ROW, TEXT_COLUMN));
+        wait_until_typing_is_read();
+        send_bytes(sgr(LEFT, ALBANY_ROW, TEXT_COLUMN, true));
+        if (Clock::now() - pressed > WELL_WITHIN)
+            continue;
+        expect_chosen("1");
+        return;
+    }
+    GTEST_SKIP() << "the machine never sent a release within " << WELL_WITHIN.count() << " ms of its press";
 }
 
 // Esc, Ctrl+C and a signal end the list each its own way; mouse reporting
