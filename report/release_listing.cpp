@@ -50,7 +50,7 @@ void open_inputs(ReportInputs& inputs, RunOutcome& run)
     }
 }
 
-using RouteTaker = std::function<void(const ComparedRoute&)>;
+using RouteTaker = std::function<void(ComparedRoute)>;
 
 // Every route the report would print of the opened inputs, in the list's
 // order, each taken once all of it has been read; up to the first stop.
@@ -120,7 +120,7 @@ std::int16_t read_older(const ReportRequest& request, RunOutcome& run, std::vect
     ReportInputs inputs(request.routing_type.data_set);
     open_inputs(inputs, run);
     if (!run.stopped())
-        read_routes(request, inputs, run, [&older](const ComparedRoute& route) { older.push_back(route); });
+        read_routes(request, inputs, run, [&older](ComparedRoute route) { older.push_back(std::move(route)); });
     return inputs.close();
 }
 
@@ -149,8 +149,8 @@ int list_release_changes(const ReportRequest& request)
         ReleaseComparison comparison(std::move(older));
         std::unique_ptr<ChangeWriter> writer = change_writer(change_format_of(request.format));
         writer->head();
-        read_routes(request, inputs, run, [&](const ComparedRoute& route) {
-            if (std::optional<RouteChange> change = comparison.compare_next(route))
+        read_routes(request, inputs, run, [&](ComparedRoute route) {
+            if (std::optional<RouteChange> change = comparison.compare_next(std::move(route)))
                 writer->change(*change);
         });
         // Only a comparison that went through the whole newer list can know
