@@ -119,8 +119,12 @@ std::int16_t read_older(const ReportRequest& request, RunOutcome& run, std::vect
     }
     ReportInputs inputs(request.routing_type.data_set);
     open_inputs(inputs, run);
-    if (!run.stopped())
-        read_routes(request, inputs, run, [&older](ComparedRoute route) { older.push_back(std::move(route)); });
+    if (run.stopped())
+        return inputs.close();
+    // Room for every entry at once, which the list loaded whole has shown
+    // there is: no route is moved as the list grows.
+    older.reserve(static_cast<std::size_t>(inputs.override_count()));
+    read_routes(request, inputs, run, [&older](ComparedRoute route) { older.push_back(std::move(route)); });
     return inputs.close();
 }
 
