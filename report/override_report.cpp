@@ -16,6 +16,8 @@
 #include "kartovia/report/report_state.hpp"
 #include "kartovia/report/report_writer.hpp"
 #include "kartovia/report/route_batch.hpp"
+#include "kartovia/report/run_outcome.hpp"
+#include "kartovia/report/release_listing.hpp"
 
 #include <unistd.h>
 
@@ -43,38 +45,6 @@ constexpr const char* PROGRAM = REPORT_PROGRAM;
 constexpr int STATUS_BAD_INPUT = 1;
 
 void print(const char* text) { stream_puts(TextStream::standard_output, text); }
-
-// What the run has come to so far: the first stop said, and whether a
-// warning said makes the run no success.
-struct RunOutcome {
-    InputStop stop;
-    bool failed_by_warning = false;
-    bool stopped() const { return stop.stopped(); }
-};
-
-// Every message about the input files is said here, as the run meets it.
-void say(const InputStop& stop, RunOutcome& run)
-{
-    if (!stop.stopped())
-        return;
-    complain("%s", stop.message.c_str());
-    if (!run.stopped())
-        run.stop = stop;
-}
-
-void say(const InputWarning& warning, RunOutcome& run)
-{
-    if (!warning.given())
-        return;
-    complain("%s", warning.message.c_str());
-    run.failed_by_warning = run.failed_by_warning || warning.fails_run;
-}
-
-void say(const StopOrWarning& outcome, RunOutcome& run)
-{
-    say(outcome.warning, run);
-    say(outcome.stop, run);
-}
 
 void print_file_is(const ReportRequest& request)
 {
@@ -120,6 +90,14 @@ CommandLineAnswer answer_command_line(const ReportArguments& arguments)
         if (DosError problem = use_as_drive_root(request.directory))
             return answered(say_wrong_command_line(PROGRAM, "cannot change to the directory " + request.directory +
                                                                 ": " + dos_error_text(problem)));
+    }
+    // --changes-from DIR, taken from the directory started in, as -C is:
+    // judged now, as -C is, and used once the routing type is known.
+    if (arguments.changes_from) {
+        if (DosError problem = check_host_directory(*arguments.changes_from))
+            return answered(say_wrong_command_line(PROGRAM, "cannot use the directory " + *arguments.changes_from +
+                                                                ": " + dos_error_text(problem)));
+        request.changes_from = *arguments.changes_from;
     }
     // The data set's name, for the formats whose rows carry it.
     if (report_format_row(request.format).carries_data_set) {
@@ -262,6 +240,8 @@ int ReportRun::report(const ReportRequest& request)
     const ReportFormatRow& row = report_format_row(request.format);
     // For callers of the original's routines (load_edit_note).
     std::strcpy(data_set_name, request.routing_type.data_set);
+    if (!request.changes_from.empty())
+        return list_release_changes(request);
     ReportInputs& inputs = inputs_.emplace(request.routing_type.data_set);
     // Every input file is tried, so that each one at fault is named.
     RunOutcome run;
@@ -313,6 +293,9 @@ int ReportRun::make(int argument_count, const char* const argument_vector[])
     CommandLineAnswer answer = answer_command_line(arguments);
     if (!answer.request)
         return answer.status;
+    // A list of changes has no end of the report's to give it: one that
+    // stops has said so on standard error.
+    output_ended_ = !answer.request->changes_from.empty();
     warn_of_the_unread(arguments, *answer.request);
     return report(*answer.request);
 }

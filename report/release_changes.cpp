@@ -79,24 +79,32 @@ ChangedFields changed_fields(const ComparedRoute& older, const ComparedRoute& ne
 }
 
 ReleaseComparison::ReleaseComparison(std::vector<ComparedRoute> older)
-    : older_(std::move(older)), matched_(older_.size(), false)
+    : older_(std::move(older)), matched_(older_.size(), false), next_(older_.size(), NONE)
 {
-    for (std::size_t i = 0; i < older_.size(); ++i)
-        unmatched_[older_[i].identity].push_back(i);
+    for (std::size_t i = 0; i < older_.size(); ++i) {
+        Waiting& waiting = unmatched_[older_[i].identity];
+        if (waiting.last == NONE)
+            waiting.first = i;
+        else
+            next_[waiting.last] = i;
+        waiting.last = i;
+    }
 }
 
 std::optional<RouteChange> ReleaseComparison::compare_next(ComparedRoute newer)
 {
     auto waiting = unmatched_.find(newer.identity);
-    if (waiting == unmatched_.end() || waiting->second.empty())
+    if (waiting == unmatched_.end() || waiting->second.first == NONE)
         return RouteChange{ChangeKind::added, std::nullopt, std::move(newer), {}};
-    std::size_t at = waiting->second.front();
-    waiting->second.pop_front();
+    std::size_t at = waiting->second.first;
+    waiting->second.first = next_[at];
     matched_[at] = true;
-    ChangedFields fields = changed_fields(older_[at], newer);
+    // A matched older route is needed no more: its text goes back now.
+    ComparedRoute older = std::exchange(older_[at], ComparedRoute{});
+    ChangedFields fields = changed_fields(older, newer);
     if (!fields.any())
         return std::nullopt;
-    return RouteChange{ChangeKind::changed, std::move(older_[at]), std::move(newer), fields};
+    return RouteChange{ChangeKind::changed, std::move(older), std::move(newer), fields};
 }
 
 std::vector<RouteChange> ReleaseComparison::removed()
@@ -107,6 +115,7 @@ std::vector<RouteChange> ReleaseComparison::removed()
             changes.push_back({ChangeKind::removed, std::move(older_[i]), std::nullopt, {}});
     older_.clear();
     matched_.clear();
+    next_.clear();
     unmatched_.clear();
     return changes;
 }

@@ -10,7 +10,6 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,9 +94,18 @@ public:
     std::vector<RouteChange> removed();
 
 private:
-    std::vector<ComparedRoute> older_;
+    static constexpr std::size_t NONE = SIZE_MAX;
+    // The older routes of one identity not yet matched: a chain through
+    // next_, in the older list's order.
+    struct Waiting {
+        std::size_t first = NONE;
+        std::size_t last = NONE;
+    };
+
+    std::vector<ComparedRoute> older_; // a matched one is given up at once
     std::vector<bool> matched_;
-    std::map<RouteIdentity, std::deque<std::size_t>> unmatched_;
+    std::vector<std::size_t> next_; // the next older route of the same identity, or NONE
+    std::map<RouteIdentity, Waiting> unmatched_;
 };
 
 // The whole comparison of two lists held in memory.

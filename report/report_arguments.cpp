@@ -46,12 +46,16 @@ const std::string& format_names_text()
     return names;
 }
 
+// The option that lists changes in place of the report.
+constexpr const char* CHANGES_FROM = "changes-from";
+
 // What the options were given, each where its row puts it.
 struct GivenOptions {
     std::optional<std::string> format;
     // An absolute DIR starts afresh; a relative one goes on from the last.
     std::filesystem::path directory;
     std::optional<std::string> data_set;
+    std::optional<std::string> changes_from;
     bool help = false;
     bool version = false;
 };
@@ -72,6 +76,9 @@ std::vector<CommandOption> report_options(GivenOptions& given)
         {"data-set", '\0', "NAME", "a name",
          "the data set's name in the rows of sql and\npostgresql (by default the data directory's\nlast component)",
          &given.data_set},
+        {CHANGES_FROM, '\0', "DIR", "a directory",
+         "list what changed in the routing type's overrides\nsince the older data set in DIR (taken from the\ndirectory started in, as -C is): text, csv or json",
+         &given.changes_from},
         {"help", 'h', "", "", "print this help and exit", &given.help},
         {"version", '\0', "", "", "print the version and exit", &given.version},
     };
@@ -88,6 +95,8 @@ std::vector<CommandOption> report_option_rows()
 }
 
 constexpr const char* OPERANDS = "ROUTING-TYPE [DESTINATION]";
+constexpr const char* CHANGES_SYNOPSIS = "   or: kartovia-overrides [--format FORMAT] [-C DIR] --changes-from DIR\n"
+                                         "                          ROUTING-TYPE\n";
 
 constexpr const char* ROUTING_TYPE_HELP =
     "ROUTING-TYPE: s shortest, p practical, n national, t toll; only its first\n"
@@ -103,7 +112,7 @@ constexpr const char* OPTION_RULES =
     "digit is plain. The last --format and --data-set count; each -C goes on\n"
     "from the last.\n";
 
-constexpr const char* FORMATS_AND_STATUSES =
+constexpr const char* FORMATS_HELP =
     "\n"
     "Formats, each with two lines of the sample data set's shortest routes:\n"
     "  dos   the original report: code page 437 text, CR LF line ends\n"
@@ -125,7 +134,21 @@ constexpr const char* FORMATS_AND_STATUSES =
     "  postgresql  the same rows for psql, by COPY in one transaction; UTF-8\n"
     "        whatever the session's settings\n"
     "          SET client_encoding TO 'UTF8';\n"
-    "          COPY kartovia_route (data_set, routing_type, route, ...) FROM STDIN;\n"
+    "          COPY kartovia_route (data_set, routing_type, route, ...) FROM STDIN;\n";
+
+constexpr const char* CHANGES_HELP =
+    "\n"
+    "--changes-from DIR compares the routing type's overrides in the data set in\n"
+    "DIR with those of the data set the report reads (here, or -C DIR's), each\n"
+    "read as the report reads it, with its messages: one line (text, the\n"
+    "default), row (csv) or object (json) per route added, removed, or changed\n"
+    "in its miles, miles by jurisdiction, note or place names, in the newer\n"
+    "list's order, then the removed in the older's. A route is its routing type\n"
+    "and place numbers; a route listed twice matches first to first. A text list\n"
+    "ends with a line of counts; a comparison that stops says why on standard\n"
+    "error, has no such line, and ends with status 1.\n";
+
+constexpr const char* STATUSES_HELP =
     "\n"
     "Exit status: 0 done, also after this help; 1 not a routing type, an input\n"
     "file missing, empty, unreadable or changed while it was read (an sql or\n"
@@ -133,6 +156,12 @@ constexpr const char* FORMATS_AND_STATUSES =
     "fails too), or output that could not be written; 2 a wrong command line (an\n"
     "unknown option, a value missing or wrong, a DIR that cannot be used, a\n"
     "data set without a name to take); 255 the place index did not close.\n";
+
+// The formats a list of changes is written in.
+bool lists_changes(ReportFormat format)
+{
+    return format == ReportFormat::text || format == ReportFormat::csv || format == ReportFormat::json;
+}
 
 char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -158,7 +187,8 @@ std::string synopsis()
     const std::string start = "Usage: kartovia-overrides";
     std::vector<std::string> pieces;
     for (const CommandOption& option : report_option_rows()) {
-        if (option.value_name.empty())
+        // --changes-from is another use of the command, on a line of its own.
+        if (option.value_name.empty() || option.name == CHANGES_FROM)
             continue;
         std::string name = option.letter != '\0' ? std::string("-") + option.letter : "--" + option.name;
         pieces.push_back("[" + name + " " + option.value_name + "]");
@@ -177,7 +207,7 @@ std::string synopsis()
         text += ' ';
         text += piece;
     }
-    return text + "\n";
+    return text + "\n" + CHANGES_SYNOPSIS;
 }
 
 } // namespace
@@ -192,7 +222,9 @@ std::string report_options_help()
     help += "\nOptions, anywhere before a \"--\", after which every word is plain:\n";
     help += option_rows(report_option_rows());
     help += OPTION_RULES;
-    help += FORMATS_AND_STATUSES;
+    help += FORMATS_HELP;
+    help += CHANGES_HELP;
+    help += STATUSES_HELP;
     return help;
 }
 
@@ -213,6 +245,14 @@ ReportArguments parse_report_arguments(int argument_count, const char* const arg
             parsed.data_set = given.data_set;
         else
             parsed.problem = kartovia::Problem::because("--data-set needs a name in valid UTF-8");
+    }
+    parsed.changes_from = given.changes_from;
+    if (parsed.changes_from && !parsed.problem) {
+        if (!given.format)
+            parsed.format = ReportFormat::text;
+        else if (!lists_changes(parsed.format))
+            parsed.problem = kartovia::Problem::because("--changes-from writes text, csv or json, not '" +
+                                                        *given.format + "'");
     }
     if (!reading.operands.empty())
         parsed.routing_type = reading.operands.front();

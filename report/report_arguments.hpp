@@ -1,12 +1,13 @@
 #pragma once
 // The command line of kartovia-overrides:
 //   kartovia-overrides [--format FORMAT] [-C DIR] [--data-set NAME]
-//                      ROUTING-TYPE [DESTINATION]
+//                      [--changes-from DIR] ROUTING-TYPE [DESTINATION]
 // plus -h/--help and --version, read with the options' rules that every
 // program of the tree follows (options/command_options.hpp). Only the first
 // character of the routing type counts; the destination, and any plain
 // argument after it, is ignored (the report warns of each). The last --format and --data-set count;
-// each -C is taken relative to the one before, as make -C does.
+// each -C is taken relative to the one before, as make -C does. With
+// --changes-from the format is text unless --format says csv or json.
 
 #include "kartovia/outcome/problem.hpp"
 
@@ -42,6 +43,9 @@ struct ReportArguments {
     // The name that --data-set gives the data set's rows in the sql and
     // postgresql formats, when it was given: never empty, valid UTF-8.
     std::optional<std::string> data_set;
+    // The directory of the older data set to list the changes from, as
+    // given (relative to the directory started in, as -C is), when given.
+    std::optional<std::string> changes_from;
     kartovia::Problem problem;
 };
 
